@@ -1,0 +1,346 @@
+#include "core/database.h"
+
+#include "core/text_number.h"
+
+#include <cstring>
+#include <mutex>
+#include <mysql.h>
+#include <openssl/evp.h>
+#include <vector>
+
+namespace pc {
+
+struct RecordSet::Data {
+    MYSQL_RES* result = nullptr;
+    std::vector<std::string> column_names;
+    std::int64_t row_count = 0;
+    std::int64_t cursor = 0; // index of the current row; row_count when stepped past the last
+    MYSQL_ROW row = nullptr; // the current row, or the last one once the cursor has passed it
+    std::vector<unsigned long> lengths;
+
+    ~Data() {
+        if (result != nullptr) {
+            mysql_free_result(result);
+        }
+    }
+
+    void fetch() {
+        row = mysql_fetch_row(result);
+        lengths.clear();
+        if (row != nullptr) {
+            unsigned long* l = mysql_fetch_lengths(result);
+            lengths.assign(l, l + column_names.size());
+        }
+    }
+};
+
+namespace {
+
+std::mutex connect_lock;
+std::mutex close_lock;
+
+void init_client_library() {
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+const char* absent_if_empty(const std::string& s) {
+    return s.empty() ? nullptr : s.c_str();
+}
+
+// The raw bytes of a field of the current row: false when there is no such field or row.
+bool field_bytes(const RecordSet& records, int index, const char*& bytes, std::size_t& length) {
+    const RecordSet::Data* d = records.data();
+    if (d == nullptr || index < 0 || static_cast<std::size_t>(index) >= d->column_names.size() ||
+        d->row == nullptr) {
+        return false;
+    }
+    bytes = d->row[index];
+    length = bytes == nullptr ? 0 : d->lengths[static_cast<std::size_t>(index)];
+    return true;
+}
+
+int column_index(const RecordSet& records, std::string_view column) {
+    const RecordSet::Data* d = records.data();
+    if (d == nullptr) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < d->column_names.size(); ++i) {
+        if (d->column_names[i] == column) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// A value's text up to its first NUL byte; NULL reads as "".
+std::string value_text(const char* bytes, std::size_t length) {
+    if (bytes == nullptr) {
+        return {};
+    }
+    const void* nul = std::memchr(bytes, '\0', length);
+    return std::string(
+        bytes, nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - bytes));
+}
+
+} // namespace
+
+DbConnection& DbConnection::operator=(DbConnection&& other) noexcept {
+    if (this != &other) {
+        db_close(*this);
+        handle_ = other.handle_;
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+DbConnection::~DbConnection() {
+    db_close(*this);
+}
+
+RecordSet::RecordSet() = default;
+RecordSet::RecordSet(std::unique_ptr<Data> data) : data_(std::move(data)) {}
+RecordSet::RecordSet(RecordSet&&) noexcept = default;
+RecordSet& RecordSet::operator=(RecordSet&&) noexcept = default;
+RecordSet::~RecordSet() = default;
+void RecordSet::reset() {
+    data_.reset();
+}
+
+DbConnection db_connect(const std::string& host, const std::string& user, const std::string& password,
+                        const std::string& database, unsigned port) {
+    init_client_library();
+    std::lock_guard guard(connect_lock);
+    MYSQL* handle = mysql_init(nullptr);
+    if (handle == nullptr) {
+        return {};
+    }
+    unsigned timeout = db_connect_timeout_seconds;
+    mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (mysql_real_connect(handle, absent_if_empty(host), absent_if_empty(user), absent_if_empty(password),
+                           absent_if_empty(database), port, nullptr, 0) == nullptr) {
+        mysql_close(handle);
+        return {};
+    }
+    return DbConnection(handle);
+}
+
+bool db_use_gbk(const DbConnection& conn) {
+    if (!conn) {
+        return false;
+    }
+    return mysql_set_character_set(conn.handle(), "gbk") == 0 &&
+           std::strcmp(mysql_character_set_name(conn.handle()), "gbk") == 0;
+}
+
+DbConnection open_database(const DbParams& params) {
+    DbConnection conn = db_connect(params.host, params.user, params.password, params.database, params.port);
+    if (conn && !db_use_gbk(conn)) {
+        db_close(conn);
+    }
+    return conn;
+}
+
+void db_close(DbConnection& conn) {
+    MYSQL* handle = conn.release();
+    if (handle != nullptr) {
+        std::lock_guard guard(close_lock);
+        mysql_close(handle);
+    }
+}
+
+bool db_execute(const DbConnection& conn, std::string_view statement) {
+    if (!conn) {
+        return false;
+    }
+    // Statements end at their first NUL, as the texts they are built from do.
+    std::size_t length = statement.find('\0');
+    if (length == std::string_view::npos) {
+        length = statement.size();
+    }
+    MYSQL* h = conn.handle();
+    bool ok = mysql_real_query(h, statement.data(), static_cast<unsigned long>(length)) == 0;
+    if (ok && mysql_field_count(h) == 0) {
+        // Drain any further results so the connection stays usable.
+        while (mysql_more_results(h) && mysql_next_result(h) == 0) {
+            if (MYSQL_RES* extra = mysql_store_result(h)) {
+                mysql_free_result(extra);
+            }
+        }
+    }
+    return ok;
+}
+
+RecordSet db_store_result(const DbConnection& conn) {
+    if (!conn) {
+        return {};
+    }
+    MYSQL_RES* result = mysql_store_result(conn.handle());
+    if (result == nullptr) {
+        return {};
+    }
+    auto data = std::make_unique<RecordSet::Data>();
+    data->result = result;
+    unsigned n = mysql_num_fields(result);
+    MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    data->column_names.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        data->column_names.emplace_back(fields[i].name, fields[i].name_length);
+    }
+    data->row_count = static_cast<std::int64_t>(mysql_num_rows(result));
+    data->fetch();
+    return RecordSet(std::move(data));
+}
+
+void db_free_result(RecordSet& records) {
+    records.reset();
+}
+
+std::int64_t db_row_count(const RecordSet& records) {
+    return records ? records.data()->row_count : 0;
+}
+
+bool db_next_row(RecordSet& records) {
+    RecordSet::Data* d = records.data();
+    if (d == nullptr || d->cursor >= d->row_count) {
+        return false;
+    }
+    ++d->cursor;
+    if (d->cursor < d->row_count) {
+        d->fetch();
+    }
+    return true;
+}
+
+bool db_read_field(const RecordSet& records, int index, std::string& value) {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+    if (!field_bytes(records, index, bytes, length)) {
+        return false;
+    }
+    value = value_text(bytes, length);
+    return true;
+}
+
+bool db_read_field(const RecordSet& records, int index, std::int32_t& value) {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+    if (!field_bytes(records, index, bytes, length)) {
+        return false;
+    }
+    value = text_to_int(value_text(bytes, length));
+    return true;
+}
+
+bool db_read_field(const RecordSet& records, int index, double& value) {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+    if (!field_bytes(records, index, bytes, length)) {
+        return false;
+    }
+    value = text_to_number(value_text(bytes, length));
+    return true;
+}
+
+bool db_read_field(const RecordSet& records, int index, float& value) {
+    double d = 0;
+    if (!db_read_field(records, index, d)) {
+        return false;
+    }
+    value = static_cast<float>(d);
+    return true;
+}
+
+bool db_read_field(const RecordSet& records, std::string_view column, std::string& value) {
+    return db_read_field(records, column_index(records, column), value);
+}
+bool db_read_field(const RecordSet& records, std::string_view column, std::int32_t& value) {
+    return db_read_field(records, column_index(records, column), value);
+}
+bool db_read_field(const RecordSet& records, std::string_view column, float& value) {
+    return db_read_field(records, column_index(records, column), value);
+}
+bool db_read_field(const RecordSet& records, std::string_view column, double& value) {
+    return db_read_field(records, column_index(records, column), value);
+}
+
+std::string select_statement(const std::string& table, const std::string& fields,
+                             const std::string& condition, const std::string& order) {
+    std::string s = "select " + fields + " from " + table;
+    if (!condition.empty()) {
+        s += " where " + condition;
+    }
+    if (!order.empty()) {
+        s += " order by " + order;
+    }
+    return s;
+}
+
+std::string insert_statement(const std::string& table, const std::string& assignments) {
+    return "insert into " + table + " set " + assignments;
+}
+
+std::string update_statement(const std::string& table, const std::string& assignments,
+                             const std::string& condition) {
+    std::string s = "update " + table + " set " + assignments;
+    if (!condition.empty()) {
+        s += " where " + condition;
+    }
+    return s;
+}
+
+RecordSet db_select(const DbConnection& conn, const std::string& table, const std::string& fields,
+                    const std::string& condition, const std::string& order) {
+    if (!db_execute(conn, select_statement(table, fields, condition, order))) {
+        return {};
+    }
+    return db_store_result(conn);
+}
+
+bool db_insert(const DbConnection& conn, const std::string& table, const std::string& assignments) {
+    return db_execute(conn, insert_statement(table, assignments));
+}
+
+bool db_update(const DbConnection& conn, const std::string& table, const std::string& assignments,
+               const std::string& condition) {
+    return db_execute(conn, update_statement(table, assignments, condition));
+}
+
+bool db_last_error(const DbConnection& conn, std::string& error) {
+    if (!conn) {
+        return false;
+    }
+    const char* text = mysql_error(conn.handle());
+    if (text == nullptr || *text == '\0') {
+        return false;
+    }
+    error = text;
+    return true;
+}
+
+std::string db_escape(const DbConnection& conn, std::string_view value) {
+    if (!conn || std::strcmp(mysql_character_set_name(conn.handle()), "gbk") != 0) {
+        return {};
+    }
+    std::string out(value.size() * 2 + 1, '\0');
+    unsigned long n = mysql_real_escape_string(conn.handle(), out.data(), value.data(),
+                                               static_cast<unsigned long>(value.size()));
+    out.resize(n);
+    return out;
+}
+
+std::string md5_hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (unsigned i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0xF]);
+    }
+    return out;
+}
+
+} // namespace pc

@@ -1,0 +1,118 @@
+#pragma once
+// Access to the platform's MySQL database: connections, statements, stored results read field by
+// field, the three statement builders and the last error text. No operation raises or shows anything;
+// failure is reported by the result, and every operation accepts a connection or record set that is
+// none.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+typedef struct st_mysql MYSQL;
+
+namespace pc {
+
+struct DbParams {
+    std::string host;
+    std::string user;
+    std::string password;
+    std::string database;
+    unsigned port = 3306;
+};
+
+// An open connection, or none. Owns the connection; moving hands it over.
+class DbConnection {
+  public:
+    DbConnection() = default;
+    explicit DbConnection(MYSQL* handle) : handle_(handle) {}
+    DbConnection(DbConnection&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    DbConnection& operator=(DbConnection&& other) noexcept;
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+    ~DbConnection();
+
+    bool is_open() const { return handle_ != nullptr; }
+    explicit operator bool() const { return is_open(); }
+    MYSQL* handle() const { return handle_; }
+    MYSQL* release() {
+        MYSQL* h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
+
+  private:
+    MYSQL* handle_ = nullptr;
+};
+
+// The stored result of one statement with a cursor on its current row.
+class RecordSet {
+  public:
+    struct Data;
+    RecordSet();
+    explicit RecordSet(std::unique_ptr<Data> data);
+    RecordSet(RecordSet&&) noexcept;
+    RecordSet& operator=(RecordSet&&) noexcept;
+    ~RecordSet();
+
+    bool is_open() const { return data_ != nullptr; }
+    explicit operator bool() const { return is_open(); }
+    Data* data() const { return data_.get(); }
+    void reset();
+
+  private:
+    std::unique_ptr<Data> data_;
+};
+
+// Seconds a connection attempt may take before it is given up.
+inline constexpr unsigned db_connect_timeout_seconds = 5;
+
+// Connects with the connection parameters, sets the connection charset to GBK through the client
+// library (so that escaping is multi-byte safe) and confirms it. None on any failure.
+DbConnection open_database(const DbParams& params);
+
+DbConnection db_connect(const std::string& host, const std::string& user, const std::string& password,
+                        const std::string& database, unsigned port);
+// Sets the connection charset to GBK and checks that the client library reports it. False otherwise.
+bool db_use_gbk(const DbConnection& conn);
+void db_close(DbConnection& conn);
+bool db_execute(const DbConnection& conn, std::string_view statement);
+RecordSet db_store_result(const DbConnection& conn);
+void db_free_result(RecordSet& records);
+std::int64_t db_row_count(const RecordSet& records);
+bool db_next_row(RecordSet& records);
+
+bool db_read_field(const RecordSet& records, std::string_view column, std::string& value);
+bool db_read_field(const RecordSet& records, std::string_view column, std::int32_t& value);
+bool db_read_field(const RecordSet& records, std::string_view column, float& value);
+bool db_read_field(const RecordSet& records, std::string_view column, double& value);
+bool db_read_field(const RecordSet& records, int index, std::string& value);
+bool db_read_field(const RecordSet& records, int index, std::int32_t& value);
+bool db_read_field(const RecordSet& records, int index, float& value);
+bool db_read_field(const RecordSet& records, int index, double& value);
+// Keeps string literals from choosing the integer-index overloads.
+template <typename T> bool db_read_field(const RecordSet& records, const char* column, T& value) {
+    return db_read_field(records, std::string_view(column), value);
+}
+
+std::string select_statement(const std::string& table, const std::string& fields,
+                             const std::string& condition, const std::string& order);
+std::string insert_statement(const std::string& table, const std::string& assignments);
+std::string update_statement(const std::string& table, const std::string& assignments,
+                             const std::string& condition);
+
+RecordSet db_select(const DbConnection& conn, const std::string& table, const std::string& fields,
+                    const std::string& condition, const std::string& order);
+bool db_insert(const DbConnection& conn, const std::string& table, const std::string& assignments);
+bool db_update(const DbConnection& conn, const std::string& table, const std::string& assignments,
+               const std::string& condition);
+
+bool db_last_error(const DbConnection& conn, std::string& error);
+
+// The value escaped for the connection's charset, to be placed between single quotes in a statement.
+// "" on a connection that is none or not set to GBK, where no statement is sent anyway.
+std::string db_escape(const DbConnection& conn, std::string_view value);
+
+// MD5 digest as 32 lower-case hexadecimal characters.
+std::string md5_hex(std::string_view bytes);
+
+} // namespace pc

@@ -1,0 +1,36 @@
+#pragma once
+// The console's settings, read from console.ini in the program's folder. Non-secret keys have
+// built-in defaults; the database account and password come only from the file.
+#include "core/database.h"
+
+#include <string>
+
+namespace pc {
+
+struct Settings {
+    DbParams database{"127.0.0.1", "", "", "qinfutong", 3306};
+    std::string version_url = "http://open.example.com/fuwu.php";
+    std::string announcement_url = "http://www.example.com/q_pay/gg.php";
+    std::string download_page_url = "https://www.example.com/download.html";
+    std::string qr_service_url = "http://www.example.com/qr/qr.php";
+    std::string payment_page_url = "http://www.example.com/qr_pay/pay.php";
+    std::string alipay_auth_host = "https://openauth.alipay.com";
+    std::string alipay_app_id;
+    std::string alipay_auth_redirect;
+    std::string default_wx_appid;
+    std::string default_wx_mch_id;
+    std::string default_wx_key;
+    std::string merchant_default_password;
+    std::string support_phone;
+};
+
+// Reads `folder`/console.ini over the defaults; a missing file or key keeps the default.
+Settings load_settings(const std::string& folder);
+
+// The settings of this process (defaults until the program or a test sets them).
+Settings& app_settings();
+
+// A new connection to the console's database with the settings of this process, owned by the caller.
+DbConnection open_database();
+
+} // namespace pc

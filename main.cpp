@@ -1,0 +1,5 @@
+#include "core/program_entry.h"
+
+int main(int argc, char** argv) {
+    return pc::program_entry(argc, argv);
+}

@@ -1,0 +1,230 @@
+#include "core/gbk_text.h"
+#include "test_database.h"
+
+#include <mysql.h>
+#include <thread>
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+class RecordSetTest : public DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(db_execute(
+            conn, "INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, Shopname, "
+                  "status) VALUES ('S1', 'P1', '" +
+                      gbk("支付宝") +
+                      "', 7, 1533052800, 'A', 'x'),"
+                      "('S2', 'P2', 'w', 1.5, 1533052801, 'B', 'y')"));
+    }
+
+    RecordSet paylog() {
+        EXPECT_TRUE(db_execute(conn, "SELECT Shopid, Shoppayid, Payclass, Money, Time, NULL AS nothing, "
+                                     "'' AS empty FROM zqv_shop_paylog ORDER BY Shopid"));
+        return db_store_result(conn);
+    }
+};
+
+} // namespace
+
+TEST_F(RecordSetTest, CursorStartsOnFirstRowAndStaysOnLastAfterTheEnd) {
+    RecordSet rs = paylog();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(db_row_count(rs), 2);
+    std::string text;
+    EXPECT_TRUE(db_read_field(rs, "Shopid", text));
+    EXPECT_EQ(text, "S1");
+    EXPECT_TRUE(db_read_field(rs, "Shopid", text)); // reading does not move the cursor
+    EXPECT_EQ(text, "S1");
+    EXPECT_TRUE(db_read_field(rs, "Payclass", text));
+    EXPECT_EQ(text, gbk("支付宝"));
+    EXPECT_TRUE(db_next_row(rs));
+    EXPECT_TRUE(db_read_field(rs, 0, text));
+    EXPECT_EQ(text, "S2");
+    EXPECT_TRUE(db_next_row(rs)); // steps over the last row
+    EXPECT_TRUE(db_read_field(rs, 0, text));
+    EXPECT_EQ(text, "S2");
+    EXPECT_FALSE(db_next_row(rs));
+    db_free_result(rs);
+    EXPECT_FALSE(rs);
+    db_free_result(rs); // freeing none does nothing
+}
+
+TEST_F(RecordSetTest, ConversionsByType) {
+    RecordSet rs = paylog();
+    std::int32_t i = -1;
+    double d = -1;
+    float f = -1;
+    std::string text = "before";
+    EXPECT_TRUE(db_read_field(rs, "Money", i));
+    EXPECT_EQ(i, 7);
+    EXPECT_TRUE(db_read_field(rs, "nothing", text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(db_read_field(rs, "nothing", i));
+    EXPECT_EQ(i, 0);
+    EXPECT_TRUE(db_read_field(rs, "nothing", d));
+    EXPECT_EQ(d, 0);
+    i = -1;
+    EXPECT_TRUE(db_read_field(rs, "empty", i));
+    EXPECT_EQ(i, 0);
+    EXPECT_TRUE(db_read_field(rs, "Time", d));
+    EXPECT_EQ(d, 1533052800.0);
+    db_next_row(rs);
+    EXPECT_TRUE(db_read_field(rs, "Money", i));
+    EXPECT_EQ(i, 1); // 1.50 reads as 1
+    EXPECT_TRUE(db_read_field(rs, "Money", f));
+    EXPECT_FLOAT_EQ(f, 1.5f);
+}
+
+TEST_F(RecordSetTest, MissingColumnsAndEmptyResultsLeaveTheVariable) {
+    RecordSet rs = paylog();
+    std::string text = "kept";
+    std::int32_t i = 5;
+    EXPECT_FALSE(db_read_field(rs, "shopid", text)); // the result names it Shopid
+    EXPECT_FALSE(db_read_field(rs, 99, text));
+    EXPECT_FALSE(db_read_field(rs, -1, i));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(i, 5);
+
+    ASSERT_TRUE(db_execute(conn, "SELECT * FROM zqv_shop_paylog WHERE Shopid = 'none'"));
+    RecordSet empty = db_store_result(conn);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(db_row_count(empty), 0);
+    EXPECT_FALSE(db_read_field(empty, "Shopid", text));
+    EXPECT_FALSE(db_read_field(empty, 0, i));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(i, 5);
+    EXPECT_FALSE(db_next_row(empty));
+
+    RecordSet none;
+    EXPECT_EQ(db_row_count(none), 0);
+    EXPECT_FALSE(db_read_field(none, 0, text));
+    EXPECT_FALSE(db_next_row(none));
+}
+
+TEST(StatementBuilders, ExactText) {
+    EXPECT_EQ(select_statement("zqv_shop_member", "shopid", "", ""), "select shopid from zqv_shop_member");
+    EXPECT_EQ(select_statement("zqv_shop_member", "shopid", "shopname = 'a'", "shopid ASC"),
+              "select shopid from zqv_shop_member where shopname = 'a' order by shopid ASC");
+    EXPECT_EQ(select_statement("t", "*", "", "x"), "select * from t order by x");
+    EXPECT_EQ(insert_statement("t", "a='1',b='2'"), "insert into t set a='1',b='2'");
+    EXPECT_EQ(update_statement("t", "a='1'", ""), "update t set a='1'");
+    EXPECT_EQ(update_statement("t", "a='1'", "b='2'"), "update t set a='1' where b='2'");
+}
+
+TEST_F(DatabaseTest, SelectInsertUpdate) {
+    EXPECT_TRUE(
+        db_insert(conn, "zqv_shop_member", "shopid='1', shopname='" + gbk("一号店") + "', cj_name='p'"));
+    EXPECT_TRUE(db_insert(conn, "zqv_shop_member", "shopid='2', shopname='b', cj_name='p'"));
+    RecordSet rs =
+        db_select(conn, "zqv_shop_member", "shopid", "shopname = '" + gbk("一号店") + "'", "shopid ASC");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(db_row_count(rs), 1);
+    // An update without a condition reaches every row; one that matches nothing still succeeds.
+    EXPECT_TRUE(db_update(conn, "zqv_shop_member", "huabei=1", ""));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member WHERE huabei=1"), "2");
+    EXPECT_TRUE(db_update(conn, "zqv_shop_member", "huabei=0", "shopid='none'"));
+    EXPECT_FALSE(db_select(conn, "no_such_table", "*", "", ""));
+}
+
+TEST_F(DatabaseTest, FailedStatementKeepsConnectionAndReportsError) {
+    std::string error = "unchanged";
+    EXPECT_FALSE(db_last_error(conn, error));
+    EXPECT_EQ(error, "unchanged");
+    EXPECT_FALSE(db_execute(conn, "SELEKT 1"));
+    EXPECT_FALSE(db_store_result(conn));
+    EXPECT_TRUE(db_last_error(conn, error));
+    EXPECT_NE(error.find("SQL syntax"), std::string::npos);
+    EXPECT_EQ(scalar("SELECT 1"), "1");
+}
+
+TEST(DatabaseNone, EveryOperationFailsQuietly) {
+    DbConnection none;
+    EXPECT_FALSE(db_execute(none, "SELECT 1"));
+    EXPECT_FALSE(db_store_result(none));
+    EXPECT_FALSE(db_select(none, "t", "*", "", ""));
+    EXPECT_FALSE(db_insert(none, "t", "a=1"));
+    EXPECT_FALSE(db_update(none, "t", "a=1", ""));
+    std::string error = "kept";
+    EXPECT_FALSE(db_last_error(none, error));
+    EXPECT_EQ(error, "kept");
+    EXPECT_EQ(db_escape(none, "x"), "");
+    db_close(none);
+    db_close(none);
+}
+
+TEST(DatabaseConnect, UnreachableServerGivesNone) {
+    // A port on loopback where nothing listens: refused at once.
+    DbConnection conn = open_database(DbParams{"127.0.0.1", "u", "p", "qinfutong", 1});
+    EXPECT_FALSE(conn);
+}
+
+TEST_F(DatabaseTest, ConnectionIsGbkAndClosesOnce) {
+    EXPECT_STREQ(mysql_character_set_name(conn.handle()), "gbk");
+    EXPECT_EQ(scalar("SELECT @@character_set_client"), "gbk");
+    db_close(conn);
+    EXPECT_FALSE(conn);
+    db_close(conn);
+}
+
+TEST_F(DatabaseTest, ConnectAndCloseFromTwoThreads) {
+    auto work = [this] {
+        for (int i = 0; i < 5; ++i) {
+            DbConnection c = open_database(params);
+            EXPECT_TRUE(c);
+            db_close(c);
+        }
+    };
+    std::thread a(work);
+    std::thread b(work);
+    a.join();
+    b.join();
+}
+
+// Values spliced into statements go through the connection's escaping inside quotes. With session
+// tracking switched off the server never tells the client a "set names" happened, so only a charset
+// set through the client library keeps escaping multi-byte safe: BF 27 must not turn into a GBK
+// character followed by a bare quote.
+TEST_F(DatabaseTest, EscapedValuesAreStoredAndFoundAsTyped) {
+    DbConnection raw = db_connect(params.host, params.user, params.password, params.database, params.port);
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(db_execute(raw, "SET SESSION session_track_system_variables=''"));
+    ASSERT_TRUE(db_use_gbk(raw));
+    ASSERT_TRUE(db_execute(raw, "INSERT INTO zqv_shop_member (shopid, shopname) VALUES ('other', 'other')"));
+    // Bytes kept exactly: a binary column takes even the bytes that are no GBK text.
+    ASSERT_TRUE(db_execute(raw, "CREATE TEMPORARY TABLE probe (id VARCHAR(8), v VARBINARY(64))"));
+    const std::string values[] = {"\xBF\x27 OR 1=1 -- ", "it's", "back\\slash", "\xBF\x5C", "'\\'",
+                                  gbk("一号店")};
+    int n = 0;
+    for (const auto& value : values) {
+        std::string id = "v" + std::to_string(n++);
+        ASSERT_TRUE(db_execute(raw, "INSERT INTO probe (id, v) VALUES ('" + id + "', '" +
+                                        db_escape(raw, value) + "')"))
+            << id << ": " << mysql_error(raw.handle());
+        ASSERT_TRUE(db_execute(raw, "SELECT id, v FROM probe WHERE v = '" + db_escape(raw, value) + "'"));
+        RecordSet rs = db_store_result(raw);
+        EXPECT_EQ(db_row_count(rs), 1) << id;
+        std::string found;
+        db_read_field(rs, "v", found);
+        EXPECT_EQ(found, value) << id;
+    }
+    // The same statement shape on a GBK text column: the value is one quoted value, never SQL, so
+    // the search finds nothing instead of every row.
+    ASSERT_TRUE(db_execute(raw, "SELECT shopid FROM zqv_shop_member WHERE shopname = '" +
+                                    db_escape(raw, values[0]) + "'"));
+    RecordSet rs = db_store_result(raw);
+    EXPECT_EQ(db_row_count(rs), 0);
+}
+
+TEST(Md5, LowerCaseHex) {
+    EXPECT_EQ(md5_hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5_hex("123456"), "e10adc3949ba59abbe56e057f20f883e");
+    EXPECT_EQ(md5_hex("\xD6\xD0"), md5_hex(std::string("\xD6\xD0"))); // GBK bytes, no terminator
+    EXPECT_EQ(md5_hex("a").size(), 32u);
+}
