@@ -1,0 +1,48 @@
+#pragma once
+// The provider's own fee percentages for Alipay and WeChat Pay, kept in sxf.ini in the program's
+// folder and held for the whole process as fractions in single precision. The single precision is
+// deliberate: the fee column and the fee recomputation round from these exact float values
+// (0.25 % becomes 0.0024999999441206455, so 50.00 gives a fee of 0.12, not 0.13).
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+struct FeeRates {
+    float alipay_rate = 0.0F;
+    float wechat_rate = 0.0F;
+};
+
+// The process-wide record: 0 at start, written only by load_fee_rates and save_fee_rates on the
+// user-interface thread. Code on another thread (the flow-statistics worker) reads it through
+// current_fee_rates(), which loads each rate atomically, so a save running meanwhile is never a
+// data race.
+FeeRates& fee_rates();
+FeeRates current_fee_rates();
+
+// The number at the start of the text (full-width forms read as ASCII, "0.38%" reads as 0.38, no
+// number reads as 0) divided by 100 in double precision, then narrowed to the nearest float.
+float fee_rate_from_text(std::string_view gbk_text);
+
+// folder + "/sxf.ini"; the folder is given without a trailing separator.
+std::string fee_rate_file_path(const std::string& folder);
+
+// The two percentages exactly as stored, for the boxes of the fee-rate window. A missing key reads
+// as the empty text; when the file does not exist both texts are empty and file_exists is false.
+struct FeeRateTexts {
+    bool file_exists = false;
+    std::string alipay_text; // key zhifubao
+    std::string wechat_text; // key weixin
+};
+FeeRateTexts read_fee_rate_texts(const std::string& folder);
+
+// When sxf.ini exists, sets both rates of fee_rates() from it; otherwise leaves them as they are.
+void load_fee_rates(const std::string& folder);
+
+// Sets both rates from the box texts, then stores the texts unchanged (an empty text too) under
+// zhifubao and weixin. The rates change even when the file cannot be written; the result says
+// whether both keys were written.
+bool save_fee_rates(const std::string& folder, const std::string& alipay_text,
+                    const std::string& wechat_text);
+
+} // namespace pc

@@ -1,0 +1,96 @@
+#pragma once
+// Writes a text table as the smallest worksheet file old spreadsheet programs still open: one BOF
+// record, one LABEL or BLANK record per cell row by row, one EOF record, and nothing else (no
+// code-page, font, format or XF records; readers take the GBK texts in the machine's code page).
+// Records stream to the file as the table is walked; the file is never assembled in memory.
+#include "reporting/record_file.h"
+#include "reporting/text_table.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Row and column numbers are 16-bit words and a LABEL's data length (text length + 8) is one too.
+// A table beyond these limits is written up to them and no further: rows after row 65,536 and
+// cells after cell 65,536 of a row are left out, and a longer text is cut to the last whole GBK
+// character within 65,527 bytes. Letting the numbers wrap instead would write records that land
+// on top of earlier cells, and a wrapped length word would make readers lose the record stream;
+// refusing the whole table would throw away the 65,536 rows a reader can actually show.
+// cut_at_limits() tells whether the last sheet written left anything out.
+inline constexpr std::size_t kXlsMaxRows = 65536;
+inline constexpr std::size_t kXlsMaxCells = 65536;
+inline constexpr std::size_t kXlsMaxLabelBytes = 65535 - 8;
+
+class XlsWriter {
+  public:
+    // Called after every cell and every row while a sheet is written, so the window layer can keep
+    // the main window responsive; empty means nothing is pumped. The callback must not touch the
+    // writer that is writing.
+    using Pump = std::function<void()>;
+
+    // A new writer holds one row of one empty cell; the exports empty it with clear_writer_rows.
+    explicit XlsWriter(Pump pump = {});
+    // Copies every field, the table and both record buffers deep; never an open file.
+    XlsWriter(const XlsWriter& other);
+    XlsWriter& operator=(const XlsWriter& other);
+    ~XlsWriter() = default;
+
+    XlsWriter copy() const { return XlsWriter(*this); }
+
+    // The record writers append to the file that save, save_table or export_table has open;
+    // outside them there is no file and they write nothing.
+    void write_blank();
+    void write_label(std::string_view text);
+    void write_bof();
+    void write_eof();
+    void write_sheet();
+
+    // Take a deep copy of the table in place of the writer's own, then save it to path.
+    void save_table(const TextTable& table, const std::string& path);
+    void export_table(const TextTable& table, const std::string& path);
+
+    // Negative counts change nothing. Added rows hold one empty cell, added cells are empty.
+    void set_row_count(std::int32_t count, bool keep);
+    void set_column_count(std::int32_t count, bool keep);
+
+    // Rows and columns count from 1. Outside column_count, or outside the cells the row actually
+    // holds, set_cell changes nothing and returns false and get_cell returns the empty text.
+    bool set_cell(std::int32_t row, std::int32_t column, std::string_view text);
+    // Replaces any file at path with the current table. Nothing is reported; a path that cannot be
+    // opened leaves no file.
+    void save(const std::string& path);
+    std::string get_cell(std::int32_t row, std::int32_t column) const;
+    // Appends a row of column_count empty cells and returns its number (the new row count).
+    std::int32_t add_row();
+
+    const TextTable& table() const { return table_; }
+    std::int32_t column_count() const { return column_count_; }
+    bool cut_at_limits() const { return cut_at_limits_; }
+    void set_pump(Pump pump) { pump_ = std::move(pump); }
+
+    friend void clear_writer_rows(XlsWriter& writer);
+
+  private:
+    void pump() const;
+    void append_words(const std::uint16_t* words, std::size_t count);
+
+    RecordFile file_;
+    std::uint16_t cur_row_ = 0;
+    std::uint16_t cur_col_ = 0;
+    TextTable table_;
+    std::array<std::uint16_t, 6> label_buf_{};
+    std::array<std::uint16_t, 5> blank_buf_{};
+    std::int32_t column_count_ = 0;
+    Pump pump_;
+    bool cut_at_limits_ = false;
+};
+
+// Empties the writer's table (no rows at all); the exports call it right after creating a writer.
+void clear_writer_rows(XlsWriter& writer);
+
+} // namespace pc
