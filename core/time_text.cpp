@@ -1,0 +1,176 @@
+#include "core/time_text.h"
+
+#include "core/gbk_text.h"
+#include "core/script_date.h"
+#include "core/text_number.h"
+#include "core/text_ops.h"
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace pc {
+namespace {
+
+// The wall-clock time that Unix time texts count from: the epoch as a UTC+8 clock reads it.
+DateTime unix_text_epoch() {
+    return make_date_time(1970, 1, 1, 8, 0, 0);
+}
+
+// Added to the seconds before they are cut, so that a value built from whole seconds, whose day
+// fraction is a hair below the exact second, is not counted one second short.
+constexpr double second_nudge = 5.787037037037037e-6;
+
+std::string zero_filled(int n, bool fill) {
+    std::string text = std::to_string(n);
+    return fill && text.size() < 2 ? "0" + text : text;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A left-to-right reader over a date-time text.
+class TextReader {
+  public:
+    explicit TextReader(std::string_view text) : text_(text) {}
+
+    // Up to `max_digits` digits; nothing when there is none.
+    std::optional<int> number(std::size_t max_digits) {
+        std::size_t start = pos_;
+        int value = 0;
+        while (pos_ < text_.size() && pos_ - start < max_digits && is_digit(text_[pos_])) {
+            value = value * 10 + (text_[pos_] - '0');
+            ++pos_;
+        }
+        return pos_ > start ? std::optional<int>(value) : std::nullopt;
+    }
+
+    // Steps over one of the separators when the text goes on with it.
+    void separator(std::initializer_list<std::string_view> separators) {
+        for (std::string_view s : separators) {
+            if (text_.substr(pos_, s.size()) == s) {
+                pos_ += s.size();
+                return;
+            }
+        }
+    }
+
+    bool at_end() const { return pos_ == text_.size(); }
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool is_leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int days_in_month(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
+}
+
+std::string month_number(const std::string& word) {
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i) {
+        if (word == months[i]) {
+            return std::to_string(i + 1);
+        }
+    }
+    return word;
+}
+
+} // namespace
+
+std::string format_picker_time(DateTime value, bool zero_fill, int part) {
+    auto f = break_date_time(value);
+    if (!f) {
+        return {};
+    }
+    std::string date = std::to_string(f->year) + "-" + zero_filled(f->month, zero_fill) + "-" +
+                       zero_filled(f->day, zero_fill);
+    std::string time = zero_filled(f->hour, zero_fill) + ":" + zero_filled(f->minute, zero_fill) + ":" +
+                       zero_filled(f->second, zero_fill);
+    if (part == date_only) {
+        return date;
+    }
+    if (part == time_only) {
+        return time;
+    }
+    return date + " " + time;
+}
+
+std::string to_unix_time_text(DateTime value, bool seconds_only, bool fill_to_10) {
+    double seconds = std::trunc((value - unix_text_epoch()) * 86400 + second_nudge);
+    std::int32_t count = 0;
+    if (seconds >= static_cast<double>(INT32_MAX)) {
+        count = INT32_MAX;
+    } else if (seconds <= static_cast<double>(INT32_MIN)) {
+        count = INT32_MIN;
+    } else if (!std::isnan(seconds)) {
+        count = static_cast<std::int32_t>(seconds);
+    }
+    std::string text = std::to_string(count);
+    if (fill_to_10 && text.size() < 10) {
+        text.insert(0, 10 - text.size(), '0');
+    }
+    if (seconds_only) {
+        return text.substr(0, 10);
+    }
+    auto fields = break_date_time(value);
+    std::string milliseconds = std::to_string(fields ? fields->millisecond : 0);
+    return text + std::string(3 - milliseconds.size(), '0') + milliseconds;
+}
+
+std::string format_pay_time(std::string_view stored_time) {
+    if (stored_time.size() == 10) {
+        DateTime value = unix_text_epoch() + text_to_int(stored_time) / 86400.0;
+        return format_with_pictures(value, "yyyy-MM-dd ", uses_24_hour_clock() ? "HH:mm:ss" : "hh:mm:ss");
+    }
+    std::vector<std::string> words = text_split(script_date_text(stored_time), " ");
+    if (words.size() < 6) {
+        return {};
+    }
+    return words[5] + "-" + month_number(words[1]) + "-" + words[2] + " " + words[3];
+}
+
+DateTime to_time(std::string_view text) {
+    TextReader reader(text);
+    auto year = reader.number(4);
+    reader.separator({"-", ".", "/", ":", gbk("年")});
+    auto month = reader.number(2);
+    reader.separator({"-", ".", "/", ":", gbk("月")});
+    auto day = reader.number(2);
+    if (!year || !month || !day) {
+        return min_date_time;
+    }
+    reader.separator({" ", "-", ".", "/", ":", gbk("日")});
+    int time[3] = {0, 0, 0};
+    const std::string_view units[3] = {gbk("时"), gbk("分"), gbk("秒")};
+    for (int i = 0; i < 3; ++i) {
+        auto part = reader.number(2);
+        if (!part) {
+            break; // this part and the ones after it are missing
+        }
+        time[i] = *part;
+        if (i < 2) {
+            reader.separator({"-", ".", "/", ":", units[i]});
+        } else {
+            reader.separator({units[i]});
+        }
+    }
+    if (!reader.at_end()) {
+        return min_date_time;
+    }
+    if (*year < 100 || *year > 9999 || *month < 1 || *month > 12 || *day < 1 ||
+        *day > days_in_month(*year, *month) || time[0] > 23 || time[1] > 59 || time[2] > 59) {
+        return min_date_time;
+    }
+    return make_date_time(*year, *month, *day, time[0], time[1], time[2]);
+}
+
+} // namespace pc
