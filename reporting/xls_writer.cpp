@@ -155,6 +155,15 @@ void XlsWriter::export_table(const TextTable& table, const std::string& path) {
     save_table(table, path);
 }
 
+void XlsWriter::save_table(TextTable&& table, const std::string& path) {
+    table_ = std::move(table);
+    save(path);
+}
+
+void XlsWriter::export_table(TextTable&& table, const std::string& path) {
+    save_table(std::move(table), path);
+}
+
 void XlsWriter::set_row_count(std::int32_t count, bool keep) {
     if (count < 0) {
         return;

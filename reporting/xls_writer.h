@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pc {
 
@@ -53,6 +54,10 @@ class XlsWriter {
     // Take a deep copy of the table in place of the writer's own, then save it to path.
     void save_table(const TextTable& table, const std::string& path);
     void export_table(const TextTable& table, const std::string& path);
+    // The same for a table the caller is done with: it is taken over instead of copied, which
+    // halves the memory an export of a long list needs.
+    void save_table(TextTable&& table, const std::string& path);
+    void export_table(TextTable&& table, const std::string& path);
 
     // Negative counts change nothing. Added rows hold one empty cell, added cells are empty.
     void set_row_count(std::int32_t count, bool keep);

@@ -148,6 +148,15 @@ TEST(XlsWriterFile, UnwritablePathsWriteNothingAndKeepGoing) {
     EXPECT_EQ(to_hex(slurp(dir.file("ok.xls"))), kWorkedExampleHex);
 }
 
+TEST(XlsWriterFile, TakesOverATableTheCallerIsDoneWith) {
+    TempDir dir;
+    XlsWriter writer;
+    TextTable table = kWorkedExample;
+    writer.export_table(std::move(table), dir.file("m.xls"));
+    EXPECT_EQ(writer.table(), kWorkedExample);
+    EXPECT_EQ(to_hex(slurp(dir.file("m.xls"))), kWorkedExampleHex);
+}
+
 TEST(XlsWriterFile, PumpsAfterEveryCellAndEveryRow) {
     TempDir dir;
     int pumps = 0;
