@@ -95,10 +95,10 @@ std::string format_picker_time(DateTime value, bool zero_fill, int part) {
                        zero_filled(f->day, zero_fill);
     std::string time = zero_filled(f->hour, zero_fill) + ":" + zero_filled(f->minute, zero_fill) + ":" +
                        zero_filled(f->second, zero_fill);
-    if (part == date_only) {
+    if (part == picker_date_only) {
         return date;
     }
-    if (part == time_only) {
+    if (part == picker_time_only) {
         return time;
     }
     return date + " " + time;

@@ -10,12 +10,12 @@
 
 namespace pc {
 
-// Which parts format_picker_time writes; any other number counts as date_and_time.
-enum PickerPart : int { date_and_time = 1, date_only = 2, time_only = 3 };
+// Which parts format_picker_time writes; any other number counts as picker_date_and_time.
+enum PickerPart : int { picker_date_and_time = 1, picker_date_only = 2, picker_time_only = 3 };
 
 // "2018-08-01 09:05:00" with zero fill and both parts (the 19-character box text); without zero fill
 // "2018-8-1 9:5:0". The year is never filled. The empty text outside 100-01-01 to 9999-12-31.
-std::string format_picker_time(DateTime value, bool zero_fill, int part = date_and_time);
+std::string format_picker_time(DateTime value, bool zero_fill, int part = picker_date_and_time);
 
 // The whole seconds from the wall-clock time 1970-01-01 08:00:00 to `value` as a signed 32-bit count
 // (true Unix time on a UTC+8 machine, whatever zone the machine has). With `fill_to_10` a text shorter
