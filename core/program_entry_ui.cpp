@@ -1,11 +1,23 @@
+#include "core/console_windows.h"
+#include "core/globals.h"
 #include "core/program_entry.h"
-
-#include <QApplication>
+#include "core/settings.h"
+#include "runtime/app.h"
+#include "runtime/shell.h"
+#include "runtime/window.h"
 
 namespace pc {
 
 int program_entry(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ui::run_program(argc, argv, [] {
+        init_globals();
+        app_settings() = load_settings(ui::run_directory());
+        if (ui::Window* start = create_start_window()) {
+            start->run_created();
+        }
+    });
+    // The loop ends when every window has gone: the same clean-up as every other exit.
+    free_globals();
     return 0;
 }
 

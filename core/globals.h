@@ -1,0 +1,11 @@
+#pragma once
+// The process-wide records and their start and end.
+
+namespace pc {
+
+// Creates every global record empty.
+void init_globals();
+// The exit clean-up: releases every global record. It does not close connections.
+void free_globals();
+
+} // namespace pc

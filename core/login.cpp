@@ -1,0 +1,63 @@
+#include "core/login.h"
+
+namespace pc {
+namespace {
+
+RecordSet query(const DbConnection& conn, const std::string& statement) {
+    if (!db_execute(conn, statement)) {
+        return {};
+    }
+    return db_store_result(conn);
+}
+
+} // namespace
+
+LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std::string& name,
+                         const std::string& password) {
+    LoginOutcome outcome;
+    const std::string digest = md5_hex(password);
+
+    RecordSet main_rows =
+        query(conn, "SELECT * FROM zqv_admin_member WHERE passwd = '" + db_escape(conn, digest) +
+                        "' AND user = '" + db_escape(conn, name) + "'");
+    std::string found;
+    db_read_field(main_rows, "user", found);
+    if (!found.empty()) {
+        // The server's comparison may ignore letter case or trailing blanks; the bytes decide, and a
+        // main-account row never falls through to the sub-account table.
+        state.is_main_account = 1;
+        std::string stored_digest;
+        db_read_field(main_rows, "passwd", stored_digest);
+        db_read_field(main_rows, "name", state.provider_name);
+        db_free_result(main_rows);
+        if (name == found && digest == stored_digest) {
+            outcome.kind = LoginKind::main_account;
+        }
+        return outcome;
+    }
+    db_free_result(main_rows);
+
+    state.is_main_account = 0;
+    RecordSet sub_rows =
+        query(conn, "SELECT * FROM zqv_shop_sub_admin WHERE passwd = '" + db_escape(conn, password) +
+                        "' AND sub_user = '" + db_escape(conn, name) + "'");
+    std::string stored_password;
+    PermissionFlags flags;
+    db_read_field(sub_rows, "sub_user", state.sub_user);
+    db_read_field(sub_rows, "passwd", stored_password);
+    db_read_field(sub_rows, "is_zhangdan", flags.is_zhangdan);
+    db_read_field(sub_rows, "is_shanghu", flags.is_shanghu);
+    db_read_field(sub_rows, "is_liushui", flags.is_liushui);
+    db_read_field(sub_rows, "is_peizhi", flags.is_peizhi);
+    db_read_field(sub_rows, "is_quanma", flags.is_quanma);
+    db_read_field(sub_rows, "cj_name", state.provider_name);
+    db_read_field(sub_rows, "nickname", state.nickname);
+    db_free_result(sub_rows);
+    if (name == state.sub_user && password == stored_password) {
+        outcome.kind = LoginKind::sub_account;
+        outcome.flags = flags;
+    }
+    return outcome;
+}
+
+} // namespace pc

@@ -1,0 +1,99 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "core/login.h"
+#include "core/program_exit.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/window.h"
+
+namespace pc {
+namespace {
+
+constexpr int enter_key = 13;
+
+// The main window's page buttons that a sub-account's flags close, in the order they are disabled.
+void disable_closed_pages(ui::Window& main, const PermissionFlags& flags) {
+    const std::pair<int, const char*> gates[] = {{flags.is_zhangdan, "超级按钮2"},
+                                                 {flags.is_shanghu, "超级按钮4"},
+                                                 {flags.is_liushui, "超级按钮3"},
+                                                 {flags.is_peizhi, "超级按钮8"},
+                                                 {flags.is_quanma, "超级按钮7"}};
+    for (const auto& [flag, button] : gates) {
+        if (flag == 0) {
+            main.set_enabled(button, false);
+        }
+    }
+}
+
+void log_in(ui::Window& login) {
+    LoginState& state = login_state();
+    db_close(state.connection);
+    state.connection = open_database();
+    if (!state.connection) {
+        ui::show_message(gbk("服务器连接异常！"), ui::MessageButtons::ok, ui::MessageIcon::warning,
+                         gbk("错误"));
+    }
+    const std::string name = login.text("user");
+    if (name.empty()) {
+        ui::show_message(gbk("错误！请输入用户名"));
+        login.set_focus("user");
+        return;
+    }
+    const std::string password = login.text("passwd");
+    if (password.empty()) {
+        ui::show_message(gbk("错误 :请输入密码"));
+        login.set_focus("passwd");
+        return;
+    }
+    LoginOutcome outcome = check_login(state.connection, state, name, password);
+    if (outcome.kind == LoginKind::refused) {
+        ui::show_message(gbk("用户名或密码错误"), ui::MessageButtons::ok, ui::MessageIcon::none,
+                         gbk("错误 "));
+        return;
+    }
+    ui::show_message(gbk("登录成功"), ui::MessageButtons::ok, ui::MessageIcon::none, gbk("成功 "));
+    login.hide();
+    ui::Window* main = create_main_window();
+    if (main == nullptr) {
+        return;
+    }
+    main->show();
+    if (outcome.kind == LoginKind::sub_account) {
+        disable_closed_pages(*main, outcome.flags);
+    }
+}
+
+void close_login_window() {
+    db_close(login_state().connection);
+    end_program();
+}
+
+} // namespace
+
+ui::Window* create_login_window() {
+    ui::Window* login = ui::Window::load("LoginWindow");
+    if (login == nullptr) {
+        return nullptr;
+    }
+    login->set_frameless(true);
+    login->close_on_escape();
+    login->centre_on_screen();
+    login->on_key("user", [login](int key) {
+        if (key == enter_key) {
+            login->set_focus("passwd");
+        }
+    });
+    login->on_key("passwd", [login](int key) {
+        if (key == enter_key) {
+            log_in(*login);
+        }
+    });
+    login->on_left_press("透明标签2", [login] { log_in(*login); });
+    login->on_clicked("按钮1", [login] { log_in(*login); });
+    login->on_clicked("按钮2", [] { end_program(); });
+    login->on_destroyed(close_login_window);
+    login->run_created();
+    return login;
+}
+
+} // namespace pc

@@ -1,0 +1,107 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "core/login_state.h"
+#include "core/merchant_cache.h"
+#include "core/program_exit.h"
+#include "core/settings.h"
+#include "runtime/popup_menu.h"
+#include "runtime/window.h"
+
+#include <QPointer>
+
+namespace pc {
+namespace {
+
+constexpr const char* tabs = "选择夹";
+
+QPointer<ui::Window>& main_window_pointer() {
+    static QPointer<ui::Window> window;
+    return window;
+}
+
+// Fills the bills page's merchant filter with the account's merchants.
+void fill_merchant_filter(ui::Window& main, const DbConnection& conn, const LoginState& state) {
+    RecordSet rs;
+    if (db_execute(conn, merchant_list_statement(conn, state))) {
+        rs = db_store_result(conn);
+    }
+    main.combo_clear("组合框1");
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::string shopname;
+        db_read_field(rs, "shopname", shopname);
+        main.combo_add("组合框1", shopname);
+        db_next_row(rs);
+    }
+    main.combo_select("组合框1", 0);
+    db_free_result(rs);
+}
+
+void init_main_window(ui::Window& main) {
+    LoginState& state = login_state();
+    main.tab_hide_headers(tabs);
+    db_close(state.connection);
+    main.tab_select(tabs, 1);
+    DbConnection conn = open_database();
+    load_merchant_cache(conn, state, merchant_cache());
+    if (state.is_main_account == 1) {
+        main.tab_select(tabs, 1);
+        main.set_text("名称标签", state.provider_name);
+    } else {
+        main.tab_select(tabs, 0);
+        main.set_enabled("超级按钮6", false);
+        main.set_enabled("超级按钮5", false);
+        main.set_text("名称标签", state.nickname);
+    }
+    fill_merchant_filter(main, conn, state);
+    db_close(conn);
+}
+
+void show_avatar_menu() {
+    ui::popup_menu({
+        {gbk("个人信息"), nullptr},
+        {gbk("注销登录"), [] { end_program(); }},
+        {gbk("退出程序"), [] { end_program(); }},
+    });
+}
+
+void bind_page_buttons(ui::Window* main) {
+    main->on_clicked("超级按钮2", [main] {
+        main->set_visible(tabs, true);
+        main->tab_select(tabs, 1);
+    });
+    main->on_clicked("超级按钮4", [main] { main->tab_select(tabs, 2); });
+    main->on_clicked("超级按钮3", [main] { main->tab_select(tabs, 3); });
+    main->on_clicked("超级按钮8", [main] { main->tab_select(tabs, 4); });
+    main->on_clicked("超级按钮7", [main] { main->tab_select(tabs, 5); });
+    main->on_clicked("超级按钮6", [main] { main->tab_select(tabs, 6); });
+    main->on_clicked("超级按钮5", [main] { main->tab_select(tabs, 7); });
+    main->on_clicked("首页按钮", [main] { main->tab_select(tabs, 8); });
+}
+
+} // namespace
+
+ui::Window* main_window() {
+    return main_window_pointer().data();
+}
+
+ui::Window* create_main_window() {
+    ui::Window* main = ui::Window::load("MainWindow");
+    if (main == nullptr) {
+        return nullptr;
+    }
+    main_window_pointer() = main;
+    main->embed("page1", "BillsPage");
+    main->set_frameless(true);
+    main->centre_on_screen();
+    main->on_left_press("透明标签1", [] { end_program(); });
+    main->on_left_press("透明标签2", show_avatar_menu);
+    bind_page_buttons(main);
+    // Closed by other means than its labels and menu (the window manager, say): nothing is left to
+    // use, since the login window stays hidden, so the program ends as from the close label.
+    main->on_destroyed([] { end_program(); });
+    main->on_created([main] { init_main_window(*main); });
+    main->run_created();
+    return main;
+}
+
+} // namespace pc

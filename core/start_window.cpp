@@ -1,0 +1,32 @@
+#include "core/console_windows.h"
+#include "core/login_state.h"
+#include "runtime/window.h"
+
+namespace pc {
+
+namespace {
+
+void run_start_window(ui::Window* start) {
+    start->hide();
+    if (ui::Window* login = create_login_window()) {
+        login->open_modal();
+    }
+}
+
+void close_start_window() {
+    db_close(login_state().connection);
+}
+
+} // namespace
+
+ui::Window* create_start_window() {
+    ui::Window* start = ui::Window::load("StartWindow");
+    if (start == nullptr) {
+        return nullptr;
+    }
+    start->on_created([start] { run_start_window(start); });
+    start->on_destroyed(close_start_window);
+    return start;
+}
+
+} // namespace pc

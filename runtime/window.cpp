@@ -1,0 +1,465 @@
+#include "runtime/window.h"
+
+#include "runtime/qt_text.h"
+#include "runtime/shell.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUiLoader>
+
+namespace pc::ui {
+namespace {
+
+QWidget* load_form(const std::string& form, QWidget* parent) {
+    QFile file(QString::fromStdString(":/forms/" + form + ".ui"));
+    if (!file.open(QFile::ReadOnly)) {
+        qWarning("form %s is missing", form.c_str());
+        return nullptr;
+    }
+    QUiLoader loader;
+    return loader.load(&file, parent);
+}
+
+// Windows' virtual-key numbering for the keys the handlers look at.
+int key_code(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        break;
+    }
+    int k = event->key();
+    return (k >= 0x20 && k <= 0x7E) ? k : 0;
+}
+
+} // namespace
+
+Window::Window(QWidget* root) : QObject(root), root_(root) {
+    root_->installEventFilter(this);
+}
+
+Window* Window::load(const std::string& form) {
+    QWidget* root = load_form(form, nullptr);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    root->setAttribute(Qt::WA_DeleteOnClose);
+    root->setAttribute(Qt::WA_StyledBackground);
+    return new Window(root);
+}
+
+bool Window::embed(const char* container, const std::string& form) {
+    QWidget* host = control(container);
+    if (host == nullptr) {
+        return false;
+    }
+    QWidget* page = load_form(form, host);
+    if (page == nullptr) {
+        return false;
+    }
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->move(0, 0);
+    page->show();
+    return true;
+}
+
+QWidget* Window::control(const char* name) const {
+    if (root_->objectName() == QString::fromUtf8(name)) {
+        return root_;
+    }
+    return root_->findChild<QWidget*>(QString::fromUtf8(name));
+}
+
+std::string Window::title() const {
+    return from_qt(root_->windowTitle());
+}
+
+void Window::show() {
+    root_->show();
+}
+
+void Window::hide() {
+    root_->hide();
+}
+
+bool Window::is_visible() const {
+    return root_->isVisible();
+}
+
+void Window::close() {
+    root_->close();
+}
+
+void Window::open_modal() {
+    QEventLoop loop;
+    connect(root_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    root_->setWindowModality(Qt::ApplicationModal);
+    root_->show();
+    loop.exec();
+}
+
+void Window::set_frameless(bool draggable) {
+    root_->setWindowFlag(Qt::FramelessWindowHint, true);
+    draggable_ = draggable;
+}
+
+void Window::close_on_escape() {
+    close_on_escape_ = true;
+}
+
+void Window::centre_on_screen() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        root_->move(area.center() - QPoint(root_->width() / 2, root_->height() / 2));
+    }
+}
+
+std::string Window::text(const char* name) const {
+    QWidget* w = control(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        return from_qt(edit->text());
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        QVariant caption = label->property("link_caption");
+        return from_qt(caption.isValid() ? caption.toString() : label->text());
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        return from_qt(button->text());
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return from_qt(combo->currentText());
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        return from_qt(plain->toPlainText());
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        return from_qt(rich->toPlainText());
+    }
+    if (w == root_) {
+        return title();
+    }
+    return {};
+}
+
+void Window::set_text(const char* name, std::string_view text) {
+    QWidget* w = control(name);
+    QString t = to_qt(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(t);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(t);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(t);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setEditText(t);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setPlainText(t);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        rich->setPlainText(t);
+    } else if (w == root_) {
+        root_->setWindowTitle(t);
+    }
+}
+
+void Window::set_enabled(const char* name, bool enabled) {
+    if (QWidget* w = control(name)) {
+        w->setEnabled(enabled);
+    }
+}
+
+bool Window::is_enabled(const char* name) const {
+    QWidget* w = control(name);
+    return w != nullptr && w->isEnabled();
+}
+
+void Window::set_visible(const char* name, bool visible) {
+    if (QWidget* w = control(name)) {
+        w->setVisible(visible);
+    }
+}
+
+bool Window::is_control_visible(const char* name) const {
+    QWidget* w = control(name);
+    return w != nullptr && !w->isHidden();
+}
+
+void Window::set_focus(const char* name) {
+    if (QWidget* w = control(name)) {
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool Window::is_checked(const char* name) const {
+    auto* b = qobject_cast<QAbstractButton*>(control(name));
+    return b != nullptr && b->isChecked();
+}
+
+void Window::set_checked(const char* name, bool checked) {
+    if (auto* b = qobject_cast<QAbstractButton*>(control(name))) {
+        b->setChecked(checked);
+    }
+}
+
+void Window::combo_clear(const char* name) {
+    if (auto* c = qobject_cast<QComboBox*>(control(name))) {
+        c->clear();
+    }
+}
+
+void Window::combo_add(const char* name, std::string_view item) {
+    if (auto* c = qobject_cast<QComboBox*>(control(name))) {
+        c->addItem(to_qt(item));
+    }
+}
+
+void Window::combo_select(const char* name, int index) {
+    if (auto* c = qobject_cast<QComboBox*>(control(name))) {
+        c->setCurrentIndex(index < c->count() ? index : -1);
+    }
+}
+
+int Window::combo_index(const char* name) const {
+    auto* c = qobject_cast<QComboBox*>(control(name));
+    return c == nullptr ? -1 : c->currentIndex();
+}
+
+int Window::combo_count(const char* name) const {
+    auto* c = qobject_cast<QComboBox*>(control(name));
+    return c == nullptr ? 0 : c->count();
+}
+
+std::string Window::combo_item(const char* name, int index) const {
+    auto* c = qobject_cast<QComboBox*>(control(name));
+    return c == nullptr ? std::string() : from_qt(c->itemText(index));
+}
+
+void Window::tab_hide_headers(const char* name) {
+    if (auto* t = qobject_cast<QTabWidget*>(control(name))) {
+        t->tabBar()->hide();
+    }
+}
+
+void Window::tab_select(const char* name, int page) {
+    if (auto* t = qobject_cast<QTabWidget*>(control(name))) {
+        t->setCurrentIndex(page);
+    }
+}
+
+int Window::tab_current(const char* name) const {
+    auto* t = qobject_cast<QTabWidget*>(control(name));
+    return t == nullptr ? -1 : t->currentIndex();
+}
+
+void Window::set_link(const char* name, std::string_view caption, std::string_view address) {
+    auto* label = qobject_cast<QLabel*>(control(name));
+    if (label == nullptr) {
+        return;
+    }
+    QString c = to_qt(caption);
+    QString a = to_qt(address);
+    label->setProperty("link_caption", c);
+    label->setProperty("link_address", a);
+    label->setTextFormat(Qt::RichText);
+    label->setOpenExternalLinks(false);
+    label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(a.toHtmlEscaped(), c.toHtmlEscaped()));
+    if (!label->property("link_bound").toBool()) {
+        label->setProperty("link_bound", true);
+        connect(label, &QLabel::linkActivated, label, [label] {
+            std::string target = label->property("link_address").toString().toStdString();
+            if (!target.empty()) {
+                open_url(target);
+            }
+        });
+    }
+}
+
+std::string Window::link_caption(const char* name) const {
+    QWidget* w = control(name);
+    return w == nullptr ? std::string() : from_qt(w->property("link_caption").toString());
+}
+
+std::string Window::link_address(const char* name) const {
+    QWidget* w = control(name);
+    return w == nullptr ? std::string() : from_qt(w->property("link_address").toString());
+}
+
+void Window::on_destroyed(Handler h) {
+    connect(root_, &QObject::destroyed, this, [h = std::move(h)] { h(); });
+}
+
+void Window::on_clicked(const char* name, Handler h) {
+    if (auto* b = qobject_cast<QAbstractButton*>(control(name))) {
+        connect(b, &QAbstractButton::clicked, this, [h = std::move(h)] { h(); });
+    }
+}
+
+Window::MouseHandlers& Window::handlers_for(const char* name) {
+    QWidget* w = control(name);
+    if (w == nullptr) {
+        static MouseHandlers nowhere;
+        nowhere = {};
+        return nowhere;
+    }
+    if (w != root_) {
+        w->installEventFilter(this);
+    }
+    return control_handlers_[w];
+}
+
+void Window::on_left_press(const char* name, Handler h) {
+    handlers_for(name).left_press = std::move(h);
+}
+
+void Window::on_left_release(const char* name, Handler h) {
+    handlers_for(name).left_release = std::move(h);
+}
+
+void Window::on_right_click(const char* name, Handler h) {
+    handlers_for(name).right_click = std::move(h);
+}
+
+void Window::on_double_click(const char* name, Handler h) {
+    handlers_for(name).double_click = std::move(h);
+}
+
+void Window::on_key(const char* name, KeyHandler h) {
+    handlers_for(name).key = std::move(h);
+}
+
+void Window::on_item_chosen(const char* name, IndexHandler h) {
+    if (auto* c = qobject_cast<QComboBox*>(control(name))) {
+        connect(c, &QComboBox::activated, this, [h = std::move(h)](int index) { h(index); });
+    }
+}
+
+void Window::run_created() {
+    if (created_) {
+        created_();
+    }
+}
+
+void Window::press(const char* name) {
+    QWidget* w = control(name);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->click();
+        return;
+    }
+    auto it = control_handlers_.find(w);
+    if (it == control_handlers_.end()) {
+        return;
+    }
+    // Copied: a handler may close the window and with it this table.
+    MouseHandlers h = it->second;
+    if (h.left_press) {
+        h.left_press();
+    }
+    if (h.left_release) {
+        h.left_release();
+    }
+}
+
+void Window::key(const char* name, int key_code) {
+    auto it = control_handlers_.find(control(name));
+    if (it != control_handlers_.end() && it->second.key) {
+        KeyHandler h = it->second.key;
+        h(key_code);
+    }
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (close_on_escape_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                root_->close();
+                return true;
+            }
+            break;
+        case QEvent::WindowDeactivate:
+            if (deactivated_) {
+                deactivated_();
+            }
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (draggable_ && m->button() == Qt::LeftButton) {
+                dragging_ = true;
+                drag_offset_ = m->globalPosition().toPoint() - root_->frameGeometry().topLeft();
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (dragging_) {
+                root_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - drag_offset_);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            dragging_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    auto it = control_handlers_.find(watched);
+    if (it == control_handlers_.end()) {
+        return QObject::eventFilter(watched, event);
+    }
+    // Copied: a handler may close the window and with it this table.
+    MouseHandlers h = it->second;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton && h.left_press) {
+            h.left_press();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton && h.left_release) {
+            h.left_release();
+        } else if (m->button() == Qt::RightButton && h.right_click) {
+            h.right_click();
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && h.double_click) {
+            h.double_click();
+        }
+        break;
+    case QEvent::KeyPress:
+        if (h.key) {
+            h.key(key_code(static_cast<QKeyEvent*>(event)));
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace pc::ui

@@ -1,0 +1,110 @@
+#pragma once
+// A window loaded from its form, with its controls found by name and the events the console uses.
+// Control names are the UTF-8 object names of the forms; every text in or out is GBK.
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+class QEventLoop;
+
+namespace pc::ui {
+
+using Handler = std::function<void()>;
+using KeyHandler = std::function<void(int key_code)>;
+using IndexHandler = std::function<void(int index)>;
+
+class Window : public QObject {
+    Q_OBJECT
+  public:
+    // Loads ":/forms/<form>.ui" as a new top-level window (hidden). The window deletes itself when closed.
+    static Window* load(const std::string& form);
+    // Loads a page form into a container control of this window (a tab page, say).
+    bool embed(const char* container, const std::string& form);
+
+    QWidget* widget() const { return root_; }
+    QWidget* control(const char* name) const;
+    bool has_control(const char* name) const { return control(name) != nullptr; }
+
+    // Window
+    std::string title() const;
+    void show();
+    void hide();
+    bool is_visible() const;
+    void close();
+    // Shows the window modal to the whole application and returns when it has closed.
+    void open_modal();
+    void set_frameless(bool draggable);
+    void close_on_escape();
+    void centre_on_screen();
+
+    // Controls by role
+    std::string text(const char* name) const;
+    void set_text(const char* name, std::string_view text);
+    void set_enabled(const char* name, bool enabled);
+    bool is_enabled(const char* name) const;
+    void set_visible(const char* name, bool visible);
+    bool is_control_visible(const char* name) const;
+    void set_focus(const char* name);
+    bool is_checked(const char* name) const;
+    void set_checked(const char* name, bool checked);
+
+    void combo_clear(const char* name);
+    void combo_add(const char* name, std::string_view item);
+    void combo_select(const char* name, int index);
+    int combo_index(const char* name) const;
+    int combo_count(const char* name) const;
+    std::string combo_item(const char* name, int index) const;
+
+    void tab_hide_headers(const char* name);
+    void tab_select(const char* name, int page);
+    int tab_current(const char* name) const;
+
+    void set_link(const char* name, std::string_view caption, std::string_view address);
+    std::string link_caption(const char* name) const;
+    std::string link_address(const char* name) const;
+
+    // Events
+    void on_created(Handler h) { created_ = std::move(h); }
+    void on_destroyed(Handler h);
+    void on_deactivated(Handler h) { deactivated_ = std::move(h); }
+    void on_clicked(const char* name, Handler h);
+    void on_left_press(const char* name, Handler h);
+    void on_left_release(const char* name, Handler h);
+    void on_right_click(const char* name, Handler h);
+    void on_double_click(const char* name, Handler h);
+    void on_key(const char* name, KeyHandler h);
+    void on_item_chosen(const char* name, IndexHandler h);
+    // Runs the created handler; the handler files call it once everything is bound.
+    void run_created();
+
+    // What a user's action would raise, for tests and for code that acts like the user.
+    void press(const char* name);
+    void key(const char* name, int key_code);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    explicit Window(QWidget* root);
+    struct MouseHandlers {
+        Handler left_press, left_release, right_click, double_click;
+        KeyHandler key;
+    };
+    MouseHandlers& handlers_for(const char* name);
+
+    QWidget* root_;
+    std::map<QObject*, MouseHandlers> control_handlers_;
+    Handler created_;
+    Handler deactivated_;
+    bool draggable_ = false;
+    QPoint drag_offset_;
+    bool dragging_ = false;
+    bool close_on_escape_ = false;
+};
+
+} // namespace pc::ui

@@ -1,0 +1,161 @@
+#include "core/gbk_text.h"
+#include "core/login.h"
+#include "core/merchant_cache.h"
+#include "test_database.h"
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+class LoginTest : public DatabaseTest {
+  protected:
+    LoginState state;
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        add_main("boss", md5_hex("secret"), gbk("服务商甲"));
+        add_main("upper", "E10ADC3949BA59ABBE56E057F20F883E", "U"); // digest of 123456 in upper case
+        add_sub("clerk", "pw", gbk("服务商甲"), {1, 0, 1, 0, 1}, gbk("小王"));
+        add_sub("nobody", "pw0", gbk("服务商甲"), {0, 0, 0, 0, 0}, "n0");
+        // Same name and password as a main account, in another case: must never be reached.
+        add_sub("boss", "secret", "other", {1, 1, 1, 1, 1}, "sub-boss");
+    }
+
+    void add_main(const std::string& user, const std::string& digest, const std::string& name) {
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('" +
+                                         db_escape(conn, user) + "','" + digest + "','" +
+                                         db_escape(conn, name) + "')"));
+    }
+
+    void add_sub(const std::string& user, const std::string& password, const std::string& provider,
+                 PermissionFlags f, const std::string& nickname) {
+        ASSERT_TRUE(db_execute(
+            conn,
+            "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name, is_zhangdan, is_shanghu, is_liushui, "
+            "is_peizhi, is_quanma, nickname) VALUES ('" +
+                db_escape(conn, user) + "','" + db_escape(conn, password) + "','" +
+                db_escape(conn, provider) + "'," + std::to_string(f.is_zhangdan) + "," +
+                std::to_string(f.is_shanghu) + "," + std::to_string(f.is_liushui) + "," +
+                std::to_string(f.is_peizhi) + "," + std::to_string(f.is_quanma) + ",'" +
+                db_escape(conn, nickname) + "')"));
+    }
+};
+
+} // namespace
+
+TEST_F(LoginTest, MainAccountAccepted) {
+    LoginOutcome outcome = check_login(conn, state, "boss", "secret");
+    EXPECT_EQ(outcome.kind, LoginKind::main_account);
+    EXPECT_EQ(state.is_main_account, 1);
+    EXPECT_EQ(state.provider_name, gbk("服务商甲"));
+    EXPECT_EQ(state.sub_user, "");
+}
+
+TEST_F(LoginTest, MainAccountRefusals) {
+    // Stored digest in upper case: the server's case-blind comparison finds the row, the bytes refuse it.
+    EXPECT_EQ(check_login(conn, state, "upper", "123456").kind, LoginKind::refused);
+    EXPECT_EQ(state.is_main_account, 1);
+
+    // The server matches "BOSS" to "boss"; the bytes differ, so refused, without the sub-account table
+    // (which holds a "boss" with the same password).
+    state = LoginState{};
+    EXPECT_EQ(check_login(conn, state, "BOSS", "secret").kind, LoginKind::refused);
+    EXPECT_EQ(state.is_main_account, 1);
+    EXPECT_EQ(state.nickname, "");
+    // Trailing blanks also match on the server.
+    EXPECT_EQ(check_login(conn, state, "boss ", "secret").kind, LoginKind::refused);
+
+    // A main account's name with a wrong password goes on to the sub-accounts and is refused there.
+    EXPECT_EQ(check_login(conn, state, "boss", "wrong").kind, LoginKind::refused);
+    EXPECT_EQ(state.is_main_account, 0);
+}
+
+TEST_F(LoginTest, SubAccountAcceptedWithItsFlags) {
+    LoginOutcome outcome = check_login(conn, state, "clerk", "pw");
+    ASSERT_EQ(outcome.kind, LoginKind::sub_account);
+    EXPECT_EQ(state.is_main_account, 0);
+    EXPECT_EQ(state.sub_user, "clerk");
+    EXPECT_EQ(state.nickname, gbk("小王"));
+    EXPECT_EQ(state.provider_name, gbk("服务商甲"));
+    EXPECT_EQ(outcome.flags.is_zhangdan, 1);
+    EXPECT_EQ(outcome.flags.is_shanghu, 0);
+    EXPECT_EQ(outcome.flags.is_liushui, 1);
+    EXPECT_EQ(outcome.flags.is_peizhi, 0);
+    EXPECT_EQ(outcome.flags.is_quanma, 1);
+
+    EXPECT_EQ(check_login(conn, state, "nobody", "pw0").kind, LoginKind::sub_account);
+}
+
+TEST_F(LoginTest, SubAccountRefusalsKeepWhatWasRead) {
+    EXPECT_EQ(check_login(conn, state, "clerk", "PW").kind, LoginKind::refused);
+    EXPECT_EQ(check_login(conn, state, "CLERK", "pw").kind, LoginKind::refused);
+    // The row was found, so its texts were read.
+    EXPECT_EQ(state.sub_user, "clerk");
+    EXPECT_EQ(state.nickname, gbk("小王"));
+    // No row: the fields keep what the previous attempt read.
+    EXPECT_EQ(check_login(conn, state, "ghost", "x").kind, LoginKind::refused);
+    EXPECT_EQ(state.sub_user, "clerk");
+}
+
+TEST_F(LoginTest, HostileTextsNeverChangeTheStatement) {
+    add_sub("o'brien\\", "p'w\\", gbk("服务商甲"), {1, 1, 1, 1, 1}, "q");
+    add_sub(gbk("张三"), gbk("密码"), gbk("服务商甲"), {1, 1, 1, 1, 1}, "z");
+    const std::pair<std::string, std::string> refused[] = {
+        {"' OR '1'='1", "' OR '1'='1"},    {"boss' -- ", "x"}, {"\xBF\x27 OR 1=1 -- ", "x"},
+        {"clerk", "' OR sub_user='clerk"}, {"?", "?"}, // what a character GBK cannot hold arrives as
+    };
+    for (const auto& [name, password] : refused) {
+        EXPECT_EQ(check_login(conn, state, name, password).kind, LoginKind::refused) << name;
+    }
+    EXPECT_EQ(check_login(conn, state, "o'brien\\", "p'w\\").kind, LoginKind::sub_account);
+    EXPECT_EQ(check_login(conn, state, gbk("张三"), gbk("密码")).kind, LoginKind::sub_account);
+}
+
+TEST(LoginNoServer, RefusedWithoutConnection) {
+    LoginState state;
+    DbConnection none;
+    EXPECT_EQ(check_login(none, state, "boss", "secret").kind, LoginKind::refused);
+    EXPECT_EQ(state.is_main_account, 0);
+}
+
+TEST_F(DatabaseTest, MerchantCacheFollowsTheRoleFilter) {
+    ASSERT_TRUE(db_execute(conn,
+                           "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                           "('1','a','p',''),('2','b','p','s1'),('3','c','q','s1'),('4',NULL,'p','')") ||
+                db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                                 "('1','a','p',''),('2','b','p','s1'),('3','c','q','s1'),('4','','p','')"));
+    LoginState main_account;
+    main_account.is_main_account = 1;
+    main_account.provider_name = "p";
+    EXPECT_EQ(merchant_list_statement(conn, main_account),
+              "SELECT * FROM zqv_shop_member where cj_name = 'p'");
+    MerchantCache cache;
+    load_merchant_cache(conn, main_account, cache);
+    EXPECT_EQ(cache.cache_shopid.size(), 3u);
+    EXPECT_EQ(cache.cache_shopname.size(), 3u);
+    EXPECT_EQ(cache.cache_sub_admin.size(), 3u);
+
+    LoginState sub;
+    sub.sub_user = "s1";
+    sub.provider_name = "p";
+    EXPECT_EQ(merchant_list_statement(conn, sub), "SELECT * FROM zqv_shop_member where sub_admin = 's1'");
+    load_merchant_cache(conn, sub, cache);
+    ASSERT_EQ(cache.cache_shopid.size(), 2u);
+    EXPECT_EQ(cache.cache_cj_name[1], "q");
+
+    LoginState empty;
+    empty.is_main_account = 1;
+    empty.provider_name = "nobody";
+    load_merchant_cache(conn, empty, cache);
+    EXPECT_TRUE(cache.cache_shopid.empty());
+    EXPECT_TRUE(cache.cache_shopname.empty());
+
+    DbConnection none;
+    cache.cache_shopid = {"x"};
+    load_merchant_cache(none, main_account, cache);
+    EXPECT_TRUE(cache.cache_shopid.empty());
+}

@@ -1,0 +1,210 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class LoginWindowTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* login = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        seed();
+        login = create_login_window();
+        ASSERT_NE(login, nullptr);
+        login->show();
+    }
+
+    void seed() {
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('boss', '" +
+                                         md5_hex("secret") + "', '" + gbk("示范服务商") + "')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name, is_zhangdan, "
+                             "is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) VALUES "
+                             "('clerk', 'pw', '" +
+                                 gbk("示范服务商") + "', 1, 0, 1, 0, 1, '" + gbk("小王") +
+                                 "'),"
+                                 "('none', 'pw', 'p', 0, 0, 0, 0, 0, 'n'),"
+                                 "('coupons', 'pw', 'p', 0, 0, 0, 0, 1, 'c')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                             "('1', '" +
+                                 gbk("一号店") + "', '" + gbk("示范服务商") +
+                                 "', ''),"
+                                 "('2', '" +
+                                 gbk("二号店") + "', '" + gbk("示范服务商") +
+                                 "', 'clerk'),"
+                                 "('3', 'other', 'someone', 'clerk')"));
+    }
+
+    void type(const char* box, const std::string& gbk_text) {
+        qobject_cast<QLineEdit*>(login->control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
+    }
+
+    void log_in_with(const std::string& name, const std::string& password) {
+        type("user", name);
+        type("passwd", password);
+        press_key(login->control("passwd"), Qt::Key_Return);
+    }
+
+    std::vector<std::string> combo_items(ui::Window& main) {
+        std::vector<std::string> items;
+        for (int i = 0; i < main.combo_count("组合框1"); ++i) {
+            items.push_back(main.combo_item("组合框1", i));
+        }
+        return items;
+    }
+};
+
+} // namespace
+
+TEST_F(LoginWindowTest, FormAsDesigned) {
+    EXPECT_EQ(login->title(), gbk("白翎鹊云收银登录"));
+    EXPECT_EQ(login->widget()->size(), QSize(378, 520));
+    EXPECT_EQ(login->text("版本号标签"), "201808011249");
+    EXPECT_EQ(login->text("按钮1"), gbk("登录"));
+    EXPECT_EQ(login->control("user")->geometry(), QRect(29, 280, 323, 32));
+}
+
+TEST_F(LoginWindowTest, EnterInNameMovesFocusAndNeverLogsIn) {
+    type("user", "boss");
+    type("passwd", "secret");
+    login->set_focus("user");
+    press_key(login->control("user"), Qt::Key_Return);
+    EXPECT_EQ(login->widget()->focusWidget(), login->control("passwd"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(main_window(), nullptr);
+}
+
+TEST_F(LoginWindowTest, EmptyBoxesAreReportedInOrder) {
+    log_in_with("", "");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("错误！请输入用户名"));
+    EXPECT_EQ(messages[0].title, gbk("信息："));
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::none);
+    EXPECT_EQ(login->widget()->focusWidget(), login->control("user"));
+
+    log_in_with("boss", "");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("错误 :请输入密码"));
+    EXPECT_EQ(login->widget()->focusWidget(), login->control("passwd"));
+}
+
+TEST_F(LoginWindowTest, WrongPasswordIsRefusedAndTheWindowStays) {
+    log_in_with("boss", "nope");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("用户名或密码错误"));
+    EXPECT_EQ(messages[0].title, gbk("错误 "));
+    EXPECT_TRUE(login->is_visible());
+    EXPECT_EQ(main_window(), nullptr);
+    // Hostile or unusual texts are just refused.
+    log_in_with("' OR '1'='1", "' OR '1'='1");
+    log_in_with(gbk("张三\\"), "x'y");
+    type("user", "");
+    login->set_text("user", gbk("店"));
+    qobject_cast<QLineEdit*>(login->control("passwd"))->setText(QString::fromUtf8("😀"));
+    login->press("按钮1");
+    ASSERT_EQ(messages.size(), 4u);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.text, gbk("用户名或密码错误"));
+    }
+}
+
+TEST_F(LoginWindowTest, NoServerWarnsThenStillChecksTheBoxes) {
+    app_settings().database.port = 1;
+    log_in_with("", "");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, gbk("服务器连接异常！"));
+    EXPECT_EQ(messages[0].title, gbk("错误"));
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
+    EXPECT_EQ(messages[1].text, gbk("错误！请输入用户名"));
+
+    messages.clear();
+    log_in_with("boss", "secret");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("用户名或密码错误"));
+    EXPECT_FALSE(login_state().connection);
+}
+
+TEST_F(LoginWindowTest, MainAccountLandsOnBillsWithEverything) {
+    log_in_with("boss", "secret");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("登录成功"));
+    EXPECT_EQ(messages[0].title, gbk("成功 "));
+    EXPECT_FALSE(login->is_visible());
+    EXPECT_EQ(program_ends, 0); // hidden, not closed
+    ui::Window* main = main_window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->is_visible());
+    EXPECT_EQ(main->title(), gbk("沁付通商家管理平台"));
+    EXPECT_EQ(main->tab_current("选择夹"), 1);
+    EXPECT_EQ(main->text("名称标签"), gbk("示范服务商"));
+    for (const char* button : {"首页按钮", "超级按钮2", "超级按钮3", "超级按钮4", "超级按钮5", "超级按钮6",
+                               "超级按钮7", "超级按钮8"}) {
+        EXPECT_TRUE(main->is_enabled(button)) << button;
+    }
+    EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("一号店"), gbk("二号店")}));
+    EXPECT_EQ(main->combo_index("组合框1"), 0);
+    EXPECT_FALSE(login_state().connection); // the login's connection is closed by the set-up
+    EXPECT_TRUE(main->link_caption("公告文字").empty());
+}
+
+TEST_F(LoginWindowTest, SubAccountLandsOnHomeWithItsPages) {
+    log_in_with("clerk", "pw");
+    ui::Window* main = main_window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->tab_current("选择夹"), 0);
+    EXPECT_EQ(main->text("名称标签"), gbk("小王"));
+    struct Expect {
+        const char* button;
+        bool enabled;
+    } expected[] = {{"首页按钮", true},   {"超级按钮2", true}, {"超级按钮4", false}, {"超级按钮3", true},
+                    {"超级按钮8", false}, {"超级按钮7", true}, {"超级按钮6", false}, {"超级按钮5", false}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(main->is_enabled(e.button), e.enabled) << e.button;
+    }
+    EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("二号店"), "other"}));
+}
+
+TEST_F(LoginWindowTest, SubAccountFlagTables) {
+    struct Case {
+        const char* user;
+        std::vector<const char*> enabled;
+    } cases[] = {{"none", {"首页按钮"}}, {"coupons", {"首页按钮", "超级按钮7"}}};
+    for (const auto& c : cases) {
+        log_in_with(c.user, "pw");
+        ui::Window* main = main_window();
+        ASSERT_NE(main, nullptr) << c.user;
+        EXPECT_EQ(main->tab_current("选择夹"), 0);
+        EXPECT_EQ(main->combo_count("组合框1"), 0);
+        EXPECT_EQ(main->combo_index("组合框1"), -1);
+        for (const char* button : {"首页按钮", "超级按钮2", "超级按钮3", "超级按钮4", "超级按钮5",
+                                   "超级按钮6", "超级按钮7", "超级按钮8"}) {
+            bool should = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* b) {
+                              return std::string(b) == button;
+                          }) != c.enabled.end();
+            EXPECT_EQ(main->is_enabled(button), should) << c.user << " " << button;
+        }
+        main->widget()->hide();
+        delete main->widget();
+        login->show();
+    }
+}
+
+TEST_F(LoginWindowTest, QuitButtonAndClosingEndTheProgram) {
+    login->press("按钮2");
+    EXPECT_EQ(program_ends, 1);
+    press_key(login->widget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(program_ends, 2);
+}

@@ -1,0 +1,67 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "core/merchant_cache.h"
+#include "ui_fixture.h"
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class MainWindowTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* main = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES "
+                                     "('1', 'a', 'p'), ('2', 'b', 'p')"));
+        LoginState& state = login_state();
+        state.is_main_account = 1;
+        state.provider_name = "p";
+        state.connection = open_database();
+        main = create_main_window();
+        ASSERT_NE(main, nullptr);
+        main->show();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {
+    EXPECT_FALSE(login_state().connection);
+    EXPECT_EQ(merchant_cache().cache_shopid, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(merchant_cache().cache_shopname, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(main->widget()->size(), QSize(981, 701));
+    EXPECT_EQ(main->control("选择夹")->geometry(), QRect(232, 136, 728, 544));
+}
+
+TEST_F(MainWindowTest, PageButtonsSelectTheirPages) {
+    struct Case {
+        const char* button;
+        int page;
+    } cases[] = {{"超级按钮4", 2}, {"超级按钮3", 3}, {"超级按钮8", 4}, {"超级按钮7", 5},
+                 {"超级按钮6", 6}, {"超级按钮5", 7}, {"首页按钮", 8},  {"超级按钮2", 1}};
+    for (const auto& c : cases) {
+        main->press(c.button);
+        EXPECT_EQ(main->tab_current("选择夹"), c.page) << c.button;
+    }
+}
+
+TEST_F(MainWindowTest, CloseLabelAndAvatarMenuEndTheProgram) {
+    left_press(main->control("透明标签1"));
+    EXPECT_EQ(program_ends, 1);
+
+    menu_choice = 1;
+    left_press(main->control("透明标签2"));
+    EXPECT_EQ(menu_captions, (std::vector<std::string>{gbk("个人信息"), gbk("注销登录"), gbk("退出程序")}));
+    EXPECT_EQ(program_ends, 2);
+    menu_choice = 2;
+    left_press(main->control("透明标签2"));
+    EXPECT_EQ(program_ends, 3);
+    menu_choice = -1;
+    left_press(main->control("透明标签2"));
+    EXPECT_EQ(program_ends, 3);
+}

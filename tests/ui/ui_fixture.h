@@ -1,0 +1,112 @@
+#pragma once
+// Window tests: the real forms, the test database, and the runtime's seams in place of the boxes,
+// menus, browser and process end that a person would see.
+#include "../db/test_database.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/login_state.h"
+#include "core/program_exit.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
+#include "runtime/shell.h"
+#include "runtime/window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <deque>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace pc::test {
+
+class WindowTest : public ::testing::Test {
+  protected:
+    std::vector<ui::MessageRecord> messages;
+    std::deque<int> answers; // answers for the next boxes; OK when empty
+    std::vector<std::string> opened_urls;
+    int program_ends = 0;
+    std::vector<std::string> menu_captions;
+    int menu_choice = -1;
+
+    void SetUp() override {
+        init_globals();
+        ui::set_message_responder([this](const ui::MessageRecord& record) {
+            messages.push_back(record);
+            if (answers.empty()) {
+                return ui::answer_ok;
+            }
+            int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        ui::set_url_opener([this](const std::string& url) { opened_urls.push_back(url); });
+        set_process_terminator([this](int) { ++program_ends; });
+        ui::set_menu_responder([this](const std::vector<std::string>& captions) {
+            menu_captions = captions;
+            return menu_choice;
+        });
+    }
+
+    void TearDown() override {
+        // Deleting one window can take others with it (a combo box's pop-up, say).
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->parentWidget() == nullptr) {
+                windows.emplace_back(w);
+            }
+        }
+        for (auto& w : windows) {
+            delete w.data();
+        }
+        QCoreApplication::processEvents();
+        db_close(login_state().connection);
+        ui::set_message_responder({});
+        ui::set_url_opener({});
+        ui::set_menu_responder({});
+        set_process_terminator({});
+    }
+
+    // Points the console at the test database; false (test skipped or failed) when there is none.
+    bool use_test_database(DbConnection& conn) {
+        DbParams params;
+        if (!test_database_params(params)) {
+            return false;
+        }
+        app_settings().database = params;
+        conn = open_database(params);
+        if (!conn) {
+            return false;
+        }
+        for (const char* table : {"zqv_admin_member", "zqv_shop_sub_admin", "zqv_shop_member"}) {
+            db_execute(conn, std::string("DELETE FROM ") + table);
+        }
+        return true;
+    }
+
+    static void press_key(QWidget* target, int qt_key) {
+        QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+    }
+
+    static void left_press(QWidget* target) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+    }
+};
+
+#define PC_USE_TEST_DATABASE(conn)                                                                           \
+    do {                                                                                                     \
+        if (!use_test_database(conn)) {                                                                      \
+            if (std::getenv("PC_REQUIRE_DB") != nullptr) {                                                   \
+                FAIL() << "no test database";                                                                \
+            }                                                                                                \
+            GTEST_SKIP() << "no test database (run scripts/test)";                                           \
+        }                                                                                                    \
+    } while (0)
+
+} // namespace pc::test
