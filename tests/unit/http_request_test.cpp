@@ -1,0 +1,237 @@
+#include "local_http_server.h"
+#include "net/http_request.h"
+
+#include <gtest/gtest.h>
+
+using namespace pc;
+using pc::testing::http_response;
+using pc::testing::LocalHttpServer;
+
+namespace {
+
+const std::string kAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+// The head of a raw request, without its empty line and body.
+std::string head_of(const std::string& request) {
+    return request.substr(0, request.find("\r\n\r\n"));
+}
+
+std::string body_of(const std::string& request) {
+    std::size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 4);
+}
+
+bool has_line(const std::string& request, const std::string& line) {
+    return ("\r\n" + head_of(request) + "\r\n").find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+} // namespace
+
+TEST(HttpRequest, PlainGetSendsExactlyTheStandardLines) {
+    const std::string reply = http_response("200 OK", "X-Any: 1\r\n", "201808011249");
+    LocalHttpServer server({reply});
+    const std::string url = server.url("/fuwu.php");
+    std::string headers_back = "untouched";
+    std::string cookies_back = "untouched";
+
+    std::string body = http_request(url, 0, "", std::nullopt, &cookies_back, "", &headers_back);
+
+    EXPECT_EQ(body, "201808011249");
+    EXPECT_EQ(server.last_request(), "GET /fuwu.php HTTP/1.1\r\n"
+                                     "Host: 127.0.0.1:" +
+                                         std::to_string(server.port()) +
+                                         "\r\n"
+                                         "User-Agent: " +
+                                         kAgent +
+                                         "\r\n"
+                                         "Accept: */*\r\n"
+                                         "Referer: " +
+                                         url +
+                                         "\r\n"
+                                         "Accept-Language: zh-cn\r\n\r\n");
+    EXPECT_EQ(headers_back, reply.substr(0, reply.size() - 12));
+    EXPECT_EQ(cookies_back, "");
+}
+
+TEST(HttpRequest, AddressForms) {
+    LocalHttpServer server({http_response("200 OK", "", "ok")});
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        std::string url;
+        std::string request_line;
+    } cases[] = {
+        {"HTTP://127.0.0.1:" + port + "/A?b=C", "GET /A?b=C HTTP/1.1"},
+        {"127.0.0.1:" + port + "/x", "GET /x HTTP/1.1"},
+        {"http://127.0.0.1:" + port, "GET / HTTP/1.1"},
+        {"http://127.0.0.1:" + port + "/a b", "GET /a%20b HTTP/1.1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(http_request(c.url), "ok") << c.url;
+        std::string request = server.last_request();
+        EXPECT_EQ(request.substr(0, request.find("\r\n")), c.request_line);
+        EXPECT_TRUE(has_line(request, "Referer: " + c.url)) << request;
+    }
+}
+
+TEST(HttpRequest, CallerHeadersAreNormalisedAndSentInOrder) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    http_request(server.url(), 0, "", std::nullopt, nullptr,
+                 "x-token: 1\r\nbroken\r\nx-b: a: b\r\nuser-agent: Foo", nullptr, false, "", "", true, false);
+    const std::string request = server.last_request();
+    EXPECT_EQ(head_of(request), "GET / HTTP/1.1\r\n"
+                                "Host: 127.0.0.1:" +
+                                    std::to_string(server.port()) +
+                                    "\r\n"
+                                    "X-Token: 1\r\n"
+                                    "X-B:\r\n"
+                                    "User-Agent: Foo");
+}
+
+TEST(HttpRequest, UserAgentFromCallerHeaders) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    http_request(server.url(), 0, "", std::nullopt, nullptr, "user-agent: Foo");
+    const std::string request = server.last_request();
+    EXPECT_TRUE(has_line(request, "User-Agent: Foo"));
+    EXPECT_EQ(request.find(kAgent), std::string::npos);
+}
+
+TEST(HttpRequest, PostSendsTheTextBodyWithAFormType) {
+    LocalHttpServer server({http_response("200 OK", "", "done")});
+    EXPECT_EQ(http_request(server.url("/p"), 1, "a=1"), "done");
+    const std::string request = server.last_request();
+    EXPECT_EQ(body_of(request), "a=1");
+    EXPECT_TRUE(has_line(request, "Content-Type: application/x-www-form-urlencoded"));
+    EXPECT_TRUE(has_line(request, "Content-Length: 3"));
+}
+
+TEST(HttpRequest, LargeBodyBytesGoWithoutExpect) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    std::string bytes(3 << 19, 'z');
+    bytes[7] = '\0';
+    http_request(server.url(), 1, "ignored", std::nullopt, nullptr, "", nullptr, false, bytes);
+    const std::string request = server.last_request();
+    EXPECT_EQ(body_of(request), bytes);
+    EXPECT_EQ(request.find("Expect:"), std::string::npos);
+}
+
+TEST(HttpRequest, OtherMethodsSendTheBodyWithoutAFormType) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    const std::pair<int, std::string> methods[] = {
+        {3, "PUT"}, {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"}, {7, "CONNECT"}};
+    for (const auto& [method, name] : methods) {
+        http_request(server.url("/m"), method, "k=v");
+        const std::string request = server.last_request();
+        EXPECT_EQ(request.substr(0, request.find("\r\n")), name + " /m HTTP/1.1");
+        EXPECT_EQ(body_of(request), "k=v") << request;
+        EXPECT_EQ(request.find("Content-Type"), std::string::npos) << request;
+    }
+}
+
+TEST(HttpRequest, HeadReturnsTheHeadersWithoutWaitingForABody) {
+    // A HEAD answer announces a length but carries no body.
+    LocalHttpServer server({"HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n"});
+    std::string headers_back;
+    EXPECT_EQ(http_request(server.url("/h"), 2, "k=v", std::nullopt, nullptr, "", &headers_back), "");
+    EXPECT_EQ(headers_back, "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n");
+    EXPECT_EQ(server.last_request().substr(0, 17), "HEAD /h HTTP/1.1\r");
+}
+
+TEST(HttpRequest, MethodOutOfRangeIsAGetWithoutBody) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    http_request(server.url("/g"), 9, "a=1");
+    const std::string request = server.last_request();
+    EXPECT_EQ(request.substr(0, 18), "GET /g HTTP/1.1\r\nH");
+    EXPECT_EQ(body_of(request), "");
+    EXPECT_EQ(request.find("Content-"), std::string::npos);
+}
+
+TEST(HttpRequest, CookiesGivenEmpty) {
+    LocalHttpServer server(
+        {http_response("200 OK",
+                       "Set-Cookie: a=1; path=/\r\n"
+                       "Set-Cookie: gone=deleted; expires=Thu, 01 Jan 1970 00:00:00 GMT\r\n"
+                       "Set-Cookie: a=1\r\n"
+                       "Set-Cookie: b=2\r\n",
+                       "")});
+    std::string cookies_back;
+    http_request(server.url(), 0, "", std::string(), &cookies_back);
+    EXPECT_EQ(cookies_back, "a=1; b=2");
+    EXPECT_EQ(server.last_request().find("Cookie"), std::string::npos);
+}
+
+TEST(HttpRequest, CookiesMergeWithTheResponse) {
+    LocalHttpServer server(
+        {http_response("200 OK", "Set-Cookie: a=3; path=/\r\nSet-Cookie: b=deleted\r\n", "")});
+    std::string cookies_back;
+    http_request(server.url(), 0, "", std::string("a=1; b=2"), &cookies_back);
+    EXPECT_EQ(cookies_back, "a=3");
+    EXPECT_TRUE(has_line(server.last_request(), "Cookie: a=1; b=2"));
+
+    // Without merging only what the response set comes back.
+    http_request(server.url(), 0, "", std::string("a=1; b=2"), &cookies_back, "", nullptr, false, "", "",
+                 false);
+    EXPECT_EQ(cookies_back, "a=3; b=deleted");
+}
+
+TEST(HttpRequest, ResponseWithoutCookies) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    std::string cookies_back = "x";
+    http_request(server.url(), 0, "", std::nullopt, &cookies_back);
+    EXPECT_EQ(cookies_back, "");
+}
+
+TEST(HttpRequest, HeaderBlockOverTheBufferIsReturnedAsSpaces) {
+    const std::string filler = "X-Filler: " + std::string(5000, 'f') + "\r\n";
+    LocalHttpServer server({http_response("200 OK", "Set-Cookie: a=1\r\n" + filler, "still read")});
+    std::string headers_back;
+    std::string cookies_back = "x";
+    EXPECT_EQ(http_request(server.url(), 0, "", std::nullopt, &cookies_back, "", &headers_back),
+              "still read");
+    EXPECT_EQ(headers_back, std::string(5000, ' '));
+    EXPECT_EQ(cookies_back, "");
+}
+
+TEST(HttpRequest, NoRedirectReturnsTheRedirectItself) {
+    LocalHttpServer server({http_response("302 Found", "Location: /next\r\n", "moved"),
+                            http_response("200 OK", "X-Final: 1\r\n", "arrived")});
+    std::string headers_back;
+    EXPECT_EQ(http_request(server.url("/start"), 0, "", std::nullopt, nullptr, "", &headers_back, true),
+              "moved");
+    EXPECT_NE(headers_back.find("\r\nLocation: /next\r\n"), std::string::npos);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // Followed, the last response is what comes back.
+    LocalHttpServer follows({http_response("302 Found", "Location: /next\r\n", "moved"),
+                             http_response("200 OK", "X-Final: 1\r\n", "arrived")});
+    EXPECT_EQ(http_request(follows.url("/start"), 0, "", std::nullopt, nullptr, "", &headers_back),
+              "arrived");
+    EXPECT_EQ(headers_back.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    EXPECT_NE(headers_back.find("X-Final: 1"), std::string::npos);
+    ASSERT_EQ(follows.requests().size(), 2u);
+    EXPECT_EQ(follows.requests()[1].substr(0, 15), "GET /next HTTP/");
+}
+
+TEST(HttpRequest, ErrorPagesAreBodiesLikeAnyOther) {
+    LocalHttpServer server({http_response("404 Not Found", "", "<h1>404</h1>")});
+    EXPECT_EQ(http_request(server.url("/missing")), "<h1>404</h1>");
+}
+
+TEST(HttpRequest, DeadHostGivesNothing) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/fuwu.php";
+    std::string headers_back;
+    std::string cookies_back;
+    EXPECT_EQ(http_request(url, 0, "", std::string("a = 1; a=1"), &cookies_back, "", &headers_back), "");
+    EXPECT_EQ(headers_back, std::string(5000, ' '));
+    EXPECT_EQ(cookies_back, "a=1");
+    // A host part that cannot be a host name is never looked up.
+    EXPECT_EQ(http_request("http://bad?x=1"), "");
+}
+
+TEST(HttpRequest, SilentHostIsGivenUpAfterTheTimeLimit) {
+    LocalHttpServer server({}, true);
+    std::string headers_back;
+    EXPECT_EQ(http_request(server.url(), 0, "", std::nullopt, nullptr, "", &headers_back, false, "", "", true,
+                           true, HttpTimeouts{1, 1, 1}),
+              "");
+    EXPECT_EQ(headers_back, std::string(5000, ' '));
+}
