@@ -4,7 +4,10 @@
 #include "core/merchant_cache.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "reporting/fee_rate_window.h"
+#include "reporting/fee_rates.h"
 #include "runtime/popup_menu.h"
+#include "runtime/shell.h"
 #include "runtime/window.h"
 
 #include <QPointer>
@@ -41,6 +44,7 @@ void init_main_window(ui::Window& main) {
     main.tab_hide_headers(tabs);
     db_close(state.connection);
     main.tab_select(tabs, 1);
+    load_fee_rates(ui::run_directory());
     DbConnection conn = open_database();
     load_merchant_cache(conn, state, merchant_cache());
     if (state.is_main_account == 1) {
@@ -94,6 +98,7 @@ ui::Window* create_main_window() {
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press("透明标签1", [] { end_program(); });
+    main->on_left_press("透明标签39", open_fee_rate_window);
     main->on_left_press("透明标签2", show_avatar_menu);
     bind_page_buttons(main);
     // Closed by other means than its labels and menu (the window manager, say): nothing is left to

@@ -12,10 +12,22 @@ UrlOpener& opener() {
     return o;
 }
 
+std::string& run_directory_override() {
+    static std::string folder;
+    return folder;
+}
+
 } // namespace
 
 std::string run_directory() {
+    if (!run_directory_override().empty()) {
+        return run_directory_override();
+    }
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void set_run_directory(const std::string& folder) {
+    run_directory_override() = folder;
 }
 
 void open_url(const std::string& url) {

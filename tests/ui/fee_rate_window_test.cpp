@@ -1,0 +1,125 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "reporting/fee_rate_window.h"
+#include "reporting/fee_rates.h"
+#include "ui_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace pc;
+using pc::test::WindowTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FeeRateWindowTest : public WindowTest {
+  protected:
+    fs::path folder = fs::temp_directory_path() / ("fee_window_" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ui::set_run_directory(folder.string());
+        fee_rates() = FeeRates{};
+    }
+
+    void TearDown() override {
+        WindowTest::TearDown();
+        ui::set_run_directory("");
+        fs::remove_all(folder);
+    }
+
+    std::string file() const {
+        std::ifstream in(folder / "sxf.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static void type(ui::Window& w, const char* box, const std::string& utf8) {
+        qobject_cast<QLineEdit*>(w.control(box))->setText(QString::fromStdString(utf8));
+    }
+};
+
+} // namespace
+
+TEST_F(FeeRateWindowTest, SaveStoresTextsAndExactRates) {
+    ui::Window* window = create_fee_rate_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    EXPECT_EQ(widget->size(), QSize(295, 242));
+    EXPECT_EQ(window->text("支付宝费率框"), "");
+    EXPECT_EQ(window->text("微信费率框"), "");
+    window->show();
+    type(*window, "支付宝费率框", "0.38");
+    type(*window, "微信费率框", "0.6");
+    window->press("按钮1");
+    EXPECT_EQ(fee_rates().alipay_rate, 0.0038000000640749931f);
+    EXPECT_EQ(fee_rates().wechat_rate, 0.006000000052154064f);
+    EXPECT_EQ(file(), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("设置成功"));
+    EXPECT_EQ(messages[0].title, gbk("信息："));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widget.isNull()); // closed after the message
+
+    // The boxes show the file as stored, full-width text included.
+    ui::Window* again = create_fee_rate_window();
+    EXPECT_EQ(again->text("支付宝费率框"), "0.38");
+    type(*again, "支付宝费率框", "０．６");
+    type(*again, "微信费率框", "");
+    again->press("按钮1");
+    EXPECT_EQ(fee_rates().alipay_rate, fee_rate_from_text("0.6"));
+    EXPECT_EQ(fee_rates().wechat_rate, 0.0f);
+    EXPECT_EQ(file(), "[sxf]\r\nzhifubao=" + gbk("０．６") + "\r\nweixin=\r\n");
+    ui::Window* third = create_fee_rate_window();
+    EXPECT_EQ(third->text("支付宝费率框"), gbk("０．６"));
+    EXPECT_EQ(third->text("微信费率框"), "");
+}
+
+TEST_F(FeeRateWindowTest, ClosingWithoutSavingChangesNothing) {
+    ui::Window* window = create_fee_rate_window();
+    window->show();
+    type(*window, "支付宝费率框", "5");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fee_rates().alipay_rate, 0.0f);
+    EXPECT_FALSE(fs::exists(folder / "sxf.ini"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FeeRateWindowTest, MainWindowLoadsRatesAndOpensTheWindowModally) {
+    DbConnection conn;
+    PC_USE_TEST_DATABASE(conn);
+    std::ofstream(folder / "sxf.ini", std::ios::binary) << "[sxf]\r\nzhifubao=0.38\r\n";
+    login_state().is_main_account = 1;
+    ui::Window* main = create_main_window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(fee_rates().alipay_rate, 0.0038000000640749931f);
+    EXPECT_EQ(fee_rates().wechat_rate, 0.0f);
+
+    // The modal window is answered from inside its own loop: save 0.25 and 1.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "FeeRateWindow" && w->isVisible()) {
+                seen = w->isModal();
+                w->findChild<QLineEdit*>(QString::fromUtf8("支付宝费率框"))->setText("0.25");
+                w->findChild<QLineEdit*>(QString::fromUtf8("微信费率框"))->setText("1");
+                w->findChild<QAbstractButton*>(QString::fromUtf8("按钮1"))->click();
+            }
+        }
+    });
+    left_press(main->control("透明标签39"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(fee_rates().alipay_rate, 0.0024999999441206455f);
+    EXPECT_EQ(fee_rates().wechat_rate, 0.01f);
+}
