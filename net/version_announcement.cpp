@@ -1,0 +1,44 @@
+#include "net/version_announcement.h"
+
+#include "net/http_request.h"
+#include "net/json_object.h"
+
+namespace pc {
+namespace {
+
+// Both exchanges block the login and main windows while they run, so a dead or hanging host must
+// not hold them for long.
+constexpr HttpTimeouts kStartUpTimeouts{5, 5, 10};
+
+std::string_view up_to_nul(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+std::string plain_get(const std::string& url) {
+    return http_request(url, 0, {}, std::nullopt, nullptr, {}, nullptr, false, {}, {}, true, true,
+                        kStartUpTimeouts);
+}
+
+} // namespace
+
+bool version_differs(std::string_view body, std::string_view stamp) {
+    return up_to_nul(body) != stamp;
+}
+
+std::string fetch_version_text(const std::string& url) {
+    return plain_get(url);
+}
+
+Announcement read_announcement(std::string_view body, JsonObject& json) {
+    json.parse(up_to_nul(body));
+    Announcement result{json.get_text("name"), json.get_text("url")};
+    json.clear();
+    return result;
+}
+
+Announcement fetch_announcement(const std::string& url) {
+    JsonObject json;
+    return read_announcement(plain_get(url), json);
+}
+
+} // namespace pc

@@ -1,0 +1,31 @@
+#pragma once
+// The two small exchanges with the platform's web hosts at start-up: the current version text,
+// and the announcement shown as a hyperlink in the main window. Both are plain GETs whose failure
+// is never reported: an empty body is what the caller gets.
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+class JsonObject;
+
+struct Announcement {
+    std::string caption; // "name"
+    std::string link;    // "url"
+};
+
+// True unless the body, up to its first NUL byte, equals the stamp byte for byte. No trimming: a
+// trailing line break differs, and so does an empty body (a failed request).
+bool version_differs(std::string_view body, std::string_view stamp);
+
+// The version page's body; empty when the host is down or does not answer within about 10 s.
+std::string fetch_version_text(const std::string& url);
+
+// Reads "name" and "url" of a GBK JSON body (up to its first NUL byte) through `json`, which is
+// left holding an empty object. Missing members, and a body that is no JSON, give empty texts.
+Announcement read_announcement(std::string_view body, JsonObject& json);
+
+// Fetches the announcement page and reads it; empty caption and link on any failure.
+Announcement fetch_announcement(const std::string& url);
+
+} // namespace pc
