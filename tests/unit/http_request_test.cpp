@@ -1,6 +1,7 @@
 #include "local_http_server.h"
 #include "net/http_request.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace pc;
@@ -234,4 +235,27 @@ TEST(HttpRequest, SilentHostIsGivenUpAfterTheTimeLimit) {
                            true, HttpTimeouts{1, 1, 1}),
               "");
     EXPECT_EQ(headers_back, std::string(5000, ' '));
+}
+
+TEST(HttpRequest, ProxyCarriesTheRequest) {
+    LocalHttpServer proxy({http_response("200 OK", "", "via proxy")});
+    const std::string proxy_address = "127.0.0.1:" + std::to_string(proxy.port());
+    EXPECT_EQ(http_request("http://never.invalid/x?y=1", 0, "", std::nullopt, nullptr, "", nullptr, false, "",
+                           proxy_address),
+              "via proxy");
+    const std::string request = proxy.last_request();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET http://never.invalid/x?y=1 HTTP/1.1");
+}
+
+TEST(HttpRequest, DirectMeansDirectWhateverTheEnvironmentSays) {
+    LocalHttpServer proxy({http_response("200 OK", "", "via proxy")});
+    LocalHttpServer server({http_response("200 OK", "", "direct")});
+    const std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.port());
+    ::setenv("http_proxy", proxy_url.c_str(), 1);
+    ::setenv("HTTP_PROXY", proxy_url.c_str(), 1);
+    std::string body = http_request(server.url());
+    ::unsetenv("http_proxy");
+    ::unsetenv("HTTP_PROXY");
+    EXPECT_EQ(body, "direct");
+    EXPECT_TRUE(proxy.requests().empty());
 }
