@@ -96,15 +96,15 @@ std::string normalise_header_names(std::string_view header_text) {
         if (text_find(line, ": ") == 0) {
             continue;
         }
-        std::vector<std::string> pieces = text_split(line, ": ");
-        std::vector<std::string> words = text_split(pieces.empty() ? std::string() : pieces[0], "-");
+        std::vector<std::string> parts = text_split(line, ": ");
+        std::vector<std::string> words = text_split(parts.empty() ? std::string() : parts[0], "-");
         for (std::string& word : words) {
             word = capitalise_first(word);
         }
         out += join(words, "-");
         out += ": ";
-        if (pieces.size() == 2) {
-            out += pieces[1];
+        if (parts.size() == 2) {
+            out += parts[1];
         }
         out += kCrLf;
     }
