@@ -2,6 +2,8 @@
 
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
+#include "net/json_object.h"
+#include "net/version_announcement.h"
 
 namespace pc {
 
@@ -10,21 +12,26 @@ LoginState& login_state() {
     return state;
 }
 
-void init_globals() {
+namespace {
+
+void release_records() {
     LoginState& state = login_state();
     state.is_main_account = 0;
     state.provider_name.clear();
     state.sub_user.clear();
     state.nickname.clear();
     merchant_cache() = MerchantCache{};
+    announcement_json() = JsonObject{};
+}
+
+} // namespace
+
+void init_globals() {
+    release_records();
 }
 
 void free_globals() {
-    LoginState& state = login_state();
-    state.provider_name.clear();
-    state.sub_user.clear();
-    state.nickname.clear();
-    merchant_cache() = MerchantCache{};
+    release_records();
 }
 
 } // namespace pc

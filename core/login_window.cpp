@@ -3,6 +3,7 @@
 #include "core/login.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "net/version_check.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
@@ -92,6 +93,7 @@ ui::Window* create_login_window() {
     login->on_clicked("按钮1", [login] { log_in(*login); });
     login->on_clicked("按钮2", [] { end_program(); });
     login->on_destroyed(close_login_window);
+    login->on_created([login] { check_version(*login); });
     login->run_created();
     return login;
 }

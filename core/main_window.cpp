@@ -4,6 +4,7 @@
 #include "core/merchant_cache.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "net/version_announcement.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"
 #include "runtime/popup_menu.h"
@@ -47,6 +48,8 @@ void init_main_window(ui::Window& main) {
     load_fee_rates(ui::run_directory());
     DbConnection conn = open_database();
     load_merchant_cache(conn, state, merchant_cache());
+    const Announcement announcement = fetch_announcement(app_settings().announcement_url);
+    main.set_link("公告文字", announcement.caption, announcement.link);
     if (state.is_main_account == 1) {
         main.tab_select(tabs, 1);
         main.set_text("名称标签", state.provider_name);

@@ -36,9 +36,13 @@ Announcement read_announcement(std::string_view body, JsonObject& json) {
     return result;
 }
 
+JsonObject& announcement_json() {
+    static JsonObject json;
+    return json;
+}
+
 Announcement fetch_announcement(const std::string& url) {
-    JsonObject json;
-    return read_announcement(plain_get(url), json);
+    return read_announcement(plain_get(url), announcement_json());
 }
 
 } // namespace pc

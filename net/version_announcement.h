@@ -25,7 +25,11 @@ std::string fetch_version_text(const std::string& url);
 // left holding an empty object. Missing members, and a body that is no JSON, give empty texts.
 Announcement read_announcement(std::string_view body, JsonObject& json);
 
-// Fetches the announcement page and reads it; empty caption and link on any failure.
+// The process's announcement object: it holds an empty object between announcements.
+JsonObject& announcement_json();
+
+// Fetches the announcement page and reads it through announcement_json(); empty caption and link
+// on any failure.
 Announcement fetch_announcement(const std::string& url);
 
 } // namespace pc

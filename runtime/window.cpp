@@ -284,7 +284,11 @@ void Window::set_link(const char* name, std::string_view caption, std::string_vi
     label->setProperty("link_address", a);
     label->setTextFormat(Qt::RichText);
     label->setOpenExternalLinks(false);
-    label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(a.toHtmlEscaped(), c.toHtmlEscaped()));
+    // The link keeps the label's own text colour, so it stays legible on the form's background.
+    label->ensurePolished();
+    QString colour = label->palette().color(QPalette::WindowText).name();
+    label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                       .arg(a.toHtmlEscaped(), colour, c.toHtmlEscaped()));
     if (!label->property("link_bound").toBool()) {
         label->setProperty("link_bound", true);
         connect(label, &QLabel::linkActivated, label, [label] {

@@ -2,6 +2,7 @@
 // Window tests: the real forms, the test database, and the runtime's seams in place of the boxes,
 // menus, browser and process end that a person would see.
 #include "../db/test_database.h"
+#include "../unit/local_http_server.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/login_state.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 #include <deque>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace pc::test {
@@ -31,9 +33,24 @@ class WindowTest : public ::testing::Test {
     int program_ends = 0;
     std::vector<std::string> menu_captions;
     int menu_choice = -1;
+    // What the local web host serves as the version text and the announcement.
+    std::string served_version = "201808011249";
+    std::string served_announcement;
+    std::unique_ptr<pc::testing::LocalHttpServer> web;
 
     void SetUp() override {
         init_globals();
+        web = std::make_unique<pc::testing::LocalHttpServer>([this](const std::string& request) {
+            std::string body;
+            if (request.rfind("GET /fuwu.php ", 0) == 0) {
+                body = served_version;
+            } else if (request.rfind("GET /q_pay/gg.php ", 0) == 0) {
+                body = served_announcement;
+            }
+            return pc::testing::http_response("200 OK", "", body);
+        });
+        app_settings().version_url = web->url("/fuwu.php");
+        app_settings().announcement_url = web->url("/q_pay/gg.php");
         ui::set_message_responder([this](const ui::MessageRecord& record) {
             messages.push_back(record);
             if (answers.empty()) {
@@ -68,6 +85,7 @@ class WindowTest : public ::testing::Test {
         ui::set_url_opener({});
         ui::set_menu_responder({});
         set_process_terminator({});
+        web.reset();
     }
 
     // Points the console at the test database; false (test skipped or failed) when there is none.

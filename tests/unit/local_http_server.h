@@ -3,6 +3,7 @@
 // and answers each connection with the next canned response (the last one repeats).
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,18 +40,12 @@ class LocalHttpServer {
     // `silent`: read requests but never answer, like a host that hangs.
     explicit LocalHttpServer(std::vector<std::string> responses, bool silent = false)
         : responses_(std::move(responses)), silent_(silent) {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_fd_, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
+        start();
+    }
+    // Answers each request with what `respond` makes of its raw bytes.
+    explicit LocalHttpServer(std::function<std::string(const std::string& request)> respond)
+        : respond_(std::move(respond)), silent_(false) {
+        start();
     }
     ~LocalHttpServer() {
         stop_ = true;
@@ -75,6 +70,21 @@ class LocalHttpServer {
     }
 
   private:
+    void start() {
+        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listen_fd_, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+
     bool wait_readable(int fd) const {
         pollfd p{fd, POLLIN, 0};
         while (!stop_) {
@@ -127,6 +137,9 @@ class LocalHttpServer {
             }
             if (silent_) {
                 wait_readable(-1);
+            } else if (respond_) {
+                std::string reply = respond_(request);
+                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             } else if (!responses_.empty()) {
                 const std::string& reply = responses_[std::min(served, responses_.size() - 1)];
                 ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -138,6 +151,7 @@ class LocalHttpServer {
     }
 
     std::vector<std::string> responses_;
+    std::function<std::string(const std::string&)> respond_;
     bool silent_;
     int listen_fd_ = -1;
     int port_ = 0;

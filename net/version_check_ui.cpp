@@ -1,0 +1,23 @@
+#include "core/gbk_text.h"
+#include "core/program_exit.h"
+#include "core/settings.h"
+#include "net/version_announcement.h"
+#include "net/version_check.h"
+#include "runtime/message_box.h"
+#include "runtime/shell.h"
+#include "runtime/window.h"
+
+namespace pc {
+
+void check_version(ui::Window& login) {
+    const std::string body = fetch_version_text(app_settings().version_url);
+    if (!version_differs(body, login.text("版本号标签"))) {
+        return;
+    }
+    if (ui::show_message(gbk("版本不一致，是否重新下载？"), ui::MessageButtons::yes_no) == ui::answer_yes) {
+        ui::open_url(app_settings().download_page_url);
+        end_program();
+    }
+}
+
+} // namespace pc

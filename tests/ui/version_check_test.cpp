@@ -1,0 +1,106 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+using namespace pc;
+using pc::test::WindowTest;
+
+TEST_F(WindowTest, EqualVersionAsksNothing) {
+    ui::Window* login = create_login_window();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(web->requests().size(), 1u);
+}
+
+TEST_F(WindowTest, DifferingVersionAsksAndEndsOnYes) {
+    app_settings().download_page_url = "https://download.example/";
+    const std::string bodies[] = {"201808011250", "201808011249\r\n", ""};
+    for (const auto& body : bodies) {
+        served_version = body;
+        messages.clear();
+        answers = {ui::answer_yes};
+        ui::Window* login = create_login_window();
+        ASSERT_NE(login, nullptr);
+        ASSERT_EQ(messages.size(), 1u) << body;
+        EXPECT_EQ(messages[0].text, gbk("版本不一致，是否重新下载？"));
+        EXPECT_EQ(messages[0].title, gbk("信息："));
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::none);
+        EXPECT_EQ(messages[0].buttons, ui::MessageButtons::yes_no);
+    }
+    EXPECT_EQ(opened_urls, std::vector<std::string>(3, "https://download.example/"));
+    EXPECT_EQ(program_ends, 3);
+}
+
+TEST_F(WindowTest, NoKeepsTheLoginUsable) {
+    served_version = std::string("201808011249\0junk", 17); // equal up to the NUL byte
+    create_login_window();
+    EXPECT_TRUE(messages.empty());
+
+    served_version = "other";
+    answers = {ui::answer_no};
+    ui::Window* login = create_login_window();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(program_ends, 0);
+    EXPECT_TRUE(opened_urls.empty());
+    login->show();
+    EXPECT_TRUE(login->is_visible());
+}
+
+TEST_F(WindowTest, DeadVersionHostAsksLikeADifference) {
+    app_settings().version_url =
+        "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/fuwu.php";
+    answers = {ui::answer_no};
+    create_login_window();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("版本不一致，是否重新下载？"));
+}
+
+namespace {
+
+class AnnouncementTest : public WindowTest {
+  protected:
+    DbConnection conn;
+
+    ui::Window* open_main() {
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        return create_main_window();
+    }
+};
+
+} // namespace
+
+TEST_F(AnnouncementTest, ShowsNameAndLink) {
+    PC_USE_TEST_DATABASE(conn);
+    served_announcement = "{\"name\":\"" + gbk("系统维护通知") + "\",\"url\":\"http://news.example/1\"}";
+    ui::Window* main = open_main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->link_caption("公告文字"), gbk("系统维护通知"));
+    EXPECT_EQ(main->link_address("公告文字"), "http://news.example/1");
+    EXPECT_EQ(main->text("公告文字"), gbk("系统维护通知"));
+}
+
+TEST_F(AnnouncementTest, MissingOrBrokenAnnouncementsLeaveItEmpty) {
+    PC_USE_TEST_DATABASE(conn);
+    const std::string bodies[] = {"{\"name\":\"A\"}", "{}", "not json", ""};
+    for (const auto& body : bodies) {
+        served_announcement = body;
+        ui::Window* main = open_main();
+        EXPECT_EQ(main->link_address("公告文字"), "") << body;
+        if (body.find("name") != std::string::npos) {
+            EXPECT_EQ(main->link_caption("公告文字"), "A");
+        } else {
+            EXPECT_EQ(main->link_caption("公告文字"), "") << body;
+        }
+        delete main->widget();
+    }
+}
+
+TEST_F(AnnouncementTest, HostThatDoesNotAnswerLeavesItEmpty) {
+    PC_USE_TEST_DATABASE(conn);
+    app_settings().announcement_url =
+        "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/q_pay/gg.php";
+    ui::Window* main = open_main();
+    EXPECT_EQ(main->link_caption("公告文字"), "");
+    EXPECT_EQ(main->link_address("公告文字"), "");
+}
