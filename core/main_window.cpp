@@ -1,4 +1,5 @@
 #include "core/console_windows.h"
+#include "core/date_box.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
@@ -50,6 +51,8 @@ void init_main_window(ui::Window& main) {
     load_merchant_cache(conn, state, merchant_cache());
     const Announcement announcement = fetch_announcement(app_settings().announcement_url);
     main.set_link("公告文字", announcement.caption, announcement.link);
+    register_date_box(main, "开始时间框");
+    register_date_box(main, "结束时间框");
     if (state.is_main_account == 1) {
         main.tab_select(tabs, 1);
         main.set_text("名称标签", state.provider_name);
@@ -77,9 +80,17 @@ void bind_page_buttons(ui::Window* main) {
         main->tab_select(tabs, 1);
     });
     main->on_clicked("超级按钮4", [main] { main->tab_select(tabs, 2); });
-    main->on_clicked("超级按钮3", [main] { main->tab_select(tabs, 3); });
+    main->on_clicked("超级按钮3", [main] {
+        register_date_box(*main, "开始时间框1");
+        register_date_box(*main, "结束时间框1");
+        main->tab_select(tabs, 3);
+    });
     main->on_clicked("超级按钮8", [main] { main->tab_select(tabs, 4); });
-    main->on_clicked("超级按钮7", [main] { main->tab_select(tabs, 5); });
+    main->on_clicked("超级按钮7", [main] {
+        register_date_box(*main, "开始时间框2");
+        register_date_box(*main, "结束时间框2");
+        main->tab_select(tabs, 5);
+    });
     main->on_clicked("超级按钮6", [main] { main->tab_select(tabs, 6); });
     main->on_clicked("超级按钮5", [main] { main->tab_select(tabs, 7); });
     main->on_clicked("首页按钮", [main] { main->tab_select(tabs, 8); });

@@ -1,4 +1,5 @@
 #include "core/console_windows.h"
+#include "core/date_time.h"
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
 #include "ui_fixture.h"
@@ -22,7 +23,9 @@ class MainWindowTest : public WindowTest {
         state.is_main_account = 1;
         state.provider_name = "p";
         state.connection = open_database();
+        set_test_clock(make_date_time(2018, 8, 1, 9, 5, 0));
         main = create_main_window();
+        clear_test_clock();
         ASSERT_NE(main, nullptr);
         main->show();
     }
@@ -36,6 +39,10 @@ TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {
     EXPECT_EQ(merchant_cache().cache_shopname, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(main->widget()->size(), QSize(981, 701));
     EXPECT_EQ(main->control("选择夹")->geometry(), QRect(232, 136, 728, 544));
+    // The bills page's boxes show the time at which the window opened.
+    EXPECT_EQ(main->text("开始时间框"), "2018-08-01 09:05:00");
+    EXPECT_EQ(main->text("结束时间框"), "2018-08-01 09:05:00");
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
 }
 
 TEST_F(MainWindowTest, PageButtonsSelectTheirPages) {

@@ -2,6 +2,7 @@
 
 #include "core/gbk_text.h"
 
+#include "temp_folder.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,28 +10,13 @@
 #include <unistd.h>
 
 using namespace pc;
+using namespace pc::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
 // ０．６ as GBK bytes, the way a full-width input method types it.
 const std::string kFullWidth06 = "\xA3\xB0\xA3\xAE\xA3\xB6";
-
-struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() / ("fee_rates_test_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-    std::string folder() const { return path.string(); }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The rates are process-wide: every test starts from the program's start value.
 class FeeRatesTest : public ::testing::Test {
@@ -67,11 +53,11 @@ TEST(FeeRateFromText, DividesInDoubleThenNarrowsToFloat) {
 }
 
 TEST_F(FeeRatesTest, SaveSetsRatesAndStoresTextsAsTyped) {
-    TempDir dir;
+    TempFolder dir;
     EXPECT_TRUE(save_fee_rates(dir.folder(), "0.38", "0.6"));
     EXPECT_EQ(static_cast<double>(fee_rates().alipay_rate), 0.0038000000640749931);
     EXPECT_EQ(static_cast<double>(fee_rates().wechat_rate), 0.006000000052154064);
-    EXPECT_EQ(slurp(dir.path / "sxf.ini"), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
+    EXPECT_EQ(read_whole_file(dir.path / "sxf.ini"), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
 
     // The next start reads the same two floats and the window shows the same texts.
     fee_rates() = FeeRates{};
@@ -98,11 +84,12 @@ TEST_F(FeeRatesTest, UnusualBoxTextsAreStoredUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(gbk_to_utf8(c.text));
-        TempDir dir;
+        TempFolder dir;
         fee_rates() = FeeRates{1.0F, 1.0F};
         save_fee_rates(dir.folder(), c.text, "0.6");
         EXPECT_EQ(fee_rates().alipay_rate, c.rate);
-        EXPECT_EQ(slurp(dir.path / "sxf.ini"), "[sxf]\r\nzhifubao=" + c.text + "\r\nweixin=0.6\r\n");
+        EXPECT_EQ(read_whole_file(dir.path / "sxf.ini"),
+                  "[sxf]\r\nzhifubao=" + c.text + "\r\nweixin=0.6\r\n");
 
         fee_rates() = FeeRates{1.0F, 1.0F};
         load_fee_rates(dir.folder());
@@ -112,7 +99,7 @@ TEST_F(FeeRatesTest, UnusualBoxTextsAreStoredUnchanged) {
 }
 
 TEST_F(FeeRatesTest, MissingKeyReadsAsEmptyAndZero) {
-    TempDir dir;
+    TempFolder dir;
     std::ofstream(dir.path / "sxf.ini", std::ios::binary) << "[sxf]\r\nzhifubao=0.38\r\n";
     fee_rates() = FeeRates{1.0F, 1.0F};
     load_fee_rates(dir.folder());
@@ -125,7 +112,7 @@ TEST_F(FeeRatesTest, MissingKeyReadsAsEmptyAndZero) {
 }
 
 TEST_F(FeeRatesTest, NoFileLeavesRatesAndBoxesAlone) {
-    TempDir dir;
+    TempFolder dir;
     fee_rates() = FeeRates{0.01F, 0.02F};
     load_fee_rates(dir.folder());
     EXPECT_EQ(fee_rates().alipay_rate, 0.01F);
@@ -138,7 +125,7 @@ TEST_F(FeeRatesTest, NoFileLeavesRatesAndBoxesAlone) {
 }
 
 TEST_F(FeeRatesTest, UnwritableFolderStillChangesRates) {
-    TempDir dir;
+    TempFolder dir;
     std::string missing = (dir.path / "no such folder").string();
     EXPECT_FALSE(save_fee_rates(missing, "0.38", "0.6"));
     EXPECT_EQ(current_fee_rates().alipay_rate, fee_rate_from_text("0.38"));
@@ -146,8 +133,9 @@ TEST_F(FeeRatesTest, UnwritableFolderStillChangesRates) {
 }
 
 TEST_F(FeeRatesTest, SaveKeepsOtherSectionsOfTheFile) {
-    TempDir dir;
+    TempFolder dir;
     std::ofstream(dir.path / "sxf.ini", std::ios::binary) << "[other]\r\nk=1\r\n[SXF]\r\nweixin=9\r\n";
     save_fee_rates(dir.folder(), "0.38", "0.6");
-    EXPECT_EQ(slurp(dir.path / "sxf.ini"), "[other]\r\nk=1\r\n[SXF]\r\nweixin=0.6\r\nzhifubao=0.38\r\n");
+    EXPECT_EQ(read_whole_file(dir.path / "sxf.ini"),
+              "[other]\r\nk=1\r\n[SXF]\r\nweixin=0.6\r\nzhifubao=0.38\r\n");
 }

@@ -1,5 +1,6 @@
 #include "core/ini_file.h"
 
+#include "temp_folder.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -7,35 +8,13 @@
 #include <unistd.h>
 
 using namespace pc;
+using namespace pc::testing;
 namespace fs = std::filesystem;
 
-namespace {
-
-struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-} // namespace
-
 TEST(IniFile, ReadIgnoresCaseAndMissingReadsEmpty) {
-    TempDir dir;
+    TempFolder dir;
     auto file = (dir.path / "a.ini").string();
-    spit(file, "; note\r\n[Other]\r\nzhifubao=1\r\n[SXF]\r\n ZhiFuBao = 0.38 \r\nweixin=\r\n");
+    write_whole_file(file, "; note\r\n[Other]\r\nzhifubao=1\r\n[SXF]\r\n ZhiFuBao = 0.38 \r\nweixin=\r\n");
     EXPECT_EQ(ini_read(file, "sxf", "zhifubao"), "0.38");
     EXPECT_EQ(ini_read(file, "sxf", "weixin"), "");
     EXPECT_EQ(ini_read(file, "sxf", "missing"), "");
@@ -44,23 +23,23 @@ TEST(IniFile, ReadIgnoresCaseAndMissingReadsEmpty) {
 }
 
 TEST(IniFile, WriteCreatesFileAndSection) {
-    TempDir dir;
+    TempFolder dir;
     auto file = (dir.path / "sxf.ini").string();
     EXPECT_TRUE(ini_write(file, "sxf", "zhifubao", "0.38"));
     EXPECT_TRUE(ini_write(file, "sxf", "weixin", "0.6"));
-    EXPECT_EQ(slurp(file), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
+    EXPECT_EQ(read_whole_file(file), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
     EXPECT_TRUE(ini_write(file, "sxf", "zhifubao", ""));
-    EXPECT_EQ(slurp(file), "[sxf]\r\nzhifubao=\r\nweixin=0.6\r\n");
+    EXPECT_EQ(read_whole_file(file), "[sxf]\r\nzhifubao=\r\nweixin=0.6\r\n");
 }
 
 TEST(IniFile, WriteKeepsEveryOtherLine) {
-    TempDir dir;
+    TempFolder dir;
     auto file = (dir.path / "x.ini").string();
-    spit(file, "; comment\n[a]\nk=1\n\n[SXF]\nweixin=0.6\n\n[b]\nz=2\n");
+    write_whole_file(file, "; comment\n[a]\nk=1\n\n[SXF]\nweixin=0.6\n\n[b]\nz=2\n");
     EXPECT_TRUE(ini_write(file, "sxf", "zhifubao", "\xA3\xB0\xA3\xAE\xA3\xB6")); // GBK bytes as typed
     EXPECT_TRUE(ini_write(file, "c", "n", "3"));
     EXPECT_EQ(
-        slurp(file),
+        read_whole_file(file),
         "; "
         "comment\n[a]\nk=1\n\n[SXF]\nweixin=0.6\nzhifubao=\xA3\xB0\xA3\xAE\xA3\xB6\n\n[b]\nz=2\n[c]\nn=3\n");
     EXPECT_EQ(ini_read(file, "sxf", "zhifubao"), "\xA3\xB0\xA3\xAE\xA3\xB6");

@@ -2,6 +2,7 @@
 
 #include "core/gbk_text.h"
 
+#include "temp_folder.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,25 +12,10 @@
 #include <unistd.h>
 
 using namespace pc;
+using namespace pc::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() / ("xls_writer_test_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // "09 08 ..." for a readable comparison and a readable failure.
 std::string to_hex(const std::string& bytes) {
@@ -46,11 +32,11 @@ std::string to_hex(const std::string& bytes) {
 }
 
 std::string saved_hex(const TextTable& table) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     clear_writer_rows(writer);
     writer.export_table(table, dir.file("out.xls"));
-    return to_hex(slurp(dir.file("out.xls")));
+    return to_hex(read_whole_file(dir.file("out.xls")));
 }
 
 const char* const kBof = "09 08 08 00 00 00 10 00 00 00 00 00";
@@ -106,36 +92,37 @@ TEST(XlsWriterFile, RecordsForEachKindOfTable) {
 }
 
 TEST(XlsWriterFile, NewWriterHoldsOneEmptyCellUntilCleared) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     writer.save(dir.file("a.xls"));
-    EXPECT_EQ(to_hex(slurp(dir.file("a.xls"))), records({kBof, "01 02 06 00 00 00 00 00 17 00", kEof}));
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("a.xls"))),
+              records({kBof, "01 02 06 00 00 00 00 00 17 00", kEof}));
     clear_writer_rows(writer);
     writer.save(dir.file("b.xls"));
-    EXPECT_EQ(to_hex(slurp(dir.file("b.xls"))), records({kBof, kEof}));
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("b.xls"))), records({kBof, kEof}));
 }
 
 TEST(XlsWriterFile, ReplacesALongerFileCompletely) {
-    TempDir dir;
+    TempFolder dir;
     std::string path = dir.file("old.xls");
     std::ofstream(path, std::ios::binary) << std::string(4096, 'z');
     XlsWriter writer;
     writer.export_table(kWorkedExample, path);
-    EXPECT_EQ(to_hex(slurp(path)), kWorkedExampleHex);
+    EXPECT_EQ(to_hex(read_whole_file(path)), kWorkedExampleHex);
 }
 
 TEST(XlsWriterFile, SavingTwiceGivesIdenticalFiles) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     writer.save_table(kWorkedExample, dir.file("1.xls"));
     writer.save(dir.file("2.xls"));
     writer.save(dir.file("1.xls"));
-    EXPECT_EQ(to_hex(slurp(dir.file("1.xls"))), kWorkedExampleHex);
-    EXPECT_EQ(to_hex(slurp(dir.file("2.xls"))), kWorkedExampleHex);
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("1.xls"))), kWorkedExampleHex);
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("2.xls"))), kWorkedExampleHex);
 }
 
 TEST(XlsWriterFile, UnwritablePathsWriteNothingAndKeepGoing) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     writer.export_table(kWorkedExample, dir.file("missing/out.xls"));
     EXPECT_FALSE(fs::exists(dir.path / "missing"));
@@ -145,20 +132,20 @@ TEST(XlsWriterFile, UnwritablePathsWriteNothingAndKeepGoing) {
     EXPECT_TRUE(fs::is_directory(dir.path / "taken.xls"));
     // The writer is still usable afterwards.
     writer.save(dir.file("ok.xls"));
-    EXPECT_EQ(to_hex(slurp(dir.file("ok.xls"))), kWorkedExampleHex);
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("ok.xls"))), kWorkedExampleHex);
 }
 
 TEST(XlsWriterFile, TakesOverATableTheCallerIsDoneWith) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     TextTable table = kWorkedExample;
     writer.export_table(std::move(table), dir.file("m.xls"));
     EXPECT_EQ(writer.table(), kWorkedExample);
-    EXPECT_EQ(to_hex(slurp(dir.file("m.xls"))), kWorkedExampleHex);
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("m.xls"))), kWorkedExampleHex);
 }
 
 TEST(XlsWriterFile, PumpsAfterEveryCellAndEveryRow) {
-    TempDir dir;
+    TempFolder dir;
     int pumps = 0;
     XlsWriter writer([&pumps] { ++pumps; });
     writer.export_table({{"a", "b", ""}, {}, {"c"}}, dir.file("p.xls"));
@@ -166,25 +153,25 @@ TEST(XlsWriterFile, PumpsAfterEveryCellAndEveryRow) {
 }
 
 TEST(XlsWriterLimits, RowsBeyondTheSixteenBitNumbersAreLeftOut) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     writer.export_table(TextTable(kXlsMaxRows + 1, TextRow(1)), dir.file("rows.xls"));
-    std::string bytes = slurp(dir.file("rows.xls"));
+    std::string bytes = read_whole_file(dir.file("rows.xls"));
     ASSERT_EQ(bytes.size(), 16 + 10 * kXlsMaxRows);
     EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 14)), "01 02 06 00 ff ff 00 00 17 00 0a 00 00 00");
     EXPECT_TRUE(writer.cut_at_limits());
 
     writer.export_table(TextTable(kXlsMaxRows, TextRow(1)), dir.file("rows.xls"));
-    EXPECT_EQ(slurp(dir.file("rows.xls")).size(), 16 + 10 * kXlsMaxRows);
+    EXPECT_EQ(read_whole_file(dir.file("rows.xls")).size(), 16 + 10 * kXlsMaxRows);
     EXPECT_FALSE(writer.cut_at_limits());
 }
 
 TEST(XlsWriterLimits, CellsBeyondTheSixteenBitNumbersAreLeftOut) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     TextTable table{TextRow(kXlsMaxCells + 1), {"n"}};
     writer.export_table(table, dir.file("cells.xls"));
-    std::string bytes = slurp(dir.file("cells.xls"));
+    std::string bytes = read_whole_file(dir.file("cells.xls"));
     ASSERT_EQ(bytes.size(), 16 + 10 * kXlsMaxCells + 13);
     EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 27)),
               "01 02 06 00 00 00 ff ff 17 00 04 02 09 00 01 00 00 00 00 00 01 00 6e 0a 00 00 00");
@@ -204,10 +191,10 @@ TEST(XlsWriterLimits, LongTextsAreCutOnAWholeCharacter) {
         {std::string(kXlsMaxLabelBytes - 2, 'a') + jin + jin, kXlsMaxLabelBytes},
     };
     for (const auto& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         XlsWriter writer;
         writer.export_table({{c.text}}, dir.file("t.xls"));
-        std::string bytes = slurp(dir.file("t.xls"));
+        std::string bytes = read_whole_file(dir.file("t.xls"));
         ASSERT_EQ(bytes.size(), 16 + 12 + c.written);
         auto word = [&bytes](std::size_t at) {
             return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
@@ -280,7 +267,7 @@ TEST(XlsWriterTable, CellsAreGuardedByColumnCountAndTheRowsHeld) {
 }
 
 TEST(XlsWriterTable, CopyIsIndependent) {
-    TempDir dir;
+    TempFolder dir;
     XlsWriter writer;
     writer.save_table(kWorkedExample, dir.file("a.xls"));
     writer.set_column_count(2, true);
@@ -288,7 +275,7 @@ TEST(XlsWriterTable, CopyIsIndependent) {
     EXPECT_TRUE(other.set_cell(1, 1, "changed"));
     EXPECT_EQ(writer.get_cell(1, 1), "ID");
     writer.save(dir.file("b.xls"));
-    EXPECT_EQ(to_hex(slurp(dir.file("b.xls"))), kWorkedExampleHex);
+    EXPECT_EQ(to_hex(read_whole_file(dir.file("b.xls"))), kWorkedExampleHex);
 }
 
 // An independent reader must get the Chinese texts back from the file as written: no code-page
@@ -309,7 +296,7 @@ TEST(XlsWriterFile, ReadsBackWithXlrd) {
         GTEST_SKIP() << "python3 with xlrd not found";
     }
 
-    TempDir dir;
+    TempFolder dir;
     const TextTable table = {
         {gbk("订单号"), gbk("金额"), gbk("备注")},
         {"2024001", "12.50", ""},
