@@ -6,6 +6,7 @@
 #include "core/program_exit.h"
 #include "core/settings.h"
 #include "net/version_announcement.h"
+#include "reporting/bills_page.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"
 #include "runtime/popup_menu.h"
@@ -109,6 +110,7 @@ ui::Window* create_main_window() {
     }
     main_window_pointer() = main;
     main->embed("page1", "BillsPage");
+    bind_bills_page(*main);
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press("透明标签1", [] { end_program(); });

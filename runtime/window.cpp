@@ -1,5 +1,6 @@
 #include "runtime/window.h"
 
+#include "runtime/list_view.h"
 #include "runtime/qt_text.h"
 #include "runtime/shell.h"
 
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUiLoader>
 
 namespace pc::ui {
@@ -29,7 +31,11 @@ QWidget* load_form(const std::string& form, QWidget* parent) {
         return nullptr;
     }
     QUiLoader loader;
-    return loader.load(&file, parent);
+    QWidget* form_root = loader.load(&file, parent);
+    if (form_root != nullptr) {
+        prepare_list_views(form_root);
+    }
+    return form_root;
 }
 
 // Windows' virtual-key numbering for the keys the handlers look at.
@@ -254,6 +260,67 @@ int Window::combo_count(const char* name) const {
 std::string Window::combo_item(const char* name, int index) const {
     auto* c = qobject_cast<QComboBox*>(control(name));
     return c == nullptr ? std::string() : from_qt(c->itemText(index));
+}
+
+void Window::list_clear(const char* name) {
+    if (TextRowsModel* m = list_model(control(name))) {
+        m->clear();
+    }
+}
+
+int Window::list_add_row(const char* name, const std::string& first_cell) {
+    TextRowsModel* m = list_model(control(name));
+    return m == nullptr ? -1 : m->add_row(first_cell);
+}
+
+void Window::list_set_cell(const char* name, int row, int column, const std::string& text) {
+    if (TextRowsModel* m = list_model(control(name))) {
+        m->set_cell(row, column, text);
+    }
+}
+
+void Window::list_set_rows(const char* name, std::vector<std::vector<std::string>> rows) {
+    if (TextRowsModel* m = list_model(control(name))) {
+        m->set_rows(std::move(rows));
+    }
+}
+
+int Window::list_view_count(const char* name) const {
+    TextRowsModel* m = list_model(control(name));
+    return m == nullptr ? 0 : m->rowCount();
+}
+
+int Window::list_view_column_count(const char* name) const {
+    TextRowsModel* m = list_model(control(name));
+    return m == nullptr ? 0 : m->columnCount();
+}
+
+std::string Window::list_view_column_title(const char* name, int column) const {
+    TextRowsModel* m = list_model(control(name));
+    if (m == nullptr || column < 0 || static_cast<std::size_t>(column) >= m->titles().size()) {
+        return {};
+    }
+    return m->titles()[static_cast<std::size_t>(column)];
+}
+
+std::string Window::list_view_item_text(const char* name, int row, int column) const {
+    TextRowsModel* m = list_model(control(name));
+    return m == nullptr ? std::string() : m->cell(row, column);
+}
+
+int Window::list_selected_row(const char* name) const {
+    auto* view = qobject_cast<QTreeView*>(control(name));
+    if (view == nullptr || !view->currentIndex().isValid()) {
+        return -1;
+    }
+    return view->currentIndex().row();
+}
+
+void Window::list_select_row(const char* name, int row) {
+    auto* view = qobject_cast<QTreeView*>(control(name));
+    if (view != nullptr && view->model() != nullptr) {
+        view->setCurrentIndex(view->model()->index(row, 0));
+    }
 }
 
 void Window::tab_hide_headers(const char* name) {

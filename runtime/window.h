@@ -60,6 +60,19 @@ class Window : public QObject {
     int combo_count(const char* name) const;
     std::string combo_item(const char* name, int index) const;
 
+    // Report list views (rows and columns from 0).
+    void list_clear(const char* name);
+    int list_add_row(const char* name, const std::string& first_cell);
+    void list_set_cell(const char* name, int row, int column, const std::string& text);
+    // Replaces every row at once: the quick way to fill a long list.
+    void list_set_rows(const char* name, std::vector<std::vector<std::string>> rows);
+    int list_view_count(const char* name) const;
+    int list_view_column_count(const char* name) const;
+    std::string list_view_column_title(const char* name, int column) const;
+    std::string list_view_item_text(const char* name, int row, int column) const;
+    int list_selected_row(const char* name) const;
+    void list_select_row(const char* name, int row);
+
     void tab_hide_headers(const char* name);
     void tab_select(const char* name, int page);
     int tab_current(const char* name) const;

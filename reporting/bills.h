@@ -1,0 +1,46 @@
+#pragma once
+// The bills page's statements and rows: paid and failed orders by time range, payment class and
+// merchant name, refunded orders by refund time and shop id, and the fee of each order.
+#include "core/database.h"
+#include "reporting/fee_rates.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+enum class BillsSubList { paid, failed };
+
+// The first selected radio of the page, in the order 单选框1 to 单选框6.
+enum class PayClassChoice { none, alipay, wechat, every, alipay_6, alipay_12, long_pay };
+
+// The first of the six radios that is selected (flags in the order 单选框1 ... 单选框6).
+PayClassChoice pay_class_choice(const bool (&selected)[6]);
+
+// The paid or failed orders' statement, the merchant name escaped on `conn`; none when the sub-list
+// has no piece for the choice (no choice, or 龙支付 on the failed list).
+std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
+                                                 PayClassChoice choice, const std::string& start_unix,
+                                                 const std::string& end_unix, const std::string& shopname);
+
+// The refunded orders' statement; the box texts go in as they stand (escaped on `conn`).
+std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
+                                   const std::string& end_box, const std::string& shopid);
+
+// The fee of an order of class `pay_class`: two decimals of amount x rate for "支付宝" and "微信支付",
+// none for every other class.
+std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
+                                    const FeeRates& rates);
+
+// The smallest shopid of the merchants named `shopname` (on the caller's connection); "" for none.
+std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname);
+
+using ListRows = std::vector<std::vector<std::string>>;
+
+// Runs the statement and makes the eleven cells of each paid or failed order row.
+ListRows payment_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates);
+// Runs the statement and makes the eleven cells of each refunded order row.
+ListRows refund_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates);
+
+} // namespace pc

@@ -1,0 +1,113 @@
+#include "runtime/list_view.h"
+
+#include "runtime/qt_text.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace pc::ui {
+
+int TextRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TextRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(titles_.size());
+}
+
+QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    return to_qt(cell(index.row(), index.column()));
+}
+
+QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        static_cast<std::size_t>(section) >= titles_.size()) {
+        return {};
+    }
+    return to_qt(titles_[static_cast<std::size_t>(section)]);
+}
+
+void TextRowsModel::set_titles(std::vector<std::string> titles) {
+    beginResetModel();
+    titles_ = std::move(titles);
+    endResetModel();
+}
+
+void TextRowsModel::clear() {
+    set_rows({});
+}
+
+void TextRowsModel::set_rows(TextRows rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int TextRowsModel::add_row(const std::string& first_cell) {
+    int row = static_cast<int>(rows_.size());
+    beginInsertRows({}, row, row);
+    rows_.push_back({first_cell});
+    endInsertRows();
+    return row;
+}
+
+void TextRowsModel::set_cell(int row, int column, const std::string& text) {
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= rows_.size() ||
+        static_cast<std::size_t>(column) >= titles_.size()) {
+        return;
+    }
+    auto& cells = rows_[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column)) {
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    }
+    cells[static_cast<std::size_t>(column)] = text;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+std::string TextRowsModel::cell(int row, int column) const {
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+        return {};
+    }
+    const auto& cells = rows_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                           : std::string();
+}
+
+void prepare_list_views(QWidget* root) {
+    for (QTreeView* view : root->findChildren<QTreeView*>()) {
+        QVariant columns = view->property("columns");
+        if (!columns.isValid() || list_model(view) != nullptr) {
+            continue;
+        }
+        std::vector<std::string> titles;
+        std::vector<int> widths;
+        for (const QString& column : columns.toString().split('|')) {
+            int colon = static_cast<int>(column.lastIndexOf(':'));
+            titles.push_back(from_qt(colon < 0 ? column : column.left(colon)));
+            widths.push_back(colon < 0 ? 80 : column.mid(colon + 1).toInt());
+        }
+        auto* model = new TextRowsModel(view);
+        model->set_titles(std::move(titles));
+        view->setModel(model);
+        view->setRootIsDecorated(false);
+        view->setUniformRowHeights(true);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->header()->setStretchLastSection(false);
+        // Widths of 1 or 10 keep a column practically hidden while its cells are still filled.
+        view->header()->setMinimumSectionSize(1);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            view->setColumnWidth(static_cast<int>(i), widths[i]);
+        }
+    }
+}
+
+TextRowsModel* list_model(QWidget* view) {
+    auto* tree = qobject_cast<QTreeView*>(view);
+    return tree == nullptr ? nullptr : qobject_cast<TextRowsModel*>(tree->model());
+}
+
+} // namespace pc::ui

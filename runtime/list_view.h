@@ -1,0 +1,45 @@
+#pragma once
+// Report-style list views: a QTreeView over one model of text rows. The form gives the columns as
+// the view's property "columns", "title:width|title:width|...". Cells are GBK and are converted
+// only when a cell is shown, so long lists fill quickly.
+#include <QAbstractTableModel>
+#include <string>
+#include <vector>
+
+class QTreeView;
+
+namespace pc::ui {
+
+using TextRows = std::vector<std::vector<std::string>>;
+
+class TextRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit TextRowsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void set_titles(std::vector<std::string> titles);
+    const std::vector<std::string>& titles() const { return titles_; }
+    const TextRows& rows() const { return rows_; }
+
+    void clear();
+    void set_rows(TextRows rows);
+    int add_row(const std::string& first_cell);
+    void set_cell(int row, int column, const std::string& text);
+    std::string cell(int row, int column) const;
+
+  private:
+    std::vector<std::string> titles_;
+    TextRows rows_;
+};
+
+// Turns every QTreeView under `root` with a "columns" property into a list view of text rows.
+void prepare_list_views(QWidget* root);
+// The model of a list view prepared that way, or null.
+TextRowsModel* list_model(QWidget* view);
+
+} // namespace pc::ui

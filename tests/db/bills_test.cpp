@@ -1,0 +1,122 @@
+#include "core/gbk_text.h"
+#include "reporting/bills.h"
+#include "test_database.h"
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+class BillsTest : public DatabaseTest {
+  protected:
+    FeeRates rates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        const std::string shop = gbk("一号店");
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname) VALUES ('B2', '" + shop +
+                                         "'), ('A1', '" + shop + "'), ('C3', 'other')"));
+        auto pay = [&](const char* id, const char* pay_class, const char* money, const char* time,
+                       const std::string& name, const char* status) {
+            return "('" + std::string(id) + "', '" + gbk(pay_class) + "', " + money + ", " + time + ", '" +
+                   name + "', '" + gbk(status) + "', 'A1', '7', 'Li')";
+        };
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shoppayid, Payclass, Money, Time, "
+                                     "Shopname, status, Shopid, Workid, "
+                                     "Name) VALUES " +
+                                         pay("p1", "支付宝", "100", "1533052800", shop, "已支付") + "," +
+                                         pay("p2", "微信支付", "1", "1533052900", shop, "已支付") + "," +
+                                         pay("p3", "支付宝6期", "50", "1533053000", shop, "已支付") + "," +
+                                         pay("p4", "龙支付", "20", "1533053100", shop, "已支付") + "," +
+                                         pay("p5", "支付宝", "30", "1533053200", shop, "未支付") + "," +
+                                         pay("p6", "支付宝", "40", "1533052800000", shop, "已支付") +
+                                         "," + // milliseconds
+                                         pay("p7", "支付宝", "60", "1533052800", "other", "已支付") + "," +
+                                         pay("p8", "支付宝", "70", "1633052800", shop, "已支付")));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, "
+                             "pay_time, refund_money, refund_time) VALUES "
+                             "('A1', 'p1', '" +
+                                 gbk("支付宝") +
+                                 "', 100, '2018-08-01 00:00:00', 50, "
+                                 "'2018-08-01 10:00:00'), "
+                                 "('B2', 'x', 'w', 5, 'as stored', 5, '2018-08-01 11:00:00'), "
+                                 "('A1', 'late', 'w', 5, '', 5, '2018-08-03 10:00:00')"));
+    }
+
+    std::vector<std::string> column(const ListRows& rows, std::size_t c) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) {
+            out.push_back(r[c]);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(BillsTest, StatementsExactly) {
+    EXPECT_EQ(
+        build_bills_statement(conn, BillsSubList::paid, PayClassChoice::alipay, "1533052800", "1533139199",
+                              gbk("一号店")),
+        gbk("SELECT * FROM zqv_shop_paylog WHERE Time between 1533052800 and 1533139199 and status='已支付' "
+            "and Payclass='支付宝' and shopname = '一号店'"));
+    EXPECT_EQ(
+        build_bills_statement(conn, BillsSubList::failed, PayClassChoice::every, "1", "2", "a'b"),
+        gbk("SELECT * FROM zqv_shop_paylog WHERE Time between 1 and 2 and status!='已支付' and shopname = "
+            "'a\\'b'"));
+    EXPECT_EQ(build_bills_statement(conn, BillsSubList::failed, PayClassChoice::long_pay, "1", "2", "x"),
+              std::nullopt);
+    EXPECT_EQ(build_bills_statement(conn, BillsSubList::paid, PayClassChoice::none, "1", "2", "x"),
+              std::nullopt);
+    EXPECT_EQ(build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"),
+              "SELECT * FROM lanxiu_refund_log WHERE refund_time between '2018-08-01 00:00:00' and "
+              "'2018-08-02 00:00:00' and shopid = 'A1'");
+}
+
+TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
+    auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
+                                           "1533139199", gbk("一号店"));
+    ListRows rows = payment_list_rows(conn, *statement, rates);
+    ASSERT_EQ(rows.size(), 4u); // not the unpaid, the 13-digit, the other shop or the later one
+    EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
+    EXPECT_EQ(column(rows, 4), (std::vector<std::string>{"0.38", "0.01", "", ""}));
+    EXPECT_EQ(rows[0][0], "A1");
+    EXPECT_EQ(rows[0][1], gbk("支付宝"));
+    EXPECT_EQ(rows[0][3], "100.00");
+    EXPECT_EQ(rows[0][5], "2018-08-01 00:00:00");
+    EXPECT_EQ(rows[0][6], "Li");
+    EXPECT_EQ(rows[0][7], gbk("一号店"));
+    EXPECT_EQ(rows[0][8], "7");
+    EXPECT_EQ(rows[0][9], "");
+    EXPECT_EQ(rows[0][10], gbk("已支付"));
+
+    auto failed = build_bills_statement(conn, BillsSubList::failed, PayClassChoice::alipay, "1533052800",
+                                        "1533139199", gbk("一号店"));
+    EXPECT_EQ(column(payment_list_rows(conn, *failed, rates), 2), std::vector<std::string>{"p5"});
+
+    // Without fee rates every Alipay or WeChat Pay fee is "0".
+    EXPECT_EQ(column(payment_list_rows(conn, *statement, FeeRates{}), 4),
+              (std::vector<std::string>{"0", "0", "", ""}));
+}
+
+TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
+    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店")), "A1");
+    EXPECT_EQ(shopid_for_shopname(conn, "nobody"), "");
+    DbConnection none;
+    EXPECT_EQ(shopid_for_shopname(none, gbk("一号店")), "");
+
+    ListRows rows = refund_list_rows(
+        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "p1");
+    EXPECT_EQ(rows[0][3], "100.00");
+    EXPECT_EQ(rows[0][4], "0.38");
+    EXPECT_EQ(rows[0][5], "2018-08-01 00:00:00");
+    EXPECT_EQ(rows[0][6], "");
+    EXPECT_EQ(rows[0][10], gbk("已退款"));
+    EXPECT_TRUE(refund_list_rows(none, "SELECT 1", rates).empty());
+}

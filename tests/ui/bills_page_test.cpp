@@ -1,0 +1,118 @@
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "reporting/fee_rates.h"
+#include "ui_fixture.h"
+
+#include <QLineEdit>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class BillsPageTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* main = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        for (const char* table : {"zqv_shop_paylog", "lanxiu_refund_log"}) {
+            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
+        }
+        const std::string shop = gbk("一号店");
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('A1', '" +
+                                 shop + "', 'p'), ('B2', 'empty', 'p')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, "
+                             "Shopname, status) VALUES "
+                             "('A1', 'p1', '" +
+                                 gbk("支付宝") + "', 100, 1533052800, '" + shop + "', '" + gbk("已支付") +
+                                 "'), "
+                                 "('A1', 'p2', '" +
+                                 gbk("龙支付") + "', 10, 1533052900, '" + shop + "', '" + gbk("已支付") +
+                                 "'), "
+                                 "('A1', 'f1', '" +
+                                 gbk("支付宝") + "', 5, 1533053000, '" + shop + "', 'x')"));
+        ASSERT_TRUE(db_execute(
+            conn, "INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, "
+                  "pay_time, refund_money, refund_time) VALUES ('A1', 'p1', '" +
+                      gbk("支付宝") + "', 100, '2018-08-01 00:00:00', 50, '2018-08-01 10:00:00')"));
+        fee_rates() = FeeRates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        main = create_main_window();
+        ASSERT_NE(main, nullptr);
+        main->set_text("开始时间框", "2018-08-01 00:00:00");
+        main->set_text("结束时间框", "2018-08-01 23:59:59");
+        main->combo_select("组合框1", 0);
+    }
+
+    void TearDown() override {
+        fee_rates() = FeeRates{};
+        WindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(BillsPageTest, ListsTitlesAsDesigned) {
+    EXPECT_EQ(main->list_view_column_count("超级列表框1"), 11);
+    EXPECT_EQ(main->list_view_column_title("超级列表框1", 3), gbk("金额"));
+    EXPECT_EQ(main->list_view_column_title("超级列表框7", 2), gbk("关联订单号"));
+    EXPECT_EQ(main->list_view_column_title("超级列表框6", 9), "nickname");
+}
+
+TEST_F(BillsPageTest, NoClassChosenAsksForOne) {
+    main->press("按钮19");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("请选择查询类型！"));
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+
+    // Long Pay has no failed-orders query.
+    main->set_checked("单选框6", true);
+    main->tab_select("高级选择夹1", 1);
+    main->press("按钮19");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("请选择查询类型！"));
+}
+
+TEST_F(BillsPageTest, PaidFailedAndRefundedLists) {
+    main->set_checked("单选框3", true);
+    main->press("按钮19");
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
+    EXPECT_EQ(main->list_view_item_text("超级列表框1", 0, 2), "p1");
+    EXPECT_EQ(main->list_view_item_text("超级列表框1", 0, 4), "0.38");
+    EXPECT_EQ(main->list_view_item_text("超级列表框1", 0, 5), "2018-08-01 00:00:00");
+    EXPECT_EQ(main->list_view_item_text("超级列表框1", 1, 4), "");
+    EXPECT_TRUE(main->is_enabled("账单导出按钮"));
+
+    // The failed list leaves the paid list as it was.
+    main->tab_select("高级选择夹1", 1);
+    main->press("按钮19");
+    ASSERT_EQ(main->list_view_count("超级列表框6"), 1);
+    EXPECT_EQ(main->list_view_item_text("超级列表框6", 0, 2), "f1");
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 2);
+
+    // Refunds ignore the radios.
+    main->set_checked("单选框3", false);
+    main->tab_select("高级选择夹1", 2);
+    main->press("按钮19");
+    ASSERT_EQ(main->list_view_count("超级列表框7"), 1);
+    EXPECT_EQ(main->list_view_item_text("超级列表框7", 0, 10), gbk("已退款"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BillsPageTest, EmptyResultClearsTheListAndEnablesExport) {
+    main->set_checked("单选框1", true);
+    main->press("按钮19");
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 1);
+    main->combo_select("组合框1", 1); // a merchant without payments
+    main->set_enabled("账单导出按钮", false);
+    main->press("按钮19");
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
+    EXPECT_TRUE(main->is_enabled("账单导出按钮"));
+}
