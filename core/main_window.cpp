@@ -9,6 +9,8 @@
 #include "reporting/bills_page.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"
+#include "reporting/list_export_ui.h"
+#include "reporting/receipt_ui.h"
 #include "runtime/popup_menu.h"
 #include "runtime/shell.h"
 #include "runtime/window.h"
@@ -111,6 +113,8 @@ ui::Window* create_main_window() {
     main_window_pointer() = main;
     main->embed("page1", "BillsPage");
     bind_bills_page(*main);
+    bind_receipt_printing(*main);
+    bind_list_exports(*main);
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press("透明标签1", [] { end_program(); });

@@ -20,8 +20,9 @@ struct Settings {
     std::string default_wx_appid;
     std::string default_wx_mch_id;
     std::string default_wx_key;
-    std::string merchant_default_password;
-    std::string support_phone;
+    // The password a merchant's login is reset to; not a secret: the reset tells it to the user.
+    std::string merchant_default_password = "790862";
+    std::string support_phone = "400-000-0000";
 };
 
 // Reads `folder`/console.ini over the defaults; a missing file or key keeps the default.

@@ -5,6 +5,7 @@
 #include "runtime/shell.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
@@ -387,8 +388,17 @@ void Window::on_clicked(const char* name, Handler h) {
     }
 }
 
-Window::MouseHandlers& Window::handlers_for(const char* name) {
+// Mouse events of a list or any scrolled control arrive at its viewport, not at the control.
+QWidget* Window::event_target(const char* name) const {
     QWidget* w = control(name);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        return area->viewport();
+    }
+    return w;
+}
+
+Window::MouseHandlers& Window::handlers_for(const char* name) {
+    QWidget* w = event_target(name);
     if (w == nullptr) {
         static MouseHandlers nowhere;
         nowhere = {};
@@ -438,7 +448,7 @@ void Window::press(const char* name) {
         b->click();
         return;
     }
-    auto it = control_handlers_.find(w);
+    auto it = control_handlers_.find(event_target(name));
     if (it == control_handlers_.end()) {
         return;
     }
@@ -452,8 +462,16 @@ void Window::press(const char* name) {
     }
 }
 
+void Window::right_click(const char* name) {
+    auto it = control_handlers_.find(event_target(name));
+    if (it != control_handlers_.end() && it->second.right_click) {
+        Handler h = it->second.right_click;
+        h();
+    }
+}
+
 void Window::key(const char* name, int key_code) {
-    auto it = control_handlers_.find(control(name));
+    auto it = control_handlers_.find(event_target(name));
     if (it != control_handlers_.end() && it->second.key) {
         KeyHandler h = it->second.key;
         h(key_code);

@@ -98,6 +98,7 @@ class Window : public QObject {
     // What a user's action would raise, for tests and for code that acts like the user.
     void press(const char* name);
     void key(const char* name, int key_code);
+    void right_click(const char* name);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +110,7 @@ class Window : public QObject {
         KeyHandler key;
     };
     MouseHandlers& handlers_for(const char* name);
+    QWidget* event_target(const char* name) const;
 
     QWidget* root_;
     std::map<QObject*, MouseHandlers> control_handlers_;

@@ -1,0 +1,17 @@
+#pragma once
+// Turning a list that a page shows into the table an .xls export writes.
+#include "reporting/text_table.h"
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Row 1 the titles, then each list row in order.
+TextTable build_export_table(const std::vector<std::string>& titles, const std::vector<TextRow>& rows);
+
+// The file an export writes for the dialog's answer: "" stays "" (cancelled); otherwise a final
+// ".xls" (these bytes exactly, case included) is taken off and ".xls" is appended.
+std::string export_file_path(const std::string& chosen);
+
+} // namespace pc

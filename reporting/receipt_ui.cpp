@@ -1,0 +1,34 @@
+#include "reporting/receipt_ui.h"
+
+#include "core/gbk_text.h"
+#include "core/settings.h"
+#include "reporting/receipt.h"
+#include "runtime/popup_menu.h"
+#include "runtime/printer.h"
+#include "runtime/window.h"
+
+namespace pc {
+namespace {
+
+constexpr const char* paid_list = "超级列表框1";
+
+void print_receipt(ui::Window& host) {
+    const int row = host.list_selected_row(paid_list);
+    if (row < 0) {
+        return;
+    }
+    auto cell = [&](int column) { return host.list_view_item_text(paid_list, row, column); };
+    const ReceiptCells cells{cell(0), cell(7), cell(3), cell(2), cell(5), cell(1), cell(8)};
+    ui::print_text_job(gbk("白翎鹊收银单"), build_receipt_text(cells, app_settings().support_phone));
+}
+
+} // namespace
+
+void bind_receipt_printing(ui::Window& host) {
+    ui::Window* window = &host;
+    window->on_right_click(paid_list, [window] {
+        ui::popup_menu({{gbk("点击打印"), [window] { print_receipt(*window); }}});
+    });
+}
+
+} // namespace pc

@@ -1,0 +1,117 @@
+#include "../unit/temp_folder.h"
+#include "core/console_windows.h"
+#include "core/gbk_text.h"
+#include "runtime/printer.h"
+#include "runtime/save_dialog.h"
+#include "ui_fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace pc;
+using pc::test::WindowTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExportAndReceiptTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* main = nullptr;
+    std::vector<ui::SaveDialogRequest> dialogs;
+    std::string chosen_path;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        main = create_main_window();
+        ASSERT_NE(main, nullptr);
+        ui::set_save_dialog_responder([this](const ui::SaveDialogRequest& request) {
+            dialogs.push_back(request);
+            return chosen_path;
+        });
+        // Three paid rows as the bills query leaves them; the middle one has an empty cell.
+        main->list_set_rows(
+            "超级列表框1",
+            {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li", gbk("一号店"), "7",
+              "", gbk("已支付")},
+             {"A1", gbk("龙支付"), "p2", "50.5", "", "", "Li", gbk("一号店"), "7", "", gbk("已支付")},
+             {"A1", "x", "p3", "1", "", "", "", "", "", "", ""}});
+        main->list_set_rows("超级列表框7", {{"R1"}});
+        main->set_enabled("账单导出按钮", true);
+    }
+
+    void TearDown() override {
+        ui::set_save_dialog_responder({});
+        ui::set_print_to_pdf("");
+        WindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ExportAndReceiptTest, ExportWritesTheShownListOnceAndCancelWritesNothing) {
+    pc::testing::TempFolder folder;
+    chosen_path = folder.file("bills");
+    main->tab_select("高级选择夹1", 0);
+    main->press("账单导出按钮");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, gbk("选择保存目录"));
+    EXPECT_EQ(dialogs[0].file_name, gbk("Excel表格(*.xls)"));
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    const std::string file = pc::testing::read_whole_file(folder.file("bills.xls"));
+    // BOF, 4 rows x 11 cells, EOF; the titles come first and a fee cell of the first row.
+    EXPECT_EQ(file.substr(0, 4), std::string("\x09\x08\x08\x00", 4));
+    EXPECT_NE(file.find(gbk("门店编号")), std::string::npos);
+    EXPECT_NE(file.find("0.38"), std::string::npos);
+    EXPECT_EQ(file.substr(file.size() - 4), std::string("\x0A\x00\x00\x00", 4));
+
+    // The refunded list when its page is shown; a cancelled dialog leaves the file alone.
+    main->set_enabled("账单导出按钮", true);
+    main->tab_select("高级选择夹1", 2);
+    chosen_path.clear();
+    main->press("账单导出按钮");
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_EQ(pc::testing::read_whole_file(folder.file("bills.xls")), file);
+}
+
+TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
+    pc::testing::TempFolder folder;
+    const std::string pdf = folder.file("receipt.pdf");
+    ui::set_print_to_pdf(pdf);
+    menu_choice = 0;
+    // No row selected: the menu opens, nothing prints.
+    main->right_click("超级列表框1");
+    EXPECT_EQ(menu_captions, std::vector<std::string>{gbk("点击打印")});
+    EXPECT_FALSE(fs::exists(pdf));
+
+    main->list_select_row("超级列表框1", 1);
+    main->right_click("超级列表框1");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string txt = folder.file("receipt.txt");
+    // The PDF's text maps some glyphs to their Kangxi radical look-alikes; NFKC folds them back.
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf +
+                           "' - | python3 -c \"import sys, unicodedata; "
+                           "sys.stdout.write(unicodedata.normalize('NFKC', sys.stdin.read()))\" > '" +
+                           txt + "'")
+                              .c_str()),
+              0);
+    const std::string printed = pc::testing::read_whole_file(txt);
+    // NFKC also turns the full-width colon into ":".
+    for (const char* line :
+         {"配置的商户名称", "门店编号:A1", "门店名称:一号店", "支付金额:50.5", "支付单号:p2",
+          "收银员:", "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    }
+    EXPECT_EQ(printed.find("0.38"), std::string::npos);
+}
+
+TEST_F(ExportAndReceiptTest, OtherListsOpenNoPrintMenu) {
+    menu_captions.clear();
+    main->right_click("超级列表框6");
+    main->right_click("超级列表框7");
+    EXPECT_TRUE(menu_captions.empty());
+}

@@ -1,0 +1,39 @@
+#include "core/gbk_text.h"
+#include "reporting/list_export.h"
+#include "reporting/receipt.h"
+
+#include <gtest/gtest.h>
+
+using namespace pc;
+
+TEST(ListExport, FilePathKeepsOrAddsOneFinalXls) {
+    struct Case {
+        std::string chosen;
+        std::string path;
+    } cases[] = {
+        {"", ""},
+        {gbk("/d/报表/一月"), gbk("/d/报表/一月.xls")},
+        {gbk("/d/报表/一月.xls"), gbk("/d/报表/一月.xls")},
+        {gbk("/d/报表/一月.XLS"), gbk("/d/报表/一月.XLS.xls")},
+        {"/d/a.xls.xls", "/d/a.xls.xls"},
+        {"/d/old.xls/b.xls", "/d/old.xls/b.xls"},
+        {".xls", ".xls"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(export_file_path(c.chosen), c.path) << c.chosen;
+    }
+}
+
+TEST(ListExport, TitlesFirstThenRows) {
+    TextTable table = build_export_table({"a", "b"}, {{"1", ""}, {"3", "4"}});
+    EXPECT_EQ(table, (TextTable{{"a", "b"}, {"1", ""}, {"3", "4"}}));
+    EXPECT_EQ(build_export_table({}, {}), (TextTable{{}}));
+}
+
+TEST(Receipt, FifteenLinesWithoutAFee) {
+    ReceiptCells cells{"A1", gbk("一号店"), "50.5", "p1", "", gbk("支付宝"), "7"};
+    EXPECT_EQ(build_receipt_text(cells, "400-1"),
+              gbk("配置的商户名称\r\n\r\n门店编号：A1\r\n门店名称：一号店\r\n支付金额：50.5\r\n支付类型\r\n"
+                  "支付单号：p1\r\n支付时间：\r\n收银员：支付宝\r\n员工固定编号：7\r\n\r\n"
+                  "贵宾签名：______________\r\n\r\n澄州白翎鹊提供技术支持\r\n400-1"));
+}
