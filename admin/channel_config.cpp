@@ -1,0 +1,206 @@
+#include "admin/channel_config.h"
+
+#include "core/gbk_text.h"
+#include "core/merchant_cache.h"
+#include "core/settings.h"
+
+#include <cctype>
+
+namespace pc {
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Runs a query and keeps its stored result; none when the query fails.
+RecordSet query(const DbConnection& conn, const std::string& statement) {
+    if (!db_execute(conn, statement)) {
+        return {};
+    }
+    return db_store_result(conn);
+}
+
+} // namespace
+
+ChannelDefaults channel_defaults() {
+    const Settings& s = app_settings();
+    return {s.default_wx_key, s.default_wx_appid, s.default_wx_mch_id};
+}
+
+std::string channel_list_statement(const DbConnection& conn, const LoginState& state) {
+    if (state.is_main_account == 1) {
+        return "SELECT * FROM zqv_shop_tools WHERE cj_name = '" + db_escape(conn, state.provider_name) + "'";
+    }
+    return "SELECT * FROM zqv_shop_tools WHERE sub_admin = '" + db_escape(conn, state.sub_user) + "'";
+}
+
+std::string channel_delete_statement(const DbConnection& conn, const std::string& shopname) {
+    return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) + "'";
+}
+
+std::string config_shopid_statement(const DbConnection& conn, const std::string& provider_name,
+                                    const std::string& shopname) {
+    return "SELECT * FROM zqv_shop_member WHERE cj_name = '" + db_escape(conn, provider_name) +
+           "' AND shopname = '" + db_escape(conn, shopname) + "'";
+}
+
+bool is_number_literal(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < n && is_digit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && is_digit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        std::size_t exponent_digits = 0;
+        while (i < n && is_digit(text[i])) {
+            ++i;
+            ++exponent_digits;
+        }
+        if (exponent_digits == 0) {
+            return false;
+        }
+    }
+    return i == n;
+}
+
+std::optional<std::string> channel_save_statement(const DbConnection& conn, const LoginState& state,
+                                                  const ChannelConfigInput& input,
+                                                  const ChannelDefaults& defaults) {
+    // Both numbers go in unquoted; anything else would be a syntax error at best.
+    if (!is_number_literal(input.wx_sub_mch_id) || !is_number_literal(defaults.wx_mch_id)) {
+        return std::nullopt;
+    }
+    const bool main_account = state.is_main_account == 1;
+    const std::string store_id = db_escape(conn, input.store_id);
+    const std::string koubei = db_escape(conn, input.koubei_shopid);
+    const std::string token = db_escape(conn, input.auth_token);
+    const std::string& sub_mch_id = input.wx_sub_mch_id;
+    std::string s = "INSERT INTO `zqv_shop_tools`( `store_id`, `koubei_shopid`, `auth_token`, `wx_key`, "
+                    "`wx_appid`, `wx_mch_id`, `wx_sub_mch_id`, `shopid`, `shopname`, `cj_name`";
+    s += main_account ? ") VALUES ('" : ",`sub_admin`) VALUES ('";
+    s += store_id + "','" + koubei + "','" + token + "','" + db_escape(conn, defaults.wx_key) + "','" +
+         db_escape(conn, defaults.wx_appid) + "'," + defaults.wx_mch_id + "," + sub_mch_id + ",'" +
+         db_escape(conn, input.shopid) + "','" + db_escape(conn, input.shopname) + "','" +
+         db_escape(conn, state.provider_name);
+    if (!main_account) {
+        s += "','" + db_escape(conn, state.sub_user);
+    }
+    s += "') ON DUPLICATE KEY UPDATE `store_id`='" + store_id + "',`koubei_shopid`='" + koubei +
+         "',`auth_token`='" + token + "',`wx_sub_mch_id`=" + sub_mch_id;
+    return s;
+}
+
+std::optional<std::string> first_missing_channel_field(const ChannelConfigInput& input) {
+    if (input.store_id.empty()) {
+        return gbk("外部门店没有填");
+    }
+    if (input.koubei_shopid.empty()) {
+        return gbk("口碑门店没有填");
+    }
+    if (input.auth_token.empty()) {
+        return gbk("支付宝授权码没有填");
+    }
+    if (input.wx_sub_mch_id.empty()) {
+        return gbk("微信商户号没有填");
+    }
+    return std::nullopt;
+}
+
+std::string percent_encode_query_value(const std::string& value) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string alipay_authorisation_url(const std::string& auth_host, const std::string& app_id,
+                                     const std::string& redirect) {
+    const bool has_scheme = auth_host.rfind("https://", 0) == 0 || auth_host.rfind("http://", 0) == 0;
+    return (has_scheme ? "" : "https://") + auth_host + "/oauth2/appToAppAuth.htm?app_id=" + app_id +
+           "&redirect_uri=" + percent_encode_query_value(redirect);
+}
+
+std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn, const LoginState& state) {
+    RecordSet rs = query(conn, channel_list_statement(conn, state));
+    std::vector<std::vector<std::string>> rows;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::vector<std::string> cells(5);
+        db_read_field(rs, "shopname", cells[0]);
+        db_read_field(rs, "store_id", cells[1]);
+        db_read_field(rs, "koubei_shopid", cells[2]);
+        db_read_field(rs, "auth_token", cells[3]);
+        db_read_field(rs, "wx_sub_mch_id", cells[4]);
+        rows.push_back(std::move(cells));
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return rows;
+}
+
+std::vector<std::string> config_merchant_names(const DbConnection& conn, const LoginState& state) {
+    RecordSet rs = query(conn, merchant_list_statement(conn, state));
+    std::vector<std::string> names;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::string name;
+        db_read_field(rs, "shopname", name);
+        names.push_back(std::move(name));
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return names;
+}
+
+std::string config_store_shopid(const DbConnection& conn, const std::string& provider_name,
+                                const std::string& shopname) {
+    RecordSet rs = query(conn, config_shopid_statement(conn, provider_name, shopname));
+    std::string shopid;
+    if (db_row_count(rs) > 0) {
+        db_read_field(rs, "shopid", shopid);
+    }
+    db_free_result(rs);
+    return shopid;
+}
+
+bool delete_channel_config(const DbConnection& conn, const std::string& shopname) {
+    return conn && db_execute(conn, channel_delete_statement(conn, shopname));
+}
+
+bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,
+                         const ChannelDefaults& defaults) {
+    if (!conn) {
+        return false;
+    }
+    std::optional<std::string> statement = channel_save_statement(conn, state, input, defaults);
+    return statement && db_execute(conn, *statement);
+}
+
+} // namespace pc

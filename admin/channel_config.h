@@ -1,0 +1,74 @@
+#pragma once
+// Payment-channel configuration rows (zqv_shop_tools): the statements that list, delete and write
+// them, the account's merchants offered for a new row, the required-field check and the address of
+// Alipay's app-to-app authorisation page.
+#include "core/database.h"
+#include "core/login_state.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// What ChannelConfigWindow's boxes hold when it is submitted.
+struct ChannelConfigInput {
+    std::string store_id;      // 外部门店
+    std::string koubei_shopid; // 口碑门店
+    std::string auth_token;    // 支付宝授权码
+    std::string wx_sub_mch_id; // 微信商户号, spliced unquoted
+    std::string shopid;        // 沁付通商户ID
+    std::string shopname;      // 门店名称
+};
+
+// The WeChat Pay values every new row receives; the key is a secret from console.ini.
+struct ChannelDefaults {
+    std::string wx_key;
+    std::string wx_appid;
+    std::string wx_mch_id; // spliced unquoted
+};
+
+// The defaults of this process's settings.
+ChannelDefaults channel_defaults();
+
+// The account's configuration rows under its role filter.
+std::string channel_list_statement(const DbConnection& conn, const LoginState& state);
+// Every configuration row with this store name, whichever account owns it.
+std::string channel_delete_statement(const DbConnection& conn, const std::string& shopname);
+// The provider's merchants with this store name.
+std::string config_shopid_statement(const DbConnection& conn, const std::string& provider_name,
+                                    const std::string& shopname);
+
+// True for a text the server reads whole as a number: an optional sign, digits with an optional
+// decimal point, an optional exponent. Only such texts are spliced unquoted.
+bool is_number_literal(const std::string& text);
+
+// The insert-or-update of one row, for the main account or (with `sub_admin`) a sub-account; none
+// when the sub-merchant id or the default merchant id is not a number, which the server would refuse.
+std::optional<std::string> channel_save_statement(const DbConnection& conn, const LoginState& state,
+                                                  const ChannelConfigInput& input,
+                                                  const ChannelDefaults& defaults);
+
+// The message naming the first empty required box, in the window's order; none when all are filled.
+std::optional<std::string> first_missing_channel_field(const ChannelConfigInput& input);
+
+// The redirect address percent-encoded as a query value.
+std::string percent_encode_query_value(const std::string& value);
+// Alipay's app-to-app authorisation page for the platform's application. A host given with its
+// scheme keeps it; a bare host gets "https://".
+std::string alipay_authorisation_url(const std::string& auth_host, const std::string& app_id,
+                                     const std::string& redirect);
+
+// The list's cells of each configuration row of the account: shopname, store_id, koubei_shopid,
+// auth_token, wx_sub_mch_id.
+std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn, const LoginState& state);
+// The shopname of each of the account's merchants, in the order the server returns them.
+std::vector<std::string> config_merchant_names(const DbConnection& conn, const LoginState& state);
+// The shopid of the provider's first merchant with this store name; "" when there is none.
+std::string config_store_shopid(const DbConnection& conn, const std::string& provider_name,
+                                const std::string& shopname);
+bool delete_channel_config(const DbConnection& conn, const std::string& shopname);
+bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,
+                         const ChannelDefaults& defaults);
+
+} // namespace pc

@@ -1,0 +1,88 @@
+#include "admin/qr_codes.h"
+
+#include "net/http_request.h"
+
+#include <fstream>
+
+namespace pc {
+namespace {
+
+constexpr const char* qr_user_agent = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// The fetch blocks the main window, so a dead QR service must not hold it for long.
+constexpr HttpTimeouts qr_timeouts{10, 15, 30};
+
+} // namespace
+
+std::string qr_merchant_statement(const DbConnection& conn, const std::string& provider_name,
+                                  const std::optional<std::string>& fragment) {
+    std::string condition = "cj_name='" + db_escape(conn, provider_name) + "'";
+    if (fragment) {
+        condition += " and shopname like '%" + db_escape(conn, *fragment) + "%'";
+    }
+    return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
+}
+
+std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
+                                                       const std::string& provider_name,
+                                                       const std::optional<std::string>& fragment) {
+    RecordSet rs;
+    if (db_execute(conn, qr_merchant_statement(conn, provider_name, fragment))) {
+        rs = db_store_result(conn);
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::vector<std::string> cells(2);
+        db_read_field(rs, "shopid", cells[0]);
+        db_read_field(rs, "shopname", cells[1]);
+        rows.push_back(std::move(cells));
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return rows;
+}
+
+std::string configured_shopid(const DbConnection& conn, const std::string& shopid) {
+    RecordSet rs =
+        db_select(conn, "zqv_shop_tools", "shopid", "shopid='" + db_escape(conn, shopid) + "'", "shopid ASC");
+    std::string found;
+    if (db_row_count(rs) > 0) {
+        db_read_field(rs, "shopid", found);
+    }
+    db_free_result(rs);
+    return found;
+}
+
+std::string qr_image_address(const std::string& qr_service_url, const std::string& payment_page_url,
+                             const std::string& shopid) {
+    return qr_service_url + "?w=20&text=" + payment_page_url + "?id=" + shopid;
+}
+
+std::string fetch_qr_image(const std::string& address) {
+    return http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
+                        true, qr_timeouts);
+}
+
+std::string qr_file_path(const std::string& chosen_path) {
+    if (chosen_path.empty()) {
+        return {};
+    }
+    static const std::string extension = ".png";
+    std::string path = chosen_path;
+    if (path.size() >= extension.size() &&
+        path.compare(path.size() - extension.size(), extension.size(), extension) == 0) {
+        path.erase(path.size() - extension.size());
+    }
+    return path + extension;
+}
+
+bool write_qr_file(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return false;
+    }
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+} // namespace pc

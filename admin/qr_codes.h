@@ -1,0 +1,40 @@
+#pragma once
+// A merchant's payment QR code: the merchant list of the QR page, the check that the merchant has
+// a payment-channel configuration row, the image address on the platform's QR service, the image
+// fetch and the .png file it is saved to.
+#include "core/database.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// The provider's merchants, all (no fragment) or those whose name contains the fragment.
+std::string qr_merchant_statement(const DbConnection& conn, const std::string& provider_name,
+                                  const std::optional<std::string>& fragment);
+
+// shopid and shopname of each merchant the statement lists, in the server's order.
+std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
+                                                       const std::string& provider_name,
+                                                       const std::optional<std::string>& fragment);
+
+// The configuration row's shopid for the merchant; "" when it has no configuration row.
+std::string configured_shopid(const DbConnection& conn, const std::string& shopid);
+
+// The image on the QR service of the merchant's payment page. Nothing is percent-encoded: the
+// payment page's own "?id=" stays inside the value of `text`.
+std::string qr_image_address(const std::string& qr_service_url, const std::string& payment_page_url,
+                             const std::string& shopid);
+
+// One GET of the image; its body bytes, empty when the request fails.
+std::string fetch_qr_image(const std::string& address);
+
+// The file to write for a chosen path: "" stays "" (nothing is written); otherwise a final ".png"
+// (byte for byte, case included) is taken off and ".png" appended.
+std::string qr_file_path(const std::string& chosen_path);
+
+// Writes the bytes unchanged, creating or replacing the file. False when it cannot be written.
+bool write_qr_file(const std::string& path, const std::string& bytes);
+
+} // namespace pc

@@ -1,0 +1,152 @@
+#include "admin/channel_config.h"
+#include "core/gbk_text.h"
+#include "test_database.h"
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+class ChannelConfigTest : public DatabaseTest {
+  protected:
+    LoginState main_account;
+    LoginState sub_account;
+    ChannelDefaults defaults{"k0", "wxapp", "1900"};
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        main_account.is_main_account = 1;
+        main_account.provider_name = "p";
+        sub_account.is_main_account = 0;
+        sub_account.provider_name = "p";
+        sub_account.sub_user = "s1";
+    }
+
+    ChannelConfigInput input(const std::string& shopid, const std::string& sub_mch_id = "123") {
+        return {"st" + shopid, "kb" + shopid, "tok" + shopid, sub_mch_id, shopid, gbk("一号店")};
+    }
+};
+
+} // namespace
+
+TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
+    LoginState quoted;
+    quoted.is_main_account = 1;
+    quoted.provider_name = "o'p";
+    EXPECT_EQ(channel_list_statement(conn, quoted), "SELECT * FROM zqv_shop_tools WHERE cj_name = 'o\\'p'");
+    EXPECT_EQ(channel_list_statement(conn, sub_account),
+              "SELECT * FROM zqv_shop_tools WHERE sub_admin = 's1'");
+    EXPECT_EQ(channel_delete_statement(conn, "a'b"), "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b'");
+    EXPECT_EQ(config_shopid_statement(conn, "p", "n"),
+              "SELECT * FROM zqv_shop_member WHERE cj_name = 'p' AND shopname = 'n'");
+}
+
+TEST_F(ChannelConfigTest, SaveStatementForEachAccountKind) {
+    const ChannelConfigInput in{"s'1", "k1", "t1", "77", "A1", "n1"};
+    EXPECT_EQ(
+        channel_save_statement(conn, main_account, in, defaults).value_or("none"),
+        "INSERT INTO `zqv_shop_tools`( `store_id`, `koubei_shopid`, `auth_token`, `wx_key`, `wx_appid`, "
+        "`wx_mch_id`, `wx_sub_mch_id`, `shopid`, `shopname`, `cj_name`) VALUES ('s\\'1','k1','t1','k0',"
+        "'wxapp',1900,77,'A1','n1','p') ON DUPLICATE KEY UPDATE `store_id`='s\\'1',`koubei_shopid`='k1',"
+        "`auth_token`='t1',`wx_sub_mch_id`=77");
+    EXPECT_EQ(
+        channel_save_statement(conn, sub_account, in, defaults).value_or("none"),
+        "INSERT INTO `zqv_shop_tools`( `store_id`, `koubei_shopid`, `auth_token`, `wx_key`, `wx_appid`, "
+        "`wx_mch_id`, `wx_sub_mch_id`, `shopid`, `shopname`, `cj_name`,`sub_admin`) VALUES ('s\\'1','k1',"
+        "'t1','k0','wxapp',1900,77,'A1','n1','p','s1') ON DUPLICATE KEY UPDATE `store_id`='s\\'1',"
+        "`koubei_shopid`='k1',`auth_token`='t1',`wx_sub_mch_id`=77");
+}
+
+TEST_F(ChannelConfigTest, UnquotedNumbersMustBeNumbers) {
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    for (const Case& c : {Case{"123", true}, Case{"-4.5", true}, Case{"1e5", true}, Case{"+.5E-2", true},
+                          Case{"", false}, Case{"12a", false}, Case{" 12", false}, Case{"1e", false},
+                          Case{".", false}, Case{"1;DROP TABLE x", false}, Case{"1,2", false}}) {
+        EXPECT_EQ(is_number_literal(c.text), c.number) << c.text;
+        EXPECT_EQ(channel_save_statement(conn, main_account, input("A1", c.text), defaults).has_value(),
+                  c.number)
+            << c.text;
+    }
+    ChannelDefaults unset = defaults;
+    unset.wx_mch_id = "";
+    EXPECT_FALSE(channel_save_statement(conn, main_account, input("A1"), unset).has_value());
+    EXPECT_FALSE(save_channel_config(conn, main_account, input("A1"), unset));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_tools"), "0");
+}
+
+TEST_F(ChannelConfigTest, FirstEmptyRequiredFieldInWindowOrder) {
+    ChannelConfigInput in{};
+    EXPECT_EQ(first_missing_channel_field(in).value_or(""), gbk("外部门店没有填"));
+    in.store_id = "s";
+    EXPECT_EQ(first_missing_channel_field(in).value_or(""), gbk("口碑门店没有填"));
+    in.koubei_shopid = "k";
+    EXPECT_EQ(first_missing_channel_field(in).value_or(""), gbk("支付宝授权码没有填"));
+    in.auth_token = "t";
+    EXPECT_EQ(first_missing_channel_field(in).value_or(""), gbk("微信商户号没有填"));
+    in.wx_sub_mch_id = "1";
+    EXPECT_FALSE(first_missing_channel_field(in).has_value()); // store name and shop id may stay empty
+}
+
+TEST_F(ChannelConfigTest, AuthorisationAddress) {
+    EXPECT_EQ(alipay_authorisation_url("openauth.alipay.com", "2018", "https://a.example.com/cb.php?x=1&y"),
+              "https://openauth.alipay.com/oauth2/appToAppAuth.htm?app_id=2018&redirect_uri="
+              "https%3A%2F%2Fa.example.com%2Fcb.php%3Fx%3D1%26y");
+    EXPECT_EQ(alipay_authorisation_url("https://openauth.alipay.com", "1", "h://b"),
+              "https://openauth.alipay.com/oauth2/appToAppAuth.htm?app_id=1&redirect_uri=h%3A%2F%2Fb");
+}
+
+TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
+    ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, wx_mch_id, "
+               "wx_sub_mch_id, shopid, cj_name, sub_admin) FROM zqv_shop_tools"),
+        "stA1|kbA1|tokA1|k0|wxapp|1900|123|A1|p|");
+
+    // The same shopid again, from a sub-account with other defaults: only the four typed columns change.
+    ChannelConfigInput again{"s2", "k2", "t2", "456", "A1", "other"};
+    ASSERT_TRUE(save_channel_config(conn, sub_account, again, ChannelDefaults{"k9", "app9", "9"}));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, wx_mch_id, "
+               "wx_sub_mch_id, shopid, shopname, cj_name, sub_admin) FROM zqv_shop_tools"),
+        "s2|k2|t2|k0|wxapp|1900|456|A1|" + gbk("一号店") + "|p|");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_tools"), "1");
+}
+
+TEST_F(ChannelConfigTest, ListsFollowTheRoleFilter) {
+    ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
+    ASSERT_TRUE(save_channel_config(conn, sub_account, input("B2"), defaults));
+    ASSERT_TRUE(
+        db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('C3', 'x', 'q')"));
+
+    auto main_rows = channel_list_rows(conn, main_account);
+    ASSERT_EQ(main_rows.size(), 2u); // the sub-account's row carries the provider too
+    auto sub_rows = channel_list_rows(conn, sub_account);
+    ASSERT_EQ(sub_rows.size(), 1u);
+    EXPECT_EQ(sub_rows[0], (std::vector<std::string>{gbk("一号店"), "stB2", "kbB2", "tokB2", "123"}));
+}
+
+TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                                 "('M1', 'one', 'p', ''), ('M2', 'two', 'p', 's1'), ('M3', 'one', 'q', '')"));
+    EXPECT_EQ(config_merchant_names(conn, main_account), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(config_merchant_names(conn, sub_account), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(config_store_shopid(conn, "p", "one"), "M1");
+    EXPECT_EQ(config_store_shopid(conn, "q", "one"), "M3");
+    EXPECT_EQ(config_store_shopid(conn, "p", "none"), "");
+}
+
+TEST_F(ChannelConfigTest, DeleteTakesEveryRowOfTheName) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES "
+                                 "('A1', 'n', 'p'), ('B2', 'n', 'q'), ('C3', 'm', 'p')"));
+    ASSERT_TRUE(delete_channel_config(conn, "n"));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid) FROM zqv_shop_tools"), "C3");
+    DbConnection none;
+    EXPECT_FALSE(delete_channel_config(none, "m"));
+    EXPECT_FALSE(save_channel_config(none, main_account, input("Z9"), defaults));
+}

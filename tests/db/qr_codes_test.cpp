@@ -1,0 +1,125 @@
+#include "../unit/local_http_server.h"
+#include "../unit/temp_folder.h"
+#include "admin/openid.h"
+#include "admin/qr_codes.h"
+#include "core/gbk_text.h"
+#include "test_database.h"
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+class QrCodesTest : public DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES "
+                                     "('A1', '" +
+                                         gbk("一号店") +
+                                         "', 'p'), ('B2', 'b''s shop', 'p'), ('C3', 'c', 'q')"));
+        ASSERT_TRUE(db_execute(conn,
+                               "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, push_openid) VALUES "
+                               "('A1', 'a', 'p', 'old'), ('', 'blank', 'p', '')"));
+    }
+};
+
+} // namespace
+
+TEST_F(QrCodesTest, MerchantStatementsAsSent) {
+    EXPECT_EQ(qr_merchant_statement(conn, "p", std::nullopt),
+              "select * from zqv_shop_member where cj_name='p' order by cj_name DESC");
+    EXPECT_EQ(
+        qr_merchant_statement(conn, "p", std::string("b's")),
+        "select * from zqv_shop_member where cj_name='p' and shopname like '%b\\'s%' order by cj_name DESC");
+    EXPECT_EQ(qr_merchant_statement(conn, "p", std::string()),
+              "select * from zqv_shop_member where cj_name='p' and shopname like '%%' order by cj_name DESC");
+}
+
+TEST_F(QrCodesTest, MerchantRowsOfTheProvider) {
+    EXPECT_EQ(qr_merchant_rows(conn, "p", std::nullopt).size(), 2u);
+    EXPECT_EQ(qr_merchant_rows(conn, "p", std::string()).size(), 2u);
+    EXPECT_EQ(qr_merchant_rows(conn, "p", std::string("b's")),
+              (std::vector<std::vector<std::string>>{{"B2", "b's shop"}}));
+    EXPECT_EQ(qr_merchant_rows(conn, "p", gbk("一号")),
+              (std::vector<std::vector<std::string>>{{"A1", gbk("一号店")}}));
+    EXPECT_TRUE(qr_merchant_rows(conn, "q", std::string("b")).empty());
+}
+
+TEST_F(QrCodesTest, ConfiguredShopId) {
+    EXPECT_EQ(configured_shopid(conn, "A1"), "A1");
+    EXPECT_EQ(configured_shopid(conn, "B2"), "");
+    EXPECT_EQ(configured_shopid(conn, "x' OR '1'='1"), "");
+    DbConnection none;
+    EXPECT_EQ(configured_shopid(none, "A1"), "");
+}
+
+TEST_F(QrCodesTest, ImageAddressJoinsWithoutEncoding) {
+    EXPECT_EQ(qr_image_address("http://h/qr/qr.php", "https://p/qr_pay/pay.php", "A 1&"),
+              "http://h/qr/qr.php?w=20&text=https://p/qr_pay/pay.php?id=A 1&");
+}
+
+TEST_F(QrCodesTest, FilePathKeepsOnlyOneFinalPng) {
+    struct Case {
+        std::string chosen, written;
+    };
+    for (const Case& c :
+         {Case{"", ""}, Case{gbk("D:\\码\\甲"), gbk("D:\\码\\甲.png")},
+          Case{gbk("D:\\码\\甲.png"), gbk("D:\\码\\甲.png")},
+          Case{gbk("D:\\码\\甲.PNG"), gbk("D:\\码\\甲.PNG.png")},
+          Case{"D:\\a.png\\b.png", "D:\\a.png\\b.png"}, Case{".png", ".png"}, Case{"png", "png.png"}}) {
+        EXPECT_EQ(qr_file_path(c.chosen), c.written) << c.chosen;
+    }
+}
+
+TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
+    const std::string png("\x89PNG\r\n\x1a\n\0body", 13);
+    pc::testing::LocalHttpServer server({pc::testing::http_response("200 OK", "", png)});
+    const std::string body = fetch_qr_image(server.url("/qr/qr.php?w=20&text=x?id=A1"));
+    EXPECT_EQ(body, png);
+    const std::string request = server.last_request();
+    EXPECT_EQ(request.rfind("GET /qr/qr.php?w=20&text=x?id=A1 HTTP/1.1\r\n", 0), 0u) << request;
+    EXPECT_NE(request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"),
+              std::string::npos);
+
+    pc::testing::TempFolder folder;
+    const std::string path = folder.file("a.png");
+    ASSERT_TRUE(write_qr_file(path, body));
+    EXPECT_EQ(pc::testing::read_whole_file(path), png);
+    ASSERT_TRUE(write_qr_file(path, "")); // replaced, not appended
+    EXPECT_EQ(pc::testing::read_whole_file(path), "");
+    EXPECT_FALSE(write_qr_file(folder.file("missing/a.png"), body));
+
+    EXPECT_EQ(fetch_qr_image("http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/"), "");
+}
+
+TEST_F(QrCodesTest, OpenIdStatementsAsSent) {
+    EXPECT_EQ(openid_column(0), "openid");
+    EXPECT_EQ(openid_column(1), "push_openid");
+    EXPECT_EQ(openid_column(7), "push_openid");
+    EXPECT_EQ(current_openid_statement(conn, 1, "A'1"),
+              "select push_openid from zqv_shop_tools where shopid = 'A\\'1' order by openid ASC");
+    EXPECT_EQ(store_openid_statement(conn, 0, "A1", "abc"),
+              "update zqv_shop_tools set openid='abc' where shopid = 'A1'");
+    EXPECT_EQ(store_openid_statement(conn, 1, "A1", "a'c"),
+              "update zqv_shop_tools set push_openid='a\\'c' where shopid = 'A1'");
+}
+
+TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {
+    EXPECT_EQ(load_openid(conn, 0, "A1"), "");
+    EXPECT_EQ(load_openid(conn, 1, "A1"), "old");
+    EXPECT_EQ(load_openid(conn, 1, "B2"), ""); // no configuration row
+    ASSERT_TRUE(store_openid(conn, 0, "A1", "abc"));
+    EXPECT_EQ(scalar("SELECT CONCAT(openid, '|', push_openid) FROM zqv_shop_tools WHERE shopid = 'A1'"),
+              "abc|old");
+    // The empty shop id reaches the rows whose shopid is empty; no row matched still counts as stored.
+    ASSERT_TRUE(store_openid(conn, 1, "", "x"));
+    EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = ''"), "x");
+    EXPECT_TRUE(store_openid(conn, 1, "B2", "y"));
+    DbConnection none;
+    EXPECT_FALSE(store_openid(none, 0, "A1", "z"));
+    EXPECT_EQ(load_openid(none, 0, "A1"), "");
+}
