@@ -1,0 +1,145 @@
+#include "admin/merchant_accounts.h"
+
+#include "core/gbk_text.h"
+#include "core/picture_format.h"
+
+#include <random>
+#include <utility>
+
+namespace pc {
+namespace {
+
+std::string first_text(const DbConnection& conn, const std::string& statement, const char* column) {
+    std::string value;
+    if (db_execute(conn, statement)) {
+        RecordSet rs = db_store_result(conn);
+        db_read_field(rs, column, value);
+        db_free_result(rs);
+    }
+    return value;
+}
+
+} // namespace
+
+int random_number(int low, int high) {
+    // Seeded from the system's random source, not from the clock: two ids drawn in the same
+    // millisecond, or on two machines started together, must not repeat.
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(low, high)(engine);
+}
+
+std::string huabei_flag(const std::string& combo_text) {
+    if (combo_text == gbk("开启") || combo_text == gbk("商家")) {
+        return "1";
+    }
+    if (combo_text == gbk("请选择") || combo_text == gbk("关闭") || combo_text == gbk("用户")) {
+        return "0";
+    }
+    return "";
+}
+
+std::string draw_shop_id(DateTime now, const RandomNumber& random) {
+    std::string id = format_with_pictures(now, "yyyyMMdd", "");
+    static constexpr std::pair<int, int> parts[] = {{1, 9}, {1, 9}, {10, 99}, {10, 99}, {1, 9}, {1, 9}};
+    for (const auto& [low, high] : parts) {
+        id += std::to_string(random(low, high));
+    }
+    return id;
+}
+
+std::string merchant_time_text(DateTime now) {
+    return format_with_pictures(now, "yyyy-M-d", " hh:mm:ss", true);
+}
+
+std::string shop_id_taken_statement(const DbConnection& conn, const std::string& candidate) {
+    return "select * from zqv_shop_member where shopid = '" + db_escape(conn, candidate) + "'";
+}
+
+std::string login_taken_statement(const DbConnection& conn, const std::string& login) {
+    return "select user from zqv_shop_member where user = '" + db_escape(conn, login) + "'";
+}
+
+std::string merchant_add_statement(const DbConnection& conn, const LoginState& state, const NewMerchant& m) {
+    const std::string shopname = db_escape(conn, m.shopname);
+    const bool sub_account = state.is_main_account != 1;
+    std::string s = "REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
+                    "`cj_name`,`name`,`huabei`,`shouxufei`";
+    s += sub_account ? ",`sub_admin`) VALUES ('" : ") VALUES ('";
+    s += db_escape(conn, m.login) + "','" + db_escape(conn, m.password_digest) + "','" +
+         db_escape(conn, m.time) + "','" + db_escape(conn, m.shopid) + "','" + shopname + "','" +
+         db_escape(conn, state.provider_name) + "','" + shopname + "'," + m.huabei + "," + m.shouxufei;
+    s += sub_account ? ",'" + db_escape(conn, state.sub_user) + "')" : ")";
+    return s;
+}
+
+std::array<std::string, 3> huabei_lookup_statements(const DbConnection& conn, const std::string& shopid) {
+    const std::string id = db_escape(conn, shopid);
+    return {"SELECT huabei FROM zqv_shop_member WHERE shopid = '" + id + "'",
+            "SELECT shouxufei FROM zqv_shop_member WHERE shopid = '" + id + "'",
+            "SELECT * FROM zqv_shop_tools WHERE shopid = '" + id + "'"};
+}
+
+std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, const std::string& shopid,
+                                                    const HuabeiChoices& c) {
+    const std::string id = db_escape(conn, shopid);
+    return {"UPDATE `zqv_shop_member` SET `huabei`=" + c.huabei + ",`shouxufei`=" + c.shouxufei +
+                " WHERE `shopid` = '" + id + "'",
+            "UPDATE `zqv_shop_tools` SET `huabei_mini`='" + db_escape(conn, c.minimum) + "',`huabei_max`='" +
+                db_escape(conn, c.maximum) + "',`huabei6`=" + c.huabei6 + ",`huabei12`=" + c.huabei12 +
+                " WHERE `shopid` = '" + id + "'"};
+}
+
+std::string free_shop_id(const DbConnection& conn, DateTime now, const RandomNumber& random) {
+    for (;;) {
+        std::string candidate = draw_shop_id(now, random);
+        if (first_text(conn, shop_id_taken_statement(conn, candidate), "shopid") != candidate) {
+            return candidate;
+        }
+    }
+}
+
+bool login_taken(const DbConnection& conn, const std::string& login) {
+    return first_text(conn, login_taken_statement(conn, login), "user") == login;
+}
+
+bool add_merchant(const DbConnection& conn, const LoginState& state, const NewMerchant& m) {
+    return db_execute(conn, merchant_add_statement(conn, state, m));
+}
+
+HuabeiSettings load_huabei_settings(const DbConnection& conn, const std::string& shopid) {
+    const auto lookups = huabei_lookup_statements(conn, shopid);
+    HuabeiSettings settings;
+    settings.huabei_on = first_text(conn, lookups[0], "huabei") == "1";
+    settings.merchant_bears_fee = first_text(conn, lookups[1], "shouxufei") == "1";
+    if (db_execute(conn, lookups[2])) {
+        RecordSet rs = db_store_result(conn);
+        std::int32_t huabei6 = 0;
+        std::int32_t huabei12 = 0;
+        db_read_field(rs, "huabei_mini", settings.minimum);
+        db_read_field(rs, "huabei_max", settings.maximum);
+        db_read_field(rs, "huabei6", huabei6);
+        db_read_field(rs, "huabei12", huabei12);
+        settings.huabei6_on = huabei6 == 1;
+        settings.huabei12_on = huabei12 == 1;
+        db_free_result(rs);
+    }
+    return settings;
+}
+
+bool update_huabei(const DbConnection& conn, const std::string& shopid, const HuabeiChoices& choices,
+                   std::string& error) {
+    const auto updates = huabei_update_statements(conn, shopid, choices);
+    bool all_ok = true;
+    for (const std::string& update : updates) {
+        if (!db_execute(conn, update)) {
+            // The first failure is the one worth telling: a later success clears the connection's error.
+            if (all_ok) {
+                db_last_error(conn, error);
+            }
+            all_ok = false;
+        }
+    }
+    return all_ok;
+}
+
+} // namespace pc

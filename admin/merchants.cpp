@@ -1,0 +1,113 @@
+#include "admin/merchants.h"
+
+#include "core/gbk_text.h"
+#include "core/merchant_cache.h"
+
+namespace pc {
+namespace {
+
+// The account's role filter, as both the list and the search begin.
+std::string role_filter(const DbConnection& conn, const LoginState& state) {
+    if (state.is_main_account == 1) {
+        return "cj_name = '" + db_escape(conn, state.provider_name) + "'";
+    }
+    return "sub_admin = '" + db_escape(conn, state.sub_user) + "'";
+}
+
+// The first row's column, or "" when there is no row.
+std::string first_field(const RecordSet& rs, const char* column) {
+    std::string value;
+    db_read_field(rs, column, value);
+    return value;
+}
+
+RecordSet run_query(const DbConnection& conn, const std::string& statement) {
+    if (!db_execute(conn, statement)) {
+        return {};
+    }
+    return db_store_result(conn);
+}
+
+} // namespace
+
+std::string merchant_by_name_statement(const DbConnection& conn, const std::string& shopname) {
+    return "select * from zqv_shop_member where shopname = '" + db_escape(conn, shopname) + "'";
+}
+
+std::string merchant_search_statement(const DbConnection& conn, const LoginState& state,
+                                      const std::string& fragment) {
+    return "SELECT * FROM zqv_shop_member WHERE " + role_filter(conn, state) + " AND shopname LIKE  '%" +
+           db_escape(conn, fragment) + "%'";
+}
+
+std::string password_reset_statement(const DbConnection& conn, const std::string& shopname,
+                                     const std::string& default_password) {
+    return "UPDATE zqv_shop_member SET passwd = '" + md5_hex(default_password) + "' WHERE shopname = '" +
+           db_escape(conn, shopname) + "'";
+}
+
+std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const std::string& shopid) {
+    const std::string id = db_escape(conn, shopid);
+    return {"DELETE  FROM zqv_shop_member WHERE shopid = '" + id + "'",
+            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "'",
+            "DELETE  FROM zqv_shop_sub_member WHERE shopid = '" + id + "'",
+            "DELETE  FROM zqv_shop_paylog WHERE shopid = '" + id + "'"};
+}
+
+std::string password_reset_message(const std::string& default_password) {
+    return gbk("已将当前商户密码重置为") + default_password;
+}
+
+std::vector<std::string> account_merchant_names(const DbConnection& conn, const LoginState& state) {
+    RecordSet rs = run_query(conn, merchant_list_statement(conn, state));
+    std::vector<std::string> names;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        names.push_back(first_field(rs, "shopname"));
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return names;
+}
+
+MerchantIdentity find_merchant_by_name(const DbConnection& conn, const std::string& shopname) {
+    RecordSet rs = run_query(conn, merchant_by_name_statement(conn, shopname));
+    MerchantIdentity found{first_field(rs, "shopid"), first_field(rs, "user")};
+    db_free_result(rs);
+    return found;
+}
+
+std::string search_merchant_name(const DbConnection& conn, const LoginState& state,
+                                 const std::string& fragment) {
+    RecordSet rs = run_query(conn, merchant_search_statement(conn, state, fragment));
+    std::string name = first_field(rs, "shopname");
+    db_free_result(rs);
+    return name;
+}
+
+int last_item_equal_to(const std::vector<std::string>& items, const std::string& name) {
+    int found = -1;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == name) {
+            found = static_cast<int>(i);
+        }
+    }
+    return found;
+}
+
+bool run_password_reset(const DbConnection& conn, const std::string& shopname,
+                        const std::string& default_password) {
+    return db_execute(conn, password_reset_statement(conn, shopname, default_password));
+}
+
+bool delete_merchant_rows(const DbConnection& conn, const std::string& shopid) {
+    if (shopid.empty()) {
+        return false;
+    }
+    bool all_ran = true;
+    for (const std::string& statement : merchant_delete_statements(conn, shopid)) {
+        all_ran = db_execute(conn, statement) && all_ran;
+    }
+    return all_ran;
+}
+
+} // namespace pc

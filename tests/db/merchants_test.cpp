@@ -1,0 +1,322 @@
+#include "admin/merchant_accounts.h"
+#include "admin/merchants.h"
+#include "core/gbk_text.h"
+#include "test_database.h"
+
+#include <deque>
+#include <set>
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+LoginState main_account(const std::string& provider) {
+    LoginState state;
+    state.is_main_account = 1;
+    state.provider_name = provider;
+    return state;
+}
+
+LoginState sub_account(const std::string& provider, const std::string& sub_user) {
+    LoginState state;
+    state.is_main_account = 0;
+    state.provider_name = provider;
+    state.sub_user = sub_user;
+    return state;
+}
+
+// Answers the draws of a shop id from a script, checking the bounds each draw asks for.
+struct ScriptedRandom {
+    std::deque<int> values;
+    std::vector<std::pair<int, int>> bounds;
+    int operator()(int low, int high) {
+        bounds.emplace_back(low, high);
+        int v = values.front();
+        values.pop_front();
+        return v;
+    }
+};
+
+class MerchantsTest : public DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (user, shopid, shopname, cj_name, sub_admin) "
+                             "VALUES ('u1', 'A1', '" +
+                                 gbk("一号店") +
+                                 "', 'p', ''), ('u2', 'B2', 'b_shop', 'p', 's'), "
+                                 "('u3', 'C3', 'c%shop', 'q', 's'), ('u4', 'D4', 'dshop', 'p', '')"));
+    }
+
+    std::string count(const std::string& table, const std::string& condition) {
+        return scalar("SELECT COUNT(*) FROM " + table + " WHERE " + condition);
+    }
+};
+
+} // namespace
+
+TEST_F(MerchantsTest, PageStatementsExactly) {
+    EXPECT_EQ(merchant_by_name_statement(conn, gbk("一号店")),
+              gbk("select * from zqv_shop_member where shopname = '一号店'"));
+    EXPECT_EQ(merchant_by_name_statement(conn, "a'b"),
+              "select * from zqv_shop_member where shopname = 'a\\'b'");
+    EXPECT_EQ(merchant_search_statement(conn, main_account("p'"), "x%"),
+              "SELECT * FROM zqv_shop_member WHERE cj_name = 'p\\'' AND shopname LIKE  '%x%%'");
+    EXPECT_EQ(merchant_search_statement(conn, sub_account("p", "s"), ""),
+              "SELECT * FROM zqv_shop_member WHERE sub_admin = 's' AND shopname LIKE  '%%'");
+    EXPECT_EQ(
+        password_reset_statement(conn, "n'", "790862"),
+        "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopname = 'n\\''");
+    const auto deletes = merchant_delete_statements(conn, "A'1");
+    EXPECT_EQ(deletes[0], "DELETE  FROM zqv_shop_member WHERE shopid = 'A\\'1'");
+    EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1'");
+    EXPECT_EQ(deletes[2], "DELETE  FROM zqv_shop_sub_member WHERE shopid = 'A\\'1'");
+    EXPECT_EQ(deletes[3], "DELETE  FROM zqv_shop_paylog WHERE shopid = 'A\\'1'");
+    EXPECT_EQ(password_reset_message("790862"), gbk("已将当前商户密码重置为790862"));
+}
+
+TEST_F(MerchantsTest, ListsAndLookupsFollowTheAccount) {
+    EXPECT_EQ(account_merchant_names(conn, main_account("p")),
+              (std::vector<std::string>{gbk("一号店"), "b_shop", "dshop"}));
+    EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")),
+              (std::vector<std::string>{"b_shop", "c%shop"}));
+    EXPECT_TRUE(account_merchant_names(conn, main_account("none")).empty());
+
+    const MerchantIdentity found = find_merchant_by_name(conn, gbk("一号店"));
+    EXPECT_EQ(found.shopid, "A1");
+    EXPECT_EQ(found.user, "u1");
+    const MerchantIdentity missing = find_merchant_by_name(conn, "gone");
+    EXPECT_EQ(missing.shopid, "");
+    EXPECT_EQ(missing.user, "");
+    // A quote in the name no longer breaks the lookup: it simply finds nothing.
+    EXPECT_EQ(find_merchant_by_name(conn, "o'brien").shopid, "");
+}
+
+TEST_F(MerchantsTest, SearchByPartOfTheName) {
+    struct Case {
+        LoginState state;
+        std::string fragment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {main_account("p"), "", gbk("一号店")}, // the empty fragment matches every merchant
+        {main_account("p"), "shop", "b_shop"},
+        {main_account("p"), "_", gbk("一号店")}, // "_" is any one character
+        {main_account("p"), "d%p", "dshop"},     // "%" is any run of characters
+        {main_account("p"), "c%", ""},           // another provider's merchant
+        {sub_account("p", "s"), "c", "c%shop"},
+        {sub_account("p", "s"), gbk("一号"), ""},
+        {main_account("p"), "it's", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(search_merchant_name(conn, c.state, c.fragment), c.expected) << c.fragment;
+    }
+}
+
+TEST(MerchantItems, LastEqualItemByBytes) {
+    const std::vector<std::string> items{"a", "b", "a", "A", ""};
+    EXPECT_EQ(last_item_equal_to(items, "a"), 2);
+    EXPECT_EQ(last_item_equal_to(items, "b"), 1);
+    EXPECT_EQ(last_item_equal_to(items, "A"), 3);
+    EXPECT_EQ(last_item_equal_to(items, ""), 4);
+    EXPECT_EQ(last_item_equal_to(items, "a "), -1);
+    EXPECT_EQ(last_item_equal_to({}, "a"), -1);
+}
+
+TEST_F(MerchantsTest, PasswordResetStoresTheDigestByName) {
+    EXPECT_TRUE(run_password_reset(conn, gbk("一号店"), "790862"));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
+              "d811384b054381f08d294e72cad4ba95");
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "");
+    // A merchant whose row is gone: nothing matches, and the statement still succeeds.
+    EXPECT_TRUE(run_password_reset(conn, "gone", "790862"));
+    DbConnection none;
+    EXPECT_FALSE(run_password_reset(none, gbk("一号店"), "790862"));
+}
+
+TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
+    for (const char* id : {"A1", "B2", ""}) {
+        const std::string v = std::string("'") + id + "'";
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid) VALUES (" + v + ")"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES (" + v +
+                                         ", '1'), (" + v + ", '2')"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
+    }
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid) VALUES ('')"));
+
+    EXPECT_TRUE(delete_merchant_rows(conn, "A1"));
+    for (const char* table :
+         {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
+        EXPECT_EQ(count(table, "shopid = 'A1'"), "0") << table;
+        EXPECT_NE(count(table, "shopid = 'B2'"), "0") << table;
+    }
+    // Deleting again finds nothing and still succeeds.
+    EXPECT_TRUE(delete_merchant_rows(conn, "A1"));
+
+    // The empty id stands for no merchant: rows without a shop id are left alone.
+    EXPECT_FALSE(delete_merchant_rows(conn, ""));
+    for (const char* table :
+         {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
+        EXPECT_NE(count(table, "shopid = ''"), "0") << table;
+    }
+    DbConnection none;
+    EXPECT_FALSE(delete_merchant_rows(none, "B2"));
+}
+
+// Adding merchants and their Huabei settings.
+
+TEST(MerchantAccounts, HuabeiFlagFromComboTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"请选择", "0"}, {"开启", "1"}, {"关闭", "0"}, {"用户", "0"},
+        {"商家", "1"},   {"", ""},      {"1", ""},     {"开启 ", ""},
+    };
+    for (const auto& [text, flag] : cases) {
+        EXPECT_EQ(huabei_flag(gbk(text)), flag) << text;
+    }
+}
+
+TEST(MerchantAccounts, ShopIdAndTimeTexts) {
+    ScriptedRandom random{{3, 7, 52, 10, 4, 9}, {}};
+    EXPECT_EQ(draw_shop_id(make_date_time(2018, 8, 1, 22, 5, 9), std::ref(random)), "2018080137521049");
+    EXPECT_EQ(random.bounds,
+              (std::vector<std::pair<int, int>>{{1, 9}, {1, 9}, {10, 99}, {10, 99}, {1, 9}, {1, 9}}));
+    EXPECT_EQ(merchant_time_text(make_date_time(2018, 8, 1, 22, 5, 9)), "2018-8-1 22:05:09");
+    EXPECT_EQ(merchant_time_text(make_date_time(2019, 12, 31, 0, 0, 0)), "2019-12-31 00:00:00");
+
+    // Drawn with the process's generator: 16 characters, every part in its range.
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = draw_shop_id(make_date_time(2018, 8, 1), random_number);
+        ASSERT_EQ(id.size(), 16u);
+        EXPECT_EQ(id.substr(0, 8), "20180801");
+        for (std::size_t p : {8u, 9u, 10u, 12u, 14u, 15u}) {
+            EXPECT_NE(id[p], '0') << id;
+        }
+    }
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = random_number(10, 99);
+        ASSERT_GE(v, 10);
+        ASSERT_LE(v, 99);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 90u);
+}
+
+TEST_F(MerchantsTest, AccountStatementsExactly) {
+    EXPECT_EQ(shop_id_taken_statement(conn, "x'"), "select * from zqv_shop_member where shopid = 'x\\''");
+    EXPECT_EQ(login_taken_statement(conn, "u'"), "select user from zqv_shop_member where user = 'u\\''");
+    NewMerchant m{
+        "lo'g", "d41d8cd98f00b204e9800998ecf8427e", "2018-8-1 22:05:09", "2018080137521049", gbk("店"), "1",
+        "0"};
+    EXPECT_EQ(
+        merchant_add_statement(conn, main_account("p"), m),
+        gbk("REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
+            "`cj_name`,`name`,`huabei`,`shouxufei`) VALUES ('lo\\'g','d41d8cd98f00b204e9800998ecf8427e',"
+            "'2018-8-1 22:05:09','2018080137521049','店','p','店',1,0)"));
+    EXPECT_EQ(
+        merchant_add_statement(conn, sub_account("p", "s'"), m),
+        gbk("REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
+            "`cj_name`,`name`,`huabei`,`shouxufei`,`sub_admin`) VALUES ('lo\\'g',"
+            "'d41d8cd98f00b204e9800998ecf8427e','2018-8-1 22:05:09','2018080137521049','店','p','店',1,0,"
+            "'s\\'')"));
+    const auto lookups = huabei_lookup_statements(conn, "A1");
+    EXPECT_EQ(lookups[0], "SELECT huabei FROM zqv_shop_member WHERE shopid = 'A1'");
+    EXPECT_EQ(lookups[1], "SELECT shouxufei FROM zqv_shop_member WHERE shopid = 'A1'");
+    EXPECT_EQ(lookups[2], "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1'");
+    const auto updates = huabei_update_statements(conn, "A'1", {"1", "0", "100", "5'0", "1", "0"});
+    EXPECT_EQ(updates[0], "UPDATE `zqv_shop_member` SET `huabei`=1,`shouxufei`=0 WHERE `shopid` = 'A\\'1'");
+    EXPECT_EQ(updates[1], "UPDATE `zqv_shop_tools` SET `huabei_mini`='100',`huabei_max`='5\\'0',`huabei6`=1,"
+                          "`huabei12`=0 WHERE `shopid` = 'A\\'1'");
+}
+
+TEST_F(MerchantsTest, FreeShopIdSkipsTakenCandidates) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid) VALUES ('2018080111101011')"));
+    ScriptedRandom random{{1, 1, 10, 10, 1, 1, 1, 1, 10, 10, 1, 2}, {}};
+    EXPECT_EQ(free_shop_id(conn, make_date_time(2018, 8, 1, 12), std::ref(random)), "2018080111101012");
+    EXPECT_TRUE(random.values.empty());
+    // Without a connection every lookup fails and the first draw is taken.
+    ScriptedRandom again{{1, 1, 10, 10, 1, 1}, {}};
+    DbConnection none;
+    EXPECT_EQ(free_shop_id(none, make_date_time(2018, 8, 1, 12), std::ref(again)), "2018080111101011");
+}
+
+TEST_F(MerchantsTest, LoginTakenComparesTheFoundNameByBytes) {
+    struct Case {
+        const char* login;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"u1", true},   {"", true}, // nothing found reads as the empty name
+        {"U1", false},              // the server's collation finds u1, whose bytes differ
+        {"u1 ", false},             // trailing spaces likewise
+        {"new", false}, {"o'x", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(login_taken(conn, c.login), c.taken) << c.login;
+    }
+}
+
+TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
+    NewMerchant m{"new", md5_hex(""), "2018-8-1 22:05:09", "2018080137521049", gbk("新店"), "1", "1"};
+    ASSERT_TRUE(add_merchant(conn, main_account("p"), m));
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user, passwd, time, shopname, cj_name, name, huabei, shouxufei, "
+                     "sub_admin) FROM zqv_shop_member WHERE shopid = '2018080137521049'"),
+              gbk("new|d41d8cd98f00b204e9800998ecf8427e|2018-8-1 22:05:09|新店|p|新店|1|1|"));
+
+    m.login = "o'k";
+    m.shopid = "X9";
+    ASSERT_TRUE(add_merchant(conn, sub_account("p", "s"), m));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT_WS('|', user, cj_name, sub_admin) FROM zqv_shop_member WHERE shopid = 'X9'"),
+        "o'k|p|s");
+    EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")),
+              (std::vector<std::string>{"b_shop", "c%shop", gbk("新店")}));
+
+    // An empty Huabei value cannot be stored: the add fails and writes nothing.
+    m.shopid = "Y9";
+    m.huabei = "";
+    EXPECT_FALSE(add_merchant(conn, main_account("p"), m));
+    EXPECT_EQ(count("zqv_shop_member", "shopid = 'Y9'"), "0");
+}
+
+TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
+    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET huabei = 1, shouxufei = 1 WHERE shopid = 'A1'"));
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, huabei_mini, huabei_max, huabei6, "
+                                 "huabei12) VALUES ('A1', '100', '5000', 1, 0)"));
+    HuabeiSettings a1 = load_huabei_settings(conn, "A1");
+    EXPECT_TRUE(a1.huabei_on);
+    EXPECT_TRUE(a1.merchant_bears_fee);
+    EXPECT_EQ(a1.minimum, "100");
+    EXPECT_EQ(a1.maximum, "5000");
+    EXPECT_TRUE(a1.huabei6_on);
+    EXPECT_FALSE(a1.huabei12_on);
+
+    // No channel configuration row: everything off and empty.
+    HuabeiSettings b2 = load_huabei_settings(conn, "B2");
+    EXPECT_FALSE(b2.huabei_on);
+    EXPECT_FALSE(b2.merchant_bears_fee);
+    EXPECT_EQ(b2.minimum, "");
+    EXPECT_FALSE(b2.huabei6_on);
+    EXPECT_FALSE(b2.huabei12_on);
+
+    std::string error;
+    EXPECT_TRUE(update_huabei(conn, "A1", {"0", "0", "1", "2", "0", "1"}, error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
+              "0|0");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei_mini, huabei_max, huabei6, huabei12) FROM zqv_shop_tools "
+                     "WHERE shopid = 'A1'"),
+              "1|2|0|1");
+    // The second update matching no row still counts as success.
+    EXPECT_TRUE(update_huabei(conn, "B2", {"1", "1", "", "", "1", "1"}, error));
+    EXPECT_EQ(scalar("SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
+    // A failed first update does not stop the second; its error is the one told.
+    EXPECT_FALSE(update_huabei(conn, "A1", {"", "1", "7", "8", "1", "1"}, error));
+    EXPECT_EQ(scalar("SELECT huabei_mini FROM zqv_shop_tools WHERE shopid = 'A1'"), "7");
+    EXPECT_NE(error.find("SQL syntax"), std::string::npos) << error;
+}
