@@ -1,0 +1,106 @@
+#include "admin/sub_accounts.h"
+
+#include "core/gbk_text.h"
+#include "core/picture_format.h"
+#include "core/text_number.h"
+
+namespace pc {
+
+int& account_edit_mode() {
+    static int mode = 0;
+    return mode;
+}
+
+std::string flag_text(int value) {
+    return value == 0 ? gbk("否") : gbk("是");
+}
+
+int flag_choice(const std::string& list_text) {
+    return list_text == gbk("是") ? 1 : 0;
+}
+
+std::string flag_value(int combo_index) {
+    return int_to_text(combo_index);
+}
+
+std::string sub_account_list_statement(const DbConnection& conn, const std::string& provider_name) {
+    return select_statement("zqv_shop_sub_admin", "*", "cj_name='" + db_escape(conn, provider_name) + "'",
+                            "cj_name DESC");
+}
+
+std::string sub_account_lookup_statement(const DbConnection& conn, const std::string& login_name) {
+    return "select * from zqv_shop_sub_admin where sub_user = '" + db_escape(conn, login_name) + "'";
+}
+
+std::string sub_account_statement(const DbConnection& conn, const SubAccountFields& f) {
+    return "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
+           "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('" +
+           db_escape(conn, f.login_name) + "','" + db_escape(conn, f.password) + "','" +
+           db_escape(conn, f.time) + "','" + db_escape(conn, f.provider_name) + "'," +
+           flag_value(f.flags[0]) + "," + flag_value(f.flags[1]) + "," + flag_value(f.flags[2]) + "," +
+           flag_value(f.flags[3]) + "," + flag_value(f.flags[4]) + ",'" + db_escape(conn, f.nickname) + "')";
+}
+
+std::string sub_account_delete_statement(const DbConnection& conn, const std::string& sub_user) {
+    return "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = '" + db_escape(conn, sub_user) + "'";
+}
+
+std::optional<std::string> check_sub_account(int mode, const std::string& login_name,
+                                             const std::string& password, const std::string& found_name) {
+    // In edit mode the row being edited is the one the name finds, so the caller passes no name.
+    if (mode == 0 && !login_name.empty() && login_name == found_name) {
+        return gbk("系统已存在此登录名，请换一个");
+    }
+    if (login_name.empty()) {
+        return gbk("必须输入用户名");
+    }
+    if (password.empty()) {
+        return gbk("密码不能为空");
+    }
+    return std::nullopt;
+}
+
+std::string sub_account_time_text(DateTime now) {
+    return format_with_pictures(now, "yyyy-M-d", " hh:mm:ss", true);
+}
+
+std::vector<std::vector<std::string>> sub_account_rows(const DbConnection& conn,
+                                                       const std::string& provider_name) {
+    std::vector<std::vector<std::string>> rows;
+    RecordSet rs;
+    if (db_execute(conn, sub_account_list_statement(conn, provider_name))) {
+        rs = db_store_result(conn);
+    }
+    const std::int64_t count = db_row_count(rs);
+    for (std::int64_t i = 1; i <= count; ++i) {
+        std::string sub_user;
+        std::string passwd;
+        std::string nickname;
+        db_read_field(rs, "sub_user", sub_user);
+        db_read_field(rs, "passwd", passwd);
+        db_read_field(rs, "nickname", nickname);
+        std::vector<std::string> row{int_to_text(static_cast<std::int32_t>(i)), sub_user, passwd};
+        for (const char* column : {"is_zhangdan", "is_shanghu", "is_liushui", "is_peizhi", "is_quanma"}) {
+            std::int32_t flag = 0;
+            db_read_field(rs, column, flag);
+            row.push_back(flag_text(flag));
+        }
+        row.push_back(nickname);
+        rows.push_back(std::move(row));
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return rows;
+}
+
+std::string find_sub_account(const DbConnection& conn, const std::string& login_name) {
+    std::string found;
+    if (db_execute(conn, sub_account_lookup_statement(conn, login_name))) {
+        RecordSet rs = db_store_result(conn);
+        db_read_field(rs, "sub_user", found);
+        db_free_result(rs);
+    }
+    return found;
+}
+
+} // namespace pc

@@ -1,0 +1,32 @@
+#pragma once
+// The logged-in main account looking after itself: checking and changing its login password and
+// storing a new refund password in its row of zqv_admin_member (addressed by the provider name).
+#include "core/database.h"
+
+#include <optional>
+#include <string>
+
+namespace pc {
+
+// Finds the account's row when the old password is right; the digest is of the trimmed text.
+std::string password_check_statement(const DbConnection& conn, const std::string& provider_name,
+                                     const std::string& old_password);
+// Stores the digest of the trimmed new password.
+std::string password_update_statement(const DbConnection& conn, const std::string& provider_name,
+                                      const std::string& new_password);
+std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
+                                      const std::string& refund_password);
+
+// The `passwd` digest of the account's row when `old_password` (trimmed) is right, "" otherwise.
+std::string stored_password_digest(const DbConnection& conn, const std::string& provider_name,
+                                   const std::string& old_password);
+
+// The refusal of a password change, first one wins; none when the new password may be stored.
+// The old password is compared as typed, so one typed with surrounding blanks is refused even
+// though the lookup trimmed it.
+std::optional<std::string> password_change_refusal(const std::string& old_password,
+                                                   const std::string& stored_digest,
+                                                   const std::string& new_password,
+                                                   const std::string& confirmation);
+
+} // namespace pc

@@ -1,0 +1,25 @@
+#pragma once
+// The provider's refund password: six random digits 1 to 9, stored only in its account row and in
+// the text file the user saves it to.
+#include <random>
+#include <string>
+
+namespace pc {
+
+// A generator seeded from the system's random source; one per press of the button.
+std::mt19937 seeded_refund_generator();
+
+// Six characters, each a digit from 1 to 9 drawn on its own (0 never occurs).
+std::string generate_refund_digits(std::mt19937& generator);
+
+// The file's bytes: "您的退款密码是：" and the password, with no line end.
+std::string refund_file_text(const std::string& refund_password);
+
+// The path written to: "" stays "" (nothing is written); otherwise a final ".txt" (byte for byte,
+// case included) is taken off and ".txt" is appended.
+std::string refund_file_path(const std::string& chosen_path);
+
+// Writes the whole file, creating or replacing it; false when it could not be written.
+bool write_file_bytes(const std::string& path, const std::string& bytes);
+
+} // namespace pc

@@ -1,0 +1,161 @@
+#include "admin/merchant_assign.h"
+#include "admin/sub_accounts.h"
+#include "core/gbk_text.h"
+#include "test_database.h"
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+class SubAccountsTest : public DatabaseTest {};
+
+TEST(SubAccountTexts, FlagsBetweenListComboAndColumn) {
+    struct Case {
+        int stored;
+        const char* list_text;
+        int combo;
+    };
+    for (const Case& c : {Case{0, "否", 0}, Case{1, "是", 1}, Case{2, "是", 1}, Case{-1, "是", 1}}) {
+        EXPECT_EQ(flag_text(c.stored), gbk(c.list_text)) << c.stored;
+        EXPECT_EQ(flag_choice(flag_text(c.stored)), c.combo) << c.stored;
+    }
+    // Only the exact list text opens a permission.
+    for (const char* other : {"", "1", " 是", "是 ", "开启"}) {
+        EXPECT_EQ(flag_choice(gbk(other)), 0) << other;
+    }
+    EXPECT_EQ(flag_value(0), "0");
+    EXPECT_EQ(flag_value(1), "1");
+}
+
+TEST(SubAccountTexts, FirstRefusalWins) {
+    struct Case {
+        int mode;
+        const char* name;
+        const char* password;
+        const char* found;
+        const char* refusal; // "" for none
+    };
+    const Case cases[] = {
+        {0, "li", "pw", "", ""},
+        {0, "li", "pw", "li", "系统已存在此登录名，请换一个"},
+        {0, "li", "", "li", "系统已存在此登录名，请换一个"},
+        {0, "Li", "pw", "li", ""}, // compared byte for byte
+        {1, "li", "pw", "li", ""}, // an edit rewrites its own row
+        {0, "", "pw", "", "必须输入用户名"},
+        {1, "", "", "", "必须输入用户名"},
+        {0, "li", "", "", "密码不能为空"},
+        {1, "li", "", "", "密码不能为空"},
+        {0, " ", " ", "", ""}, // texts are taken as typed
+    };
+    for (const Case& c : cases) {
+        auto refusal = check_sub_account(c.mode, c.name, c.password, c.found);
+        EXPECT_EQ(refusal.value_or(""), std::string(c.refusal).empty() ? "" : gbk(c.refusal))
+            << c.mode << " '" << c.name << "' '" << c.password << "' '" << c.found << "'";
+    }
+}
+
+TEST(SubAccountTexts, CreationTimeHasNoLeadingZerosInTheDate) {
+    EXPECT_EQ(sub_account_time_text(make_date_time(2018, 8, 1, 22, 5, 9)), "2018-8-1 22:05:09");
+    EXPECT_EQ(sub_account_time_text(make_date_time(2018, 12, 31, 0, 0, 0)), "2018-12-31 00:00:00");
+    EXPECT_EQ(sub_account_time_text(make_date_time(2019, 1, 2, 9, 30, 0)), "2019-1-2 09:30:00");
+    EXPECT_EQ(sub_account_time_text(make_date_time(2019, 1, 2, 13, 30, 0)), "2019-1-2 13:30:00");
+}
+
+TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
+    EXPECT_EQ(sub_account_list_statement(conn, "p"),
+              "select * from zqv_shop_sub_admin where cj_name='p' order by cj_name DESC");
+    EXPECT_EQ(sub_account_lookup_statement(conn, "li"),
+              "select * from zqv_shop_sub_admin where sub_user = 'li'");
+    EXPECT_EQ(sub_account_delete_statement(conn, "li"),
+              "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'li'");
+    SubAccountFields f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
+    EXPECT_EQ(sub_account_statement(conn, f),
+              "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
+              "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('li','pw','2018-8-1 "
+              "22:05:09','p',1,0,1,0,1,'" +
+                  gbk("小李") + "')");
+    EXPECT_EQ(assign_merchant_statement(conn, "p", std::nullopt),
+              "select * from zqv_shop_member where cj_name='p' order by cj_name DESC");
+    EXPECT_EQ(assign_merchant_statement(conn, "p", gbk("一号")),
+              "select * from zqv_shop_member where cj_name='p' and shopname like '%" + gbk("一号") +
+                  "%' order by cj_name DESC");
+    EXPECT_EQ(assign_merchant_update_statement(conn, "li", "A1"),
+              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1'");
+    EXPECT_EQ(release_merchant_statement(conn, "A1"),
+              "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1'");
+
+    // Quotes in any typed value stay inside their quotes.
+    EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),
+              "select * from zqv_shop_sub_admin where sub_user = 'a\\' OR \\'1\\'=\\'1'");
+    SubAccountFields q{"o'k", "p'w", "t", "pr'ov", {0, 0, 0, 0, 0}, "n'"};
+    EXPECT_EQ(sub_account_statement(conn, q).substr(sub_account_statement(conn, q).find("VALUES")),
+              "VALUES ('o\\'k','p\\'w','t','pr\\'ov',0,0,0,0,0,'n\\'')");
+    EXPECT_EQ(
+        assign_merchant_statement(conn, "p", "%'"),
+        "select * from zqv_shop_member where cj_name='p' and shopname like '%%\\'%' order by cj_name DESC");
+}
+
+TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name, is_zhangdan, "
+                                 "is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) VALUES "
+                                 "('li', 'a b', 'p', 1, 0, 0, 0, 2, '" +
+                                     gbk("小李") + "'), ('wang', 'x', 'other', 1, 1, 1, 1, 1, 'w')"));
+    auto rows = sub_account_rows(conn, "p");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::string> expected{"1",       "li",      "a b",     gbk("是"),  gbk("否"),
+                                            gbk("否"), gbk("否"), gbk("是"), gbk("小李")};
+    EXPECT_EQ(rows[0], expected);
+
+    // A name of another provider is taken too.
+    EXPECT_EQ(find_sub_account(conn, "wang"), "wang");
+    EXPECT_EQ(find_sub_account(conn, "nobody"), "");
+
+    // Replacing keeps one row per login name and rewrites the provider and time.
+    SubAccountFields f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};
+    ASSERT_TRUE(db_execute(conn, sub_account_statement(conn, f)));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user='wang'"), "1");
+    EXPECT_EQ(
+        scalar("SELECT CONCAT(cj_name, '|', time, '|', is_shanghu, is_zhangdan) FROM zqv_shop_sub_admin "
+               "WHERE sub_user='wang'"),
+        "p|2018-8-1 22:05:09|10");
+    rows = sub_account_rows(conn, "p");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], "2");
+
+    ASSERT_TRUE(db_execute(conn, sub_account_delete_statement(conn, "li")));
+    EXPECT_EQ(sub_account_rows(conn, "p").size(), 1u);
+}
+
+TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
+    ASSERT_TRUE(
+        db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, user, cj_name, sub_admin) VALUES "
+                         "('A1', '" +
+                             gbk("一号店") +
+                             "', 'u1', 'p', 'li'), ('B2', 'two', 'u2', 'p', 'wang'), "
+                             "('C3', 'three', 'u3', 'p', 'LI'), ('D4', 'x', 'u4', 'other', 'li')"));
+    auto rows = assign_rows(conn, "p", std::nullopt, "li");
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<std::string> ids;
+    for (const auto& r : rows) {
+        ids.push_back(r.cells[1] + (r.assigned ? "+" : "-"));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"A1+", "B2-", "C3-"}));
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"1", "A1", gbk("一号店"), "u1"}));
+
+    rows = assign_rows(conn, "p", gbk("一号"), "li");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells[1], "A1");
+
+    // Checking a merchant of another sub-account moves it; unchecking clears it.
+    ASSERT_TRUE(set_merchant_assignment(conn, "B2", true, "li"));
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "li");
+    ASSERT_TRUE(set_merchant_assignment(conn, "A1", false, "li"));
+    EXPECT_EQ(scalar("SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid='A1'"), "[]");
+
+    DbConnection none;
+    EXPECT_FALSE(set_merchant_assignment(none, "A1", true, "li"));
+    EXPECT_TRUE(assign_rows(none, "p", std::nullopt, "li").empty());
+}
+
+} // namespace
