@@ -3,6 +3,7 @@
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "net/json_object.h"
+#include "net/plugin_host.h"
 #include "net/version_announcement.h"
 
 namespace pc {
@@ -22,6 +23,7 @@ void release_records() {
     state.nickname.clear();
     merchant_cache() = MerchantCache{};
     announcement_json() = JsonObject{};
+    plugin_files().clear();
 }
 
 } // namespace
@@ -32,6 +34,7 @@ void init_globals() {
 
 void free_globals() {
     release_records();
+    release_plugin_libraries();
 }
 
 } // namespace pc

@@ -5,6 +5,7 @@
 #include "core/merchant_cache.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "net/plugins_page.h"
 #include "net/version_announcement.h"
 #include "reporting/bills_page.h"
 #include "reporting/fee_rate_window.h"
@@ -96,7 +97,7 @@ void bind_page_buttons(ui::Window* main) {
     });
     main->on_clicked("超级按钮6", [main] { main->tab_select(tabs, 6); });
     main->on_clicked("超级按钮5", [main] { main->tab_select(tabs, 7); });
-    main->on_clicked("首页按钮", [main] { main->tab_select(tabs, 8); });
+    main->on_clicked("首页按钮", [main] { show_plugins_page(*main); });
 }
 
 } // namespace
@@ -115,6 +116,8 @@ ui::Window* create_main_window() {
     bind_bills_page(*main);
     bind_receipt_printing(*main);
     bind_list_exports(*main);
+    main->embed("page8", "PluginsPage");
+    bind_plugins_page(*main);
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press("透明标签1", [] { end_program(); });

@@ -16,10 +16,29 @@ int TextRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
+        return {};
+    }
+    if (role == Qt::DecorationRole && index.column() == 0 &&
+        static_cast<std::size_t>(index.row()) < row_icons_.size() &&
+        !row_icons_[static_cast<std::size_t>(index.row())].isNull()) {
+        return row_icons_[static_cast<std::size_t>(index.row())];
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     return to_qt(cell(index.row(), index.column()));
+}
+
+void TextRowsModel::set_row_icon(int row, const QIcon& icon) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+        return;
+    }
+    if (row_icons_.size() <= static_cast<std::size_t>(row)) {
+        row_icons_.resize(static_cast<std::size_t>(row) + 1);
+    }
+    row_icons_[static_cast<std::size_t>(row)] = icon;
+    emit dataChanged(index(row, 0), index(row, 0));
 }
 
 QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -43,6 +62,7 @@ void TextRowsModel::clear() {
 void TextRowsModel::set_rows(TextRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    row_icons_.clear();
     endResetModel();
 }
 

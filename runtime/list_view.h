@@ -3,6 +3,7 @@
 // the view's property "columns", "title:width|title:width|...". Cells are GBK and are converted
 // only when a cell is shown, so long lists fill quickly.
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,13 @@ class TextRowsModel : public QAbstractTableModel {
     int add_row(const std::string& first_cell);
     void set_cell(int row, int column, const std::string& text);
     std::string cell(int row, int column) const;
+    // The picture shown before the first cell of a row (a null icon for none).
+    void set_row_icon(int row, const QIcon& icon);
 
   private:
     std::vector<std::string> titles_;
     TextRows rows_;
+    std::vector<QIcon> row_icons_;
 };
 
 // Turns every QTreeView under `root` with a "columns" property into a list view of text rows.
