@@ -1,0 +1,127 @@
+#include "reporting/coupon_stats.h"
+
+#include "core/gbk_text.h"
+#include "core/text_number.h"
+#include "core/text_ops.h"
+
+namespace pc {
+namespace {
+
+// Column of the amount; the count is the column after it.
+int amount_column(CouponClass coupon_class) {
+    switch (coupon_class) {
+    case CouponClass::wetuan:
+        return 2;
+    case CouponClass::koubei:
+        return 4;
+    case CouponClass::dianping:
+        break;
+    }
+    return 6;
+}
+
+// Runs the statement and gives its stored result; none when the statement failed.
+RecordSet run_query(const DbConnection& conn, const std::string& statement) {
+    if (!db_execute(conn, statement)) {
+        return {};
+    }
+    return db_store_result(conn);
+}
+
+std::string read_count(const DbConnection& conn, const std::string& statement) {
+    std::int32_t count = 0;
+    RecordSet rs = run_query(conn, statement);
+    // The statement has no GROUP BY: its one row holds some code_class and then the count.
+    db_read_field(rs, 1, count);
+    db_free_result(rs);
+    return int_to_text(count);
+}
+
+std::string read_amount(const DbConnection& conn, const std::string& statement, CouponClass coupon_class) {
+    RecordSet rs = run_query(conn, statement);
+    std::string cell;
+    if (coupon_class == CouponClass::dianping) {
+        // Shown as the server writes the sum (trailing zeros kept), less any currency sign.
+        std::string text;
+        db_read_field(rs, 0, text);
+        cell = remove_yuan(text);
+    } else {
+        float amount = 0.0F;
+        db_read_field(rs, 0, amount);
+        cell = float_to_text(amount);
+    }
+    db_free_result(rs);
+    return cell;
+}
+
+} // namespace
+
+const std::string& coupon_class_text(CouponClass coupon_class) {
+    switch (coupon_class) {
+    case CouponClass::wetuan:
+        return gbk("微团券");
+    case CouponClass::koubei:
+        return gbk("口碑券");
+    case CouponClass::dianping:
+        break;
+    }
+    return gbk("点评团购券");
+}
+
+std::string build_coupon_statement(const DbConnection& conn, CouponMeasure measure, const std::string& shopid,
+                                   CouponClass coupon_class, const std::string& start_unix,
+                                   const std::string& end_unix) {
+    std::string head = measure == CouponMeasure::count
+                           ? "SELECT code_class,count(*) FROM zqv_shop_code WHERE Shopid = '"
+                           : "SELECT SUM(money) FROM zqv_shop_code WHERE Shopid = '";
+    return head + db_escape(conn, shopid) + "' AND code_class = '" + coupon_class_text(coupon_class) +
+           "' AND time between " + start_unix + " AND " + end_unix;
+}
+
+std::string remove_yuan(const std::string& gbk_text) {
+    const std::string& yuan = gbk("元");
+    std::string out = gbk_text;
+    for (std::size_t at = text_find(out, yuan); at != 0; at = text_find(out, yuan, at)) {
+        out.erase(at - 1, yuan.size());
+    }
+    return out;
+}
+
+std::vector<std::string> coupon_stats_row(const DbConnection& conn, const std::string& shopid,
+                                          const std::string& shopname, const std::string& start_unix,
+                                          const std::string& end_unix) {
+    std::vector<std::string> row(8);
+    row[0] = shopid;
+    row[1] = shopname;
+    for (CouponClass c : {CouponClass::wetuan, CouponClass::koubei, CouponClass::dianping}) {
+        const auto amount = static_cast<std::size_t>(amount_column(c));
+        row[amount + 1] = read_count(
+            conn, build_coupon_statement(conn, CouponMeasure::count, shopid, c, start_unix, end_unix));
+        row[amount] = read_amount(
+            conn, build_coupon_statement(conn, CouponMeasure::sum, shopid, c, start_unix, end_unix), c);
+    }
+    return row;
+}
+
+std::vector<std::vector<std::string>> coupon_stats_rows(const DbConnection& conn, const MerchantCache& cache,
+                                                        const std::string& start_unix,
+                                                        const std::string& end_unix) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(cache.cache_shopid.size());
+    for (std::size_t i = 0; i < cache.cache_shopid.size(); ++i) {
+        const std::string name = i < cache.cache_shopname.size() ? cache.cache_shopname[i] : std::string();
+        rows.push_back(coupon_stats_row(conn, cache.cache_shopid[i], name, start_unix, end_unix));
+    }
+    return rows;
+}
+
+std::string coupon_column_total(const std::vector<std::string>& cells) {
+    // The total is carried as its text, so each partial sum is cut to 13 digits before the next cell.
+    std::string total;
+    for (const std::string& cell : cells) {
+        total = double_to_text(text_to_number(cell) + text_to_number(total));
+    }
+    return total;
+}
+
+} // namespace pc

@@ -1,0 +1,56 @@
+#include "reporting/coupon_stats_page.h"
+
+#include "core/merchant_cache.h"
+#include "core/settings.h"
+#include "core/time_text.h"
+#include "reporting/coupon_stats.h"
+#include "runtime/window.h"
+
+namespace pc {
+namespace {
+
+constexpr const char* list = "超级列表框3";
+
+std::string unix_bound(const ui::Window& host, const char* box) {
+    return to_unix_time_text(to_time(host.text(box)), true, true);
+}
+
+std::vector<std::string> column(const std::vector<std::vector<std::string>>& rows, std::size_t c) {
+    std::vector<std::string> cells;
+    cells.reserve(rows.size());
+    for (const auto& row : rows) {
+        cells.push_back(row[c]);
+    }
+    return cells;
+}
+
+} // namespace
+
+void query_coupon_statistics(ui::Window& host) {
+    DbConnection conn = open_database();
+    const std::string start = unix_bound(host, "开始时间框2");
+    const std::string end = unix_bound(host, "结束时间框2");
+    std::vector<std::vector<std::string>> rows = coupon_stats_rows(conn, merchant_cache(), start, end);
+    // Label and column of each total: counts, then amounts, class by class.
+    static constexpr std::pair<const char*, std::size_t> totals[] = {
+        {"微信商城标签", 3},  {"微信商城标签1", 2}, {"口碑核销标签", 5},
+        {"口碑核销标签1", 4}, {"美团点评标签", 7},  {"美团点评标签1", 6},
+    };
+    std::vector<std::string> texts;
+    for (const auto& total : totals) {
+        texts.push_back(coupon_column_total(column(rows, total.second)));
+    }
+    host.list_set_rows(list, std::move(rows));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        host.set_text(totals[i].first, texts[i]);
+    }
+    host.set_enabled("券码导出", true);
+    db_close(conn);
+}
+
+void bind_coupon_stats_page(ui::Window& host) {
+    ui::Window* window = &host;
+    window->on_clicked("券码查询", [window] { query_coupon_statistics(*window); });
+}
+
+} // namespace pc

@@ -1,0 +1,87 @@
+#pragma once
+// Flow statistics: per merchant, the paid Alipay, Huabei, WeChat Pay and Long Pay amounts, the stored
+// fees and the refunds over a range, with an optional recomputation of the stored fees first. The run
+// happens on a worker thread; it reaches the page only through FlowStatsPageAccess, whose calls the
+// window glue carries out on the user-interface thread.
+#include "core/database.h"
+#include "core/merchant_cache.h"
+#include "reporting/fee_rates.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// The list's columns that carry data for the totals and the export.
+enum FlowColumn : int {
+    flow_shopid = 0,
+    flow_shopname = 1,
+    flow_alipay = 2,
+    flow_huabei = 3,
+    flow_wechat = 4,
+    flow_long_pay = 5,
+    flow_sub_admin = 6,
+    flow_alipay_fee = 7,
+    flow_wechat_fee = 8,
+    flow_koubei_shopid = 9,
+    flow_refund = 10,
+};
+inline constexpr int flow_column_count = 11;
+
+// The columns with a total, in the order of FlowTotals.
+inline constexpr std::array<int, 6> flow_total_columns = {flow_alipay,     flow_huabei,     flow_wechat,
+                                                          flow_alipay_fee, flow_wechat_fee, flow_refund};
+// Totals of columns 2, 3, 4, 7, 8 and 10.
+using FlowTotals = std::array<std::string, 6>;
+
+enum class FlowPayClass { alipay, wechat };
+
+// The rate as spliced into the fee update: "%.6g" of the single-precision fraction (0.0038, or 0 unset).
+std::string flow_rate_text(float rate);
+
+// The UPDATE that recomputes the stored fee of the shop's paid orders of one class in the range.
+std::string flow_fee_update_statement(const DbConnection& conn, const std::string& rate_text,
+                                      const std::string& shopid, FlowPayClass pay_class,
+                                      const std::string& from_bound, const std::string& to_bound);
+
+// The eight queries of one merchant, in the order they run: Alipay amount, Koubei store id, Alipay
+// fees, WeChat Pay fees, Huabei amount, WeChat Pay amount, Long Pay amount, refunds. The bounds are our
+// own Unix time texts (unquoted); the refund range is the two box texts (quoted, escaped).
+std::array<std::string, 8> flow_row_statements(const DbConnection& conn, const std::string& shopid,
+                                               const std::string& from_bound, const std::string& to_bound,
+                                               const std::string& refund_from, const std::string& refund_to);
+
+// The "%.13g" amount text of a number: 12.50 shows as 12.5, 0.1 + 0.2 as 0.3.
+std::string flow_amount_text(double amount);
+
+// Column by column running totals, each partial sum carried as its text; empty texts with no rows.
+// Each row holds the cells of columns 2, 3, 4, 7, 8, 10 in that order.
+FlowTotals flow_totals(const std::vector<std::array<std::string, 6>>& rows);
+
+// What the run reads from and writes to the page, by role.
+class FlowStatsPageAccess {
+  public:
+    virtual ~FlowStatsPageAccess() = default;
+    virtual std::string start_box_text() = 0;
+    virtual std::string end_box_text() = 0;
+    virtual bool fee_update_ticked() = 0;
+    virtual void clear_list() = 0;
+    // Appends a row with its first cell and gives its index.
+    virtual int add_row(const std::string& shopid) = 0;
+    virtual void set_cell(int row, int column, const std::string& text) = 0;
+    virtual int row_count() = 0;
+    virtual std::string cell(int row, int column) = 0;
+    virtual void show_totals(const FlowTotals& totals) = 0;
+    virtual void enable_export() = 0;
+    virtual void close_wait_window() = 0;
+    // The pause before each merchant, so the run does not hammer the server.
+    virtual void pause() = 0;
+};
+
+// The whole run on the worker's own connection (closed at its end, none when it could not be opened):
+// optional fee updates, one row per merchant of `merchants`, totals, export enabled, wait window closed.
+// Fee rates are read through current_fee_rates() as each update is built.
+void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection conn);
+
+} // namespace pc

@@ -1,0 +1,31 @@
+#pragma once
+// Hand-overs from a worker thread to the user-interface thread. Controls live on the user-interface
+// thread and may be touched only there, so a worker asks that thread to run each read or write and
+// waits for it, which also keeps the worker's operations in the order it issued them.
+#include <QPointer>
+#include <functional>
+
+namespace pc::ui {
+
+class Window;
+
+// Runs `task` on the user-interface thread and returns once it has run: directly when called on that
+// thread, otherwise as a blocking queued call. False, without running it, when there is no application.
+bool run_on_ui_thread(const std::function<void()>& task);
+
+// A window that a worker may name although the user-interface thread can destroy it at any time: the
+// window is looked at only inside the hand-over, where its existence is checked.
+class WindowRef {
+  public:
+    WindowRef() = default;
+    // Made on the user-interface thread.
+    explicit WindowRef(Window* window);
+
+    // Runs `task` with the window on the user-interface thread; false when the window is gone.
+    bool call(const std::function<void(Window&)>& task) const;
+
+  private:
+    QPointer<Window> window_;
+};
+
+} // namespace pc::ui

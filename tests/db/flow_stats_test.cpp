@@ -1,0 +1,235 @@
+#include "core/gbk_text.h"
+#include "reporting/flow_stats.h"
+#include "test_database.h"
+
+#include <optional>
+
+using namespace pc;
+using pc::test::DatabaseTest;
+
+namespace {
+
+constexpr const char* shop_a = "2018080158203947";
+constexpr const char* shop_b = "2018080158203948";
+constexpr const char* from = "1533052800"; // 2018-08-01 00:00:00
+constexpr const char* to = "1533139199";   // 2018-08-01 23:59:59
+
+// A page held in memory, with the order of what the run did to it.
+class MemoryPage final : public FlowStatsPageAccess {
+  public:
+    std::string start = "2018-08-01 00:00:00";
+    std::string end = "2018-08-01 23:59:59";
+    bool ticked = false;
+    std::vector<std::vector<std::optional<std::string>>> rows{{"left from before"}};
+    std::optional<FlowTotals> totals;
+    std::vector<std::string> events;
+
+    std::string start_box_text() override { return start; }
+    std::string end_box_text() override { return end; }
+    bool fee_update_ticked() override { return ticked; }
+    void clear_list() override {
+        rows.clear();
+        events.push_back("clear");
+    }
+    int add_row(const std::string& shopid) override {
+        rows.emplace_back(flow_column_count);
+        rows.back()[0] = shopid;
+        return static_cast<int>(rows.size()) - 1;
+    }
+    void set_cell(int row, int column, const std::string& text) override {
+        rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
+    }
+    int row_count() override { return static_cast<int>(rows.size()); }
+    std::string cell(int row, int column) override {
+        return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)).value_or("");
+    }
+    void show_totals(const FlowTotals& t) override {
+        totals = t;
+        events.push_back("totals");
+    }
+    void enable_export() override { events.push_back("export"); }
+    void close_wait_window() override { events.push_back("wait closed"); }
+    void pause() override {}
+
+    // A row's cells, a cell never set shown as "<unset>".
+    std::vector<std::string> row(std::size_t r) const {
+        std::vector<std::string> out;
+        for (const auto& c : rows.at(r)) {
+            out.push_back(c.value_or("<unset>"));
+        }
+        return out;
+    }
+};
+
+class FlowStatsTest : public DatabaseTest {
+  protected:
+    MerchantCache cache;
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        cache.cache_shopid = {shop_a, shop_b};
+        cache.cache_shopname = {gbk("一号店"), "B"};
+        cache.cache_sub_admin = {"sub1", ""};
+        fee_rates() = FeeRates{};
+    }
+
+    void TearDown() override { fee_rates() = FeeRates{}; }
+
+    void pay(const char* shopid, const char* pay_class, const char* money, const char* time,
+             const char* status = "已支付", const char* sxf = "0") {
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, sxf) "
+                             "VALUES ('" +
+                                 std::string(shopid) + "', '" + gbk(pay_class) + "', " + money + ", " + time +
+                                 ", '" + gbk(status) + "', " + sxf + ")"));
+    }
+
+    void refund(const char* shopid, const char* money, const char* time) {
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES ('" +
+                                 std::string(shopid) + "', " + money + ", '" + time + "')"));
+    }
+
+    DbConnection second_connection() { return open_database(params); }
+};
+
+TEST_F(FlowStatsTest, StatementsAsTheServerIsAsked) {
+    const auto s = flow_row_statements(conn, shop_a, from, to, "2018-08-01 00:00:00", "2018-08-01 23:59:59");
+    const std::string tail = gbk("' AND status = '已支付' AND time between 1533052800 AND 1533139199");
+    EXPECT_EQ(s[0],
+              gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'支付宝") +
+                  tail);
+    EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '2018080158203947'");
+    EXPECT_EQ(s[2], gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 2018080158203947 AND Payclass = "
+                        "'支付宝") +
+                        tail);
+    EXPECT_EQ(s[3], gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 2018080158203947 AND Payclass = "
+                        "'微信支付") +
+                        tail);
+    EXPECT_EQ(
+        s[4],
+        gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE  Shopid = '2018080158203947' AND (Payclass = "
+            "'支付宝6期' OR Payclass = '支付宝12期')  AND status = '已支付' AND time between 1533052800 "
+            "AND 1533139199"));
+    EXPECT_EQ(s[5],
+              gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'微信支付") +
+                  tail);
+    EXPECT_EQ(s[6],
+              gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'龙支付") +
+                  tail);
+    EXPECT_EQ(s[7], "SELECT SUM(refund_money) FROM lanxiu_refund_log WHERE Shopid = '2018080158203947' AND "
+                    "refund_time between '2018-08-01 00:00:00' AND '2018-08-01 23:59:59'");
+    EXPECT_EQ(
+        flow_fee_update_statement(conn, "0.0038", shop_a, FlowPayClass::alipay, from, to),
+        gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0.0038,2) WHERE Shopid = '2018080158203947' AND "
+            "Payclass = '支付宝") +
+            tail);
+    EXPECT_EQ(flow_fee_update_statement(conn, "0", shop_a, FlowPayClass::wechat, from, to),
+              gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0,2) WHERE Shopid = '2018080158203947' AND "
+                  "Payclass = '微信支付") +
+                  tail);
+}
+
+TEST_F(FlowStatsTest, ValuesFromTheBoxesAreEscaped) {
+    const auto s = flow_row_statements(conn, "x' OR '1", from, to, "a'", "b");
+    EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = 'x\\' OR \\'1'");
+    // Only an all-digit id may stand unquoted in the fee sums.
+    EXPECT_EQ(s[2].rfind("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 'x\\' OR \\'1' AND ", 0), 0u);
+    EXPECT_NE(s[7].find("refund_time between 'a\\'' AND 'b'"), std::string::npos);
+}
+
+TEST(FlowStatsText, RatesAmountsAndTotals) {
+    EXPECT_EQ(flow_rate_text(fee_rate_from_text("0.38")), "0.0038");
+    EXPECT_EQ(flow_rate_text(fee_rate_from_text("0.6")), "0.006");
+    EXPECT_EQ(flow_rate_text(0.0F), "0");
+    EXPECT_EQ(flow_amount_text(12.50), "12.5");
+    EXPECT_EQ(flow_amount_text(0.1 + 0.2), "0.3");
+    EXPECT_EQ(flow_totals({}), FlowTotals{});
+    EXPECT_EQ(flow_totals({{"0.1", "", "1", "0.38", "", "5"}, {"0.2", "0", "2.5", "", "", "x"}}),
+              (FlowTotals{"0.3", "0", "3.5", "0.38", "0", "5"}));
+}
+
+TEST_F(FlowStatsTest, RowsAndTotalsFromThePaymentsInTheRange) {
+    pay(shop_a, "支付宝", "0.1", "1533052800", "已支付", "0.05");
+    pay(shop_a, "支付宝", "50", "1533139200");           // after the range
+    pay(shop_a, "支付宝", "60", "1533100000", "未支付"); // not paid
+    pay(shop_a, "支付宝6期", "30", "1533100000");
+    pay(shop_a, "支付宝12期", "20", "1533100000");
+    pay(shop_a, "微信支付", "12.50", "1533139199", "已支付", "0.08");
+    pay(shop_a, "龙支付", "7", "1533100000");
+    pay(shop_b, "支付宝", "0.2", "1533100000", "已支付", "0.01");
+    refund(shop_a, "3.5", "2018-08-01 10:00:00");
+    refund(shop_a, "100", "2018-08-02 10:00:00");
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid) VALUES ('" +
+                                     std::string(shop_a) + "', 'K1')"));
+
+    MemoryPage page;
+    run_flow_statistics(page, cache, second_connection());
+    ASSERT_EQ(page.rows.size(), 2u);
+    EXPECT_EQ(page.row(0), (std::vector<std::string>{shop_a, gbk("一号店"), "0.1", "50", "12.5", "7", "sub1",
+                                                     "0.05", "0.08", "K1", "3.5"}));
+    // Nothing but a small Alipay payment: zeros, and no Koubei store.
+    EXPECT_EQ(page.row(1),
+              (std::vector<std::string>{shop_b, "B", "0.2", "0", "0", "0", "", "0.01", "0", "", "0"}));
+    // Long Pay has no total.
+    EXPECT_EQ(page.totals, (FlowTotals{"0.3", "50", "12.5", "0.06", "0.08", "3.5"}));
+    EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
+    // Not ticked: the stored fees stay as they are.
+    EXPECT_EQ(scalar("SELECT SUM(sxf) FROM zqv_shop_paylog"), "0.14");
+}
+
+TEST_F(FlowStatsTest, TickedRecomputesTheFeesFromTheRates) {
+    pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
+    pay(shop_a, "微信支付", "100", "1533100000", "已支付", "9");
+    pay(shop_a, "支付宝", "100", "1533139200", "已支付", "9"); // outside the range: kept
+    fee_rates().alipay_rate = fee_rate_from_text("0.38");      // WeChat Pay rate never set
+
+    MemoryPage page;
+    page.ticked = true;
+    run_flow_statistics(page, cache, second_connection());
+    EXPECT_EQ(page.row(0)[7], "0.38");
+    EXPECT_EQ(page.row(0)[8], "0");
+    // In GBK order 微信支付 sorts before 支付宝.
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Payclass, Time) FROM zqv_shop_paylog"),
+              "0.00,0.38,9.00");
+}
+
+TEST_F(FlowStatsTest, NoMerchantsGiveEmptyTotals) {
+    MemoryPage page;
+    run_flow_statistics(page, MerchantCache{}, second_connection());
+    EXPECT_TRUE(page.rows.empty());
+    EXPECT_EQ(page.totals, FlowTotals{});
+    EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
+}
+
+TEST_F(FlowStatsTest, NoConnectionEndsTheRunNormally) {
+    pay(shop_a, "支付宝", "100", "1533100000");
+    MemoryPage page;
+    page.ticked = true;
+    run_flow_statistics(page, cache, DbConnection{});
+    ASSERT_EQ(page.rows.size(), 2u);
+    // Failed fee sums leave their cells untouched; the amounts read 0.
+    EXPECT_EQ(page.row(0), (std::vector<std::string>{shop_a, gbk("一号店"), "0", "0", "0", "0", "sub1",
+                                                     "<unset>", "<unset>", "", "0"}));
+    EXPECT_EQ(page.totals, (FlowTotals{"0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
+}
+
+TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {
+    pay(shop_a, "支付宝", "100", "1533100000");
+    MemoryPage page;
+    page.start = "not a date";
+    page.end = "2038-08-01 00:00:00";
+    run_flow_statistics(page, cache, second_connection());
+    // The lower bound is as early as the count goes, so the payment is inside.
+    EXPECT_EQ(page.row(0)[2], "100");
+    EXPECT_EQ(page.events.back(), "wait closed");
+}
+
+} // namespace
