@@ -1,0 +1,63 @@
+#include "admin/staff_window.h"
+
+#include "admin/selected_merchant.h"
+#include "admin/staff.h"
+#include "core/gbk_text.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/window.h"
+
+#include <memory>
+
+namespace pc {
+namespace {
+
+void submit_staff(ui::Window& window, const DbConnection& conn) {
+    const SelectedMerchant& merchant = selected_merchant();
+    StaffEntry entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
+                     merchant.selected_shopid, merchant.selected_shopname};
+    if (staff_number_taken(staff_numbers(conn, entry.shopid), entry.workid)) {
+        ui::show_message(gbk("系统已存在此WORKID"));
+        return;
+    }
+    if (!insert_staff(conn, entry)) {
+        // Left silent, the user could not tell a refused login from a lost click.
+        ui::show_message(gbk("新增失败！"));
+        return;
+    }
+    ui::show_message(staff_credentials_text(entry.workid, entry.name, entry.password));
+    window.set_text("编辑框1", "");
+    window.set_text("编辑框2", "");
+    window.set_text("编辑框3", "");
+    window.close();
+}
+
+} // namespace
+
+ui::Window* create_staff_window() {
+    ui::Window* window = ui::Window::load("StaffWindow");
+    if (window == nullptr) {
+        return nullptr;
+    }
+    auto conn = std::make_shared<DbConnection>();
+    window->centre_on_screen();
+    window->on_clicked("按钮1", [window, conn] { submit_staff(*window, *conn); });
+    window->on_destroyed([conn] { db_close(*conn); });
+    window->on_created([conn] { *conn = open_database(); });
+    window->run_created();
+    return window;
+}
+
+void open_staff_window() {
+    const SelectedMerchant& merchant = selected_merchant();
+    // A chosen name whose row was not found has no id: its staff would belong to no merchant.
+    if (merchant.selected_shopname.empty() || merchant.selected_shopid.empty()) {
+        ui::show_message(gbk("请先选择商户名称再新增"));
+        return;
+    }
+    if (ui::Window* window = create_staff_window()) {
+        window->open_modal();
+    }
+}
+
+} // namespace pc

@@ -1,0 +1,235 @@
+#include "admin/merchant_window.h"
+#include "admin/merchants_page.h"
+#include "core/date_time.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class MerchantWindowTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, shopid, shopname, cj_name, huabei, "
+                                     "shouxufei) VALUES ('u1', 'A1', '" +
+                                         gbk("一号店") + "', 'p', 1, 1), ('u2', 'B2', 'b_shop', 'p', 0, 0)"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, huabei_mini, huabei_max, huabei6, "
+                                     "huabei12) VALUES ('A1', '100', '5000', 0, 1)"));
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
+        page = ui::Window::load("MerchantsPage");
+        ASSERT_NE(page, nullptr);
+        bind_merchants_page(*page);
+        page->show();
+        reload_merchant_combo(*page);
+    }
+
+    void TearDown() override {
+        clear_test_clock();
+        WindowTest::TearDown();
+    }
+
+    void choose(int index) {
+        auto* combo = qobject_cast<QComboBox*>(page->control("组合框2"));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    std::string scalar(const std::string& statement) {
+        std::string value;
+        if (db_execute(conn, statement)) {
+            RecordSet rs = db_store_result(conn);
+            db_read_field(rs, 0, value);
+        }
+        return value;
+    }
+
+    static bool closed(QPointer<QWidget>& widget) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widget.isNull();
+    }
+
+    ui::Window* add_window() {
+        ui::Window* window = create_merchant_window(*page);
+        if (window != nullptr) {
+            window->show();
+        }
+        return window;
+    }
+};
+
+} // namespace
+
+TEST_F(MerchantWindowTest, AddWindowStartsWithAFreeShopId) {
+    ui::Window* window = add_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->widget()->size(), QSize(666, 459));
+    EXPECT_EQ(window->title(), gbk("添加商户账号"));
+    const std::string id = window->text("shopid_编辑框");
+    ASSERT_EQ(id.size(), 16u);
+    EXPECT_EQ(id.substr(0, 8), "20180801");
+    for (const char* combo : {"花呗分期", "花呗手续费", "花呗6期", "花呗12期"}) {
+        EXPECT_EQ(window->text(combo), gbk("请选择")) << combo;
+        EXPECT_EQ(window->combo_count(combo), 3) << combo;
+    }
+    EXPECT_EQ(window->combo_item("花呗手续费", 2), gbk("商家"));
+    EXPECT_EQ(window->text("user"), "");
+}
+
+TEST_F(MerchantWindowTest, AddWritesTheMerchantAndReloadsThePage) {
+    ui::Window* window = add_window();
+    QPointer<QWidget> widget = window->widget();
+    window->set_text("shopname_编辑框", gbk("新店"));
+    window->set_text("shopid_编辑框", "N1");
+    window->set_text("user", "new");
+    window->set_text("passwd", "pw");
+    window->combo_select("花呗分期", 1);
+    window->combo_select("花呗手续费", 2);
+    window->combo_select("花呗6期", 1); // not written when adding
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("添加成功！！"));
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user, passwd, time, shopname, cj_name, name, huabei, shouxufei, "
+                     "sub_admin) FROM zqv_shop_member WHERE shopid = 'N1'"),
+              gbk("new|") + md5_hex("pw") + gbk("|2018-8-1 22:05:09|新店|p|新店|1|1|"));
+    EXPECT_EQ(page->combo_count("组合框2"), 3);
+    EXPECT_EQ(page->combo_item("组合框2", 2), gbk("新店"));
+    EXPECT_TRUE(closed(widget));
+}
+
+TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
+    login_state().is_main_account = 0;
+    login_state().sub_user = "s";
+    ui::Window* window = add_window();
+    window->set_text("shopid_编辑框", "S1");
+    window->set_text("user", "subs");
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("添加成功！！"));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT_WS('|', cj_name, sub_admin, huabei, shouxufei, passwd) FROM zqv_shop_member "
+               "WHERE shopid = 'S1'"),
+        "p|s|0|0|" + md5_hex(""));
+    EXPECT_EQ(page->combo_item("组合框2", 0), ""); // the sub-account's list: the new, nameless merchant
+}
+
+TEST_F(MerchantWindowTest, AddRefusesTakenOrEmptyLoginsAndKeepsTheWindowOnFailure) {
+    ui::Window* window = add_window();
+    QPointer<QWidget> widget = window->widget();
+    window->press("按钮1"); // empty login
+    window->set_text("user", "u1");
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, gbk("登录账号不可重复！"));
+    EXPECT_EQ(messages[1].text, gbk("登录账号不可重复！"));
+
+    // A shop id longer than the column holds is refused by the server.
+    window->set_text("user", "fresh");
+    window->set_text("shopid_编辑框", "12345678901234567890");
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, gbk("添加失败！！"));
+    EXPECT_FALSE(closed(widget));
+    EXPECT_EQ(window->text("user"), "fresh");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member WHERE user = 'fresh'"), "0");
+
+    // A login that differs from a stored one only in letter case goes ahead.
+    window->set_text("user", "U1");
+    window->set_text("shopid_编辑框", "U9");
+    window->press("按钮1");
+    EXPECT_EQ(messages.back().text, gbk("添加成功！！"));
+    EXPECT_EQ(scalar("SELECT user FROM zqv_shop_member WHERE shopid = 'U9'"), "U1");
+}
+
+TEST_F(MerchantWindowTest, ModifyIsPrefilledFromTheChosenMerchant) {
+    choose(0);
+    ui::Window* window = open_merchant_window_for_edit(*page);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->is_visible());
+    EXPECT_FALSE(window->widget()->isModal());
+    EXPECT_EQ(window->text("shopname_编辑框"), gbk("一号店"));
+    EXPECT_EQ(window->text("shopid_编辑框"), "A1");
+    EXPECT_EQ(window->text("user"), "u1");
+    EXPECT_EQ(window->text("passwd"), "");
+    EXPECT_EQ(window->text("花呗分期"), gbk("开启"));
+    EXPECT_EQ(window->text("花呗手续费"), gbk("商家"));
+    EXPECT_EQ(window->text("最小限额"), "100");
+    EXPECT_EQ(window->text("最大限额"), "5000");
+    EXPECT_EQ(window->text("花呗6期"), gbk("关闭"));
+    EXPECT_EQ(window->text("花呗12期"), gbk("开启"));
+
+    // A merchant without a channel configuration row.
+    choose(1);
+    ui::Window* other = open_merchant_window_for_edit(*page);
+    EXPECT_EQ(other->text("花呗分期"), gbk("关闭"));
+    EXPECT_EQ(other->text("花呗手续费"), gbk("用户"));
+    EXPECT_EQ(other->text("最小限额"), "");
+    EXPECT_EQ(other->text("花呗6期"), gbk("关闭"));
+    EXPECT_EQ(other->text("花呗12期"), gbk("关闭"));
+    // The first window keeps what it was filled with.
+    EXPECT_EQ(window->text("shopid_编辑框"), "A1");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MerchantWindowTest, ModifyWritesBothTables) {
+    choose(0);
+    ui::Window* window = open_merchant_window_for_edit(*page);
+    QPointer<QWidget> widget = window->widget();
+    window->combo_select("花呗分期", 2);
+    window->combo_select("花呗手续费", 0);
+    window->set_text("最小限额", "1");
+    window->set_text("最大限额", "2");
+    window->combo_select("花呗6期", 1);
+    window->combo_select("花呗12期", 0);
+    window->set_text("user", "ignored");
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("修改成功！！"));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT_WS('|', user, huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
+        "u1|0|0");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei_mini, huabei_max, huabei6, huabei12) FROM zqv_shop_tools "
+                     "WHERE shopid = 'A1'"),
+              "1|2|1|0");
+    EXPECT_TRUE(closed(widget));
+}
+
+TEST_F(MerchantWindowTest, ModifyFailureTellsTheServersError) {
+    choose(0);
+    ui::Window* window = open_merchant_window_for_edit(*page);
+    QPointer<QWidget> widget = window->widget();
+    window->set_text("最小限额", std::string(40, '9')); // longer than the column holds
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string prefix = gbk("修改失败！！错误信息：");
+    EXPECT_EQ(messages[0].text.substr(0, prefix.size()), prefix);
+    EXPECT_GT(messages[0].text.size(), prefix.size());
+    EXPECT_FALSE(closed(widget));
+}
+
+TEST_F(MerchantWindowTest, EachWindowSubmitsInItsOwnMode) {
+    choose(1);
+    ui::Window* modify = open_merchant_window_for_edit(*page);
+    // An add window opened and closed meanwhile does not turn the modify window into an add.
+    ui::Window* add = add_window();
+    QPointer<QWidget> add_widget = add->widget();
+    add->close();
+    EXPECT_TRUE(closed(add_widget));
+    modify->combo_select("花呗分期", 1);
+    modify->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("修改成功！！"));
+    EXPECT_EQ(scalar("SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member"), "2");
+}

@@ -1,0 +1,240 @@
+#include "admin/merchants_page.h"
+#include "admin/selected_merchant.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class MerchantsPageTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        selected_merchant() = SelectedMerchant{};
+        PC_USE_TEST_DATABASE(conn);
+        for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
+            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
+        }
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name, "
+                                     "sub_admin) VALUES ('u1', 'x', 'A1', '" +
+                                         gbk("一号店") +
+                                         "', 'p', ''), ('u2', 'x', 'B2', 'b_shop', 'p', 's'), "
+                                         "('u3', 'x', 'C3', 'c_shop', 'q', 's')"));
+        for (const char* id : {"A1", "B2"}) {
+            const std::string v = std::string("'") + id + "'";
+            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid) VALUES (" + v + ")"));
+            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid) VALUES (" + v + ")"));
+            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
+        }
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        page = ui::Window::load("MerchantsPage");
+        ASSERT_NE(page, nullptr);
+        bind_merchants_page(*page);
+        page->show();
+    }
+
+    void TearDown() override {
+        selected_merchant() = SelectedMerchant{};
+        WindowTest::TearDown();
+    }
+
+    // What a user's choice of an item raises.
+    void choose(int index) {
+        auto* combo = qobject_cast<QComboBox*>(page->control("组合框2"));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    std::vector<std::string> items() {
+        std::vector<std::string> out;
+        for (int i = 0; i < page->combo_count("组合框2"); ++i) {
+            out.push_back(page->combo_item("组合框2", i));
+        }
+        return out;
+    }
+
+    std::string scalar(const std::string& statement) {
+        std::string value;
+        if (db_execute(conn, statement)) {
+            RecordSet rs = db_store_result(conn);
+            db_read_field(rs, 0, value);
+        }
+        return value;
+    }
+
+    std::string rows_of(const char* id) {
+        std::string counts;
+        for (const char* table :
+             {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
+            counts += scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE shopid = '" + id + "'");
+        }
+        return counts;
+    }
+};
+
+} // namespace
+
+TEST_F(MerchantsPageTest, FormAsDesigned) {
+    EXPECT_EQ(page->widget()->size(), QSize(728, 544));
+    EXPECT_EQ(page->control("组合框2")->geometry(), QRect(224, 154, 136, 20));
+    EXPECT_EQ(page->control("按钮9")->geometry(), QRect(154, 312, 88, 32));
+    EXPECT_EQ(page->text("按钮9"), gbk("绑汇总OPENID"));
+    EXPECT_EQ(page->text("按钮7"), gbk("修改商户"));
+    EXPECT_EQ(page->text("透明标签33"), gbk("* 尽量精准输入商户名称，下方还需\n\n再次选一次"));
+    EXPECT_EQ(page->text("商户ID"), "");
+    EXPECT_EQ(page->text("商户登录名"), "");
+}
+
+TEST_F(MerchantsPageTest, ReloadListsTheAccountsMerchantsWithNoneCurrent) {
+    reload_merchant_combo(*page);
+    EXPECT_EQ(items(), (std::vector<std::string>{gbk("一号店"), "b_shop"}));
+    EXPECT_EQ(page->combo_index("组合框2"), -1);
+
+    login_state().is_main_account = 0;
+    login_state().sub_user = "s";
+    show_merchants_page(*page); // the page form alone has no tab control: only the reload shows
+    EXPECT_EQ(items(), (std::vector<std::string>{"b_shop", "c_shop"}));
+}
+
+TEST_F(MerchantsPageTest, ChoosingAMerchantShowsItsIdAndLogin) {
+    reload_merchant_combo(*page);
+    choose(1);
+    EXPECT_EQ(selected_merchant().selected_shopname, "b_shop");
+    EXPECT_EQ(selected_merchant().selected_shopid, "B2");
+    EXPECT_EQ(page->text("商户ID"), "B2");
+    EXPECT_EQ(page->text("商户登录名"), "u2");
+
+    // The row went away after the list was filled: id and labels become empty.
+    ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'A1'"));
+    choose(0);
+    EXPECT_EQ(selected_merchant().selected_shopname, gbk("一号店"));
+    EXPECT_EQ(selected_merchant().selected_shopid, "");
+    EXPECT_EQ(page->text("商户ID"), "");
+    EXPECT_EQ(page->text("商户登录名"), "");
+}
+
+TEST_F(MerchantsPageTest, SearchMakesTheItemCurrentWithoutChoosingIt) {
+    reload_merchant_combo(*page);
+    choose(0);
+    page->set_text("商户搜索框", "b_");
+    page->press("按钮13");
+    EXPECT_EQ(page->combo_index("组合框2"), 1);
+    EXPECT_EQ(selected_merchant().selected_shopname, gbk("一号店"));
+    EXPECT_EQ(page->text("商户ID"), "A1");
+
+    // Another provider's merchant is not found: the current item stays.
+    page->set_text("商户搜索框", "c_");
+    page->press("按钮13");
+    EXPECT_EQ(page->combo_index("组合框2"), 1);
+
+    // The empty text finds the first of the account's merchants.
+    page->set_text("商户搜索框", "");
+    page->press("按钮13");
+    EXPECT_EQ(page->combo_index("组合框2"), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
+    reload_merchant_combo(*page);
+    page->press("按钮5");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户ID"));
+
+    choose(0);
+    page->press("按钮5");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("已将当前商户密码重置为790862"));
+    EXPECT_EQ(messages[1].title, gbk("信息："));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"), md5_hex("790862"));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "x");
+    EXPECT_EQ(page->combo_index("组合框2"), -1); // reloaded
+
+    // The password comes from the settings.
+    const std::string saved = app_settings().merchant_default_password;
+    app_settings().merchant_default_password = "123456";
+    page->press("按钮5");
+    app_settings().merchant_default_password = saved;
+    EXPECT_EQ(messages.back().text, gbk("已将当前商户密码重置为123456"));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"), md5_hex("123456"));
+}
+
+TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
+    reload_merchant_combo(*page);
+    page->press("按钮6");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
+
+    choose(0);
+    answers.push_back(ui::answer_no);
+    page->press("按钮6");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("慎重！！！确定删除商户？这将会清空全部数据且无法恢复！！"));
+    EXPECT_EQ(messages[1].title, gbk("删除警告！"));
+    EXPECT_EQ(messages[1].buttons, ui::MessageButtons::yes_no);
+    EXPECT_EQ(messages[1].icon, ui::MessageIcon::none);
+    EXPECT_EQ(rows_of("A1"), "1111");
+
+    answers.push_back(ui::answer_yes);
+    page->press("按钮6");
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[3].text, gbk("当前商户清空删除成功！"));
+    EXPECT_EQ(rows_of("A1"), "0000");
+    EXPECT_EQ(rows_of("B2"), "1111");
+    EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
+    // The deleted merchant stays chosen; deleting it again runs on nothing and succeeds.
+    EXPECT_EQ(page->text("商户ID"), "A1");
+    answers.push_back(ui::answer_yes);
+    page->press("按钮6");
+    EXPECT_EQ(messages.back().text, gbk("当前商户清空删除成功！"));
+    EXPECT_EQ(rows_of("B2"), "1111");
+}
+
+TEST_F(MerchantsPageTest, ANameWithoutARowCannotBeDeletedOrStaffed) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES ('')"));
+    reload_merchant_combo(*page);
+    ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'A1'"));
+    choose(0);
+    page->press("按钮6");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = ''"), "1");
+    page->press("按钮4");
+    EXPECT_EQ(messages.back().text, gbk("请先选择商户名称再新增"));
+}
+
+TEST_F(MerchantsPageTest, WindowButtonsNeedAChoice) {
+    page->press("按钮4");
+    page->press("按钮7");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称再新增"));
+    EXPECT_EQ(messages[1].text, gbk("先选择商户再修改！"));
+}
+
+TEST_F(MerchantsPageTest, AddAndStaffButtonsOpenTheirWindowsModally) {
+    reload_merchant_combo(*page);
+    choose(0);
+    for (const char* button : {"按钮3", "按钮4"}) {
+        QString seen;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                seen = w->objectName();
+                modal = w->isModal();
+                w->close();
+            }
+        });
+        page->press(button);
+        EXPECT_TRUE(modal) << button;
+        EXPECT_EQ(seen, std::string(button) == "按钮3" ? "MerchantWindow" : "StaffWindow");
+    }
+}

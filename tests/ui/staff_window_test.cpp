@@ -1,0 +1,115 @@
+#include "admin/selected_merchant.h"
+#include "admin/staff_window.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class StaffWindowTest : public WindowTest {
+  protected:
+    DbConnection conn;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        selected_merchant() = SelectedMerchant{gbk("一号店"), "A1"};
+        PC_USE_TEST_DATABASE(conn);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_member"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '1'), "
+                                     "('A1', '2'), ('A1', '007'), ('B2', '9')"));
+    }
+
+    void TearDown() override {
+        selected_merchant() = SelectedMerchant{};
+        WindowTest::TearDown();
+    }
+
+    std::string scalar(const std::string& statement) {
+        std::string value;
+        if (db_execute(conn, statement)) {
+            RecordSet rs = db_store_result(conn);
+            db_read_field(rs, 0, value);
+        }
+        return value;
+    }
+
+    static bool closed(QPointer<QWidget>& widget) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widget.isNull();
+    }
+
+    ui::Window* fill(const std::string& workid, const std::string& name, const std::string& password) {
+        ui::Window* window = create_staff_window();
+        window->show();
+        window->set_text("编辑框1", workid);
+        window->set_text("编辑框2", name);
+        window->set_text("编辑框3", password);
+        return window;
+    }
+};
+
+} // namespace
+
+TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
+    ui::Window* window = fill("7", gbk("小王"), "pw");
+    EXPECT_EQ(window->widget()->size(), QSize(309, 255));
+    EXPECT_EQ(window->title(), "");
+    QPointer<QWidget> widget = window->widget();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("新增成功！\r\n员工编号：7\r\n员工姓名：小王\r\n员工密码：pw"));
+    EXPECT_EQ(messages[0].title, gbk("信息："));
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "
+                     "'A1' AND workid = '7'"),
+              md5_hex("pw") + gbk("|小王|一号店"));
+    EXPECT_EQ(window->text("编辑框1"), "");
+    EXPECT_EQ(window->text("编辑框3"), "");
+    EXPECT_TRUE(closed(widget));
+}
+
+TEST_F(StaffWindowTest, TakenNumberIsRefusedAndTheWindowKeepsItsTexts) {
+    ui::Window* window = fill("007", "n", "p");
+    QPointer<QWidget> widget = window->widget();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("系统已存在此WORKID"));
+    EXPECT_FALSE(closed(widget));
+    EXPECT_EQ(window->text("编辑框1"), "007");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'A1'"), "3");
+
+    // Another merchant's number, and the empty number, are free for this merchant.
+    window->set_text("编辑框1", "9");
+    window->press("按钮1");
+    EXPECT_EQ(messages.back().text, gbk("新增成功！\r\n员工编号：9\r\n员工姓名：n\r\n员工密码：p"));
+    ui::Window* empty = fill("", "", "");
+    empty->press("按钮1");
+    EXPECT_EQ(messages.back().text, gbk("新增成功！\r\n员工编号：\r\n员工姓名：\r\n员工密码："));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_sub_member WHERE shopid = 'A1' AND workid = ''"),
+              md5_hex(""));
+    // Now the empty number is taken too.
+    ui::Window* again = fill("", "x", "y");
+    again->press("按钮1");
+    EXPECT_EQ(messages.back().text, gbk("系统已存在此WORKID"));
+}
+
+TEST_F(StaffWindowTest, FailedInsertIsToldAndTheWindowStays) {
+    ui::Window* window = fill(std::string(40, '1'), "n", "p"); // longer than the column holds
+    QPointer<QWidget> widget = window->widget();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("新增失败！"));
+    EXPECT_FALSE(closed(widget));
+    EXPECT_EQ(window->text("编辑框2"), "n");
+}
+
+TEST_F(StaffWindowTest, NoMerchantChosenOpensNothing) {
+    selected_merchant() = SelectedMerchant{};
+    open_staff_window();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称再新增"));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_NE(w->objectName(), "StaffWindow");
+    }
+}
