@@ -1,0 +1,90 @@
+#include "core/gbk_text.h"
+#include "core/merchant_cache.h"
+#include "reporting/coupon_stats_page.h"
+#include "ui_fixture.h"
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class CouponStatsPageTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_code"));
+        page = ui::Window::load("CouponStatsPage");
+        ASSERT_NE(page, nullptr);
+        bind_coupon_stats_page(*page);
+        page->set_text("开始时间框2", "2018-08-01 00:00:00");
+        page->set_text("结束时间框2", "2018-08-01 23:59:59");
+        merchant_cache() = MerchantCache{{"S1", "S2"}, {gbk("一号店"), "two"}, {}, {}};
+    }
+
+    void TearDown() override {
+        merchant_cache() = MerchantCache{};
+        WindowTest::TearDown();
+    }
+
+    void add_coupon(const char* shopid, const char* coupon_class, const char* money, const char* time) {
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_code (Shopid, code_class, money, time) VALUES ('" +
+                                         std::string(shopid) + "', '" + gbk(coupon_class) + "', " + money +
+                                         ", " + time + ")"));
+    }
+};
+
+TEST_F(CouponStatsPageTest, StartsWaitingForTheFirstQuery) {
+    EXPECT_EQ(page->list_view_column_count("超级列表框3"), 8);
+    EXPECT_EQ(page->list_view_column_title("超级列表框3", 6), gbk("美大金额"));
+    EXPECT_EQ(page->text("微信商城标签1"), "loading...");
+    EXPECT_EQ(page->text("美团点评标签"), "Loading...");
+    EXPECT_FALSE(page->is_enabled("券码导出"));
+}
+
+TEST_F(CouponStatsPageTest, QueryFillsRowsAndTotals) {
+    add_coupon("S1", "微团券", "23456.78", "1533052800");
+    add_coupon("S2", "微团券", "1", "1533100000");
+    add_coupon("S1", "口碑券", "10.25", "1533100000");
+    add_coupon("S2", "口碑券", "20.25", "1533100000");
+    add_coupon("S1", "点评团购券", "12.50", "1533100000");
+    add_coupon("S1", "点评团购券", "1", "1533139200"); // the next day
+
+    page->press("券码查询");
+    ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
+    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 1), gbk("一号店"));
+    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "23456.8");
+    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 6), "12.50");
+    EXPECT_EQ(page->list_view_item_text("超级列表框3", 1, 6), "");
+    // Amounts on the upper line, counts on the lower one; the total adds the shown 23456.8.
+    EXPECT_EQ(page->text("微信商城标签1"), "23457.8");
+    EXPECT_EQ(page->text("微信商城标签"), "2");
+    EXPECT_EQ(page->text("口碑核销标签1"), "30.5");
+    EXPECT_EQ(page->text("口碑核销标签"), "2");
+    EXPECT_EQ(page->text("美团点评标签1"), "12.5");
+    EXPECT_EQ(page->text("美团点评标签"), "1");
+    EXPECT_TRUE(page->is_enabled("券码导出"));
+    EXPECT_TRUE(messages.empty());
+
+    // A second query replaces the rows.
+    merchant_cache() = MerchantCache{{"S2"}, {"two"}, {}, {}};
+    page->press("券码查询");
+    EXPECT_EQ(page->list_view_count("超级列表框3"), 1);
+    EXPECT_EQ(page->text("微信商城标签1"), "1");
+}
+
+TEST_F(CouponStatsPageTest, NoMerchantsEmptyTheTotals) {
+    merchant_cache() = MerchantCache{};
+    page->press("券码查询");
+    EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
+    for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
+                              "美团点评标签", "美团点评标签1"}) {
+        EXPECT_EQ(page->text(label), "") << label;
+    }
+    EXPECT_TRUE(page->is_enabled("券码导出"));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "core/gbk_text.h"
+#include "core/merchant_cache.h"
+#include "reporting/fee_rates.h"
+#include "reporting/flow_stats_page.h"
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class FlowStatsPageTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        for (const char* table : {"zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_tools"}) {
+            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
+        }
+        page = ui::Window::load("FlowStatsPage");
+        ASSERT_NE(page, nullptr);
+        bind_flow_stats_page(*page);
+        page->set_text("开始时间框1", "2018-08-01 00:00:00");
+        page->set_text("结束时间框1", "2018-08-01 23:59:59");
+        merchant_cache() = MerchantCache{{"1001", "1002"}, {gbk("一号店"), "two"}, {}, {"sub", ""}};
+    }
+
+    void TearDown() override {
+        finish_run();
+        merchant_cache() = MerchantCache{};
+        fee_rates() = FeeRates{};
+        WindowTest::TearDown();
+    }
+
+    // Handles the worker's hand-overs until it has finished; false when it has not within a minute.
+    static bool finish_run() {
+        QDeadlineTimer deadline(60'000);
+        while (flow_statistics_running() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !flow_statistics_running();
+    }
+
+    static QWidget* wait_window() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "WaitWindow") {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    void pay(const char* shopid, const char* pay_class, const char* money, const char* sxf = "0") {
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, sxf) "
+                             "VALUES ('" +
+                                 std::string(shopid) + "', '" + gbk(pay_class) + "', " + money +
+                                 ", 1533100000, '" + gbk("已支付") + "', " + sxf + ")"));
+    }
+
+    std::string cell(int row, int column) const {
+        return page->list_view_item_text("超级列表框2", row, column);
+    }
+};
+
+TEST_F(FlowStatsPageTest, StartsWaitingForTheFirstRun) {
+    EXPECT_EQ(page->list_view_column_count("超级列表框2"), 11);
+    EXPECT_EQ(page->list_view_column_title("超级列表框2", 9), "koubei_shop_id");
+    EXPECT_EQ(page->text("支付宝总和标签"), "loading...");
+    EXPECT_FALSE(page->is_enabled("流水导出"));
+    EXPECT_FALSE(page->is_checked("统计手续费"));
+}
+
+TEST_F(FlowStatsPageTest, RunFillsTheListOffTheUserInterfaceThread) {
+    pay("1001", "支付宝", "0.1", "0.05");
+    pay("1002", "支付宝", "0.2");
+    pay("1001", "支付宝6期", "30");
+    pay("1001", "微信支付", "12.50", "0.08");
+    pay("1001", "龙支付", "7");
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES "
+                                 "('1001', 3.5, '2018-08-01 10:00:00')"));
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid) VALUES ('1002', 'K2')"));
+
+    page->press("按钮2");
+    // The press returns at once; the worker waits for this thread to read the boxes.
+    ASSERT_TRUE(flow_statistics_running());
+    QWidget* wait = wait_window();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_TRUE(wait->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(page->text("支付宝总和标签"), "loading...");
+    // A second press during the run starts no second worker.
+    page->press("按钮2");
+
+    ASSERT_TRUE(finish_run());
+    ASSERT_EQ(page->list_view_count("超级列表框2"), 2);
+    EXPECT_EQ(cell(0, 1), gbk("一号店"));
+    EXPECT_EQ(cell(0, 2), "0.1");
+    EXPECT_EQ(cell(0, 3), "30");
+    EXPECT_EQ(cell(0, 4), "12.5");
+    EXPECT_EQ(cell(0, 5), "7");
+    EXPECT_EQ(cell(0, 6), "sub");
+    EXPECT_EQ(cell(0, 7), "0.05");
+    EXPECT_EQ(cell(0, 10), "3.5");
+    EXPECT_EQ(cell(1, 8), "0");
+    EXPECT_EQ(cell(1, 9), "K2");
+    EXPECT_EQ(page->text("支付宝总和标签"), "0.3");
+    EXPECT_EQ(page->text("分期金额"), "30");
+    EXPECT_EQ(page->text("微信总和标签"), "12.5");
+    EXPECT_EQ(page->text("标签_支付宝手续费"), "0.05");
+    EXPECT_EQ(page->text("标签_微信手续费"), "0.08");
+    EXPECT_EQ(page->text("标签_总合计退款"), "3.5");
+    EXPECT_TRUE(page->is_enabled("流水导出"));
+    EXPECT_EQ(wait_window(), nullptr);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FlowStatsPageTest, TickedRunRecomputesFees) {
+    pay("1001", "支付宝", "100", "9");
+    fee_rates().alipay_rate = fee_rate_from_text("0.38");
+    page->set_checked("统计手续费", true);
+    page->press("按钮2");
+    ASSERT_TRUE(finish_run());
+    EXPECT_EQ(cell(0, 7), "0.38");
+    EXPECT_EQ(page->text("标签_支付宝手续费"), "0.38");
+}
+
+TEST_F(FlowStatsPageTest, NoMerchantsStillEndTheRun) {
+    merchant_cache() = MerchantCache{};
+    page->press("按钮2");
+    ASSERT_TRUE(finish_run());
+    EXPECT_EQ(page->list_view_count("超级列表框2"), 0);
+    EXPECT_EQ(page->text("支付宝总和标签"), "");
+    EXPECT_EQ(page->text("标签_总合计退款"), "");
+    EXPECT_TRUE(page->is_enabled("流水导出"));
+    EXPECT_EQ(wait_window(), nullptr);
+}
+
+TEST_F(FlowStatsPageTest, PageClosedDuringTheRunIsLeftAlone) {
+    page->press("按钮2");
+    ASSERT_TRUE(flow_statistics_running());
+    page->close();
+    ASSERT_TRUE(finish_run());
+    EXPECT_EQ(wait_window(), nullptr);
+}
+
+} // namespace
