@@ -7,7 +7,8 @@ class Window;
 namespace pc {
 
 // Binds the page's query button; `host` holds the page's controls (the main window with the page
-// form placed in it, or the page form alone) and must outlive nothing: a run checks it still exists.
+// form placed in it, or the page form alone). A run checks before each hand-over that `host` still
+// exists, so closing it during a run is safe.
 void bind_flow_stats_page(ui::Window& host);
 
 // Shows the wait window and starts the worker; returns at once. A press while a run is still going
