@@ -1,5 +1,6 @@
 #include "core/console_windows.h"
 #include "core/date_box.h"
+#include "core/date_picker_popup.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
@@ -118,6 +119,7 @@ ui::Window* create_main_window() {
     bind_list_exports(*main);
     main->embed("page8", "PluginsPage");
     bind_plugins_page(*main);
+    bind_date_boxes(*main);
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press("透明标签1", [] { end_program(); });

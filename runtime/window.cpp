@@ -55,6 +55,14 @@ int key_code(const QKeyEvent* event) {
         return 32;
     case Qt::Key_Delete:
         return 46;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
     default:
         break;
     }
@@ -388,17 +396,8 @@ void Window::on_clicked(const char* name, Handler h) {
     }
 }
 
-// Mouse events of a list or any scrolled control arrive at its viewport, not at the control.
-QWidget* Window::event_target(const char* name) const {
-    QWidget* w = control(name);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
-        return area->viewport();
-    }
-    return w;
-}
-
 Window::MouseHandlers& Window::handlers_for(const char* name) {
-    QWidget* w = event_target(name);
+    QWidget* w = control(name);
     if (w == nullptr) {
         static MouseHandlers nowhere;
         nowhere = {};
@@ -406,6 +405,10 @@ Window::MouseHandlers& Window::handlers_for(const char* name) {
     }
     if (w != root_) {
         w->installEventFilter(this);
+    }
+    // Mouse events of a list or any scrolled control arrive at its viewport, keys at the control.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        area->viewport()->installEventFilter(this);
     }
     return control_handlers_[w];
 }
@@ -430,6 +433,10 @@ void Window::on_key(const char* name, KeyHandler h) {
     handlers_for(name).key = std::move(h);
 }
 
+void Window::on_char(const char* name, CharHandler h) {
+    handlers_for(name).character = std::move(h);
+}
+
 void Window::on_item_chosen(const char* name, IndexHandler h) {
     if (auto* c = qobject_cast<QComboBox*>(control(name))) {
         connect(c, &QComboBox::activated, this, [h = std::move(h)](int index) { h(index); });
@@ -448,7 +455,7 @@ void Window::press(const char* name) {
         b->click();
         return;
     }
-    auto it = control_handlers_.find(event_target(name));
+    auto it = control_handlers_.find(control(name));
     if (it == control_handlers_.end()) {
         return;
     }
@@ -463,7 +470,7 @@ void Window::press(const char* name) {
 }
 
 void Window::right_click(const char* name) {
-    auto it = control_handlers_.find(event_target(name));
+    auto it = control_handlers_.find(control(name));
     if (it != control_handlers_.end() && it->second.right_click) {
         Handler h = it->second.right_click;
         h();
@@ -471,7 +478,7 @@ void Window::right_click(const char* name) {
 }
 
 void Window::key(const char* name, int key_code) {
-    auto it = control_handlers_.find(event_target(name));
+    auto it = control_handlers_.find(control(name));
     if (it != control_handlers_.end() && it->second.key) {
         KeyHandler h = it->second.key;
         h(key_code);
@@ -513,6 +520,10 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     auto it = control_handlers_.find(watched);
+    if (it == control_handlers_.end() && watched->parent() != nullptr &&
+        qobject_cast<QAbstractScrollArea*>(watched->parent()) != nullptr) {
+        it = control_handlers_.find(watched->parent());
+    }
     if (it == control_handlers_.end()) {
         return QObject::eventFilter(watched, event);
     }
@@ -540,11 +551,16 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
             h.double_click();
         }
         break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
         if (h.key) {
-            h.key(key_code(static_cast<QKeyEvent*>(event)));
+            h.key(key_code(k));
+        }
+        if (h.character && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+            h.character(k->text().at(0).toLatin1());
         }
         break;
+    }
     default:
         break;
     }

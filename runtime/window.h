@@ -17,6 +17,7 @@ namespace pc::ui {
 using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int key_code)>;
 using IndexHandler = std::function<void(int index)>;
+using CharHandler = std::function<void(char typed)>;
 
 class Window : public QObject {
     Q_OBJECT
@@ -91,6 +92,8 @@ class Window : public QObject {
     void on_right_click(const char* name, Handler h);
     void on_double_click(const char* name, Handler h);
     void on_key(const char* name, KeyHandler h);
+    // A printable character typed (the character message, after the key).
+    void on_char(const char* name, CharHandler h);
     void on_item_chosen(const char* name, IndexHandler h);
     // Runs the created handler; the handler files call it once everything is bound.
     void run_created();
@@ -108,9 +111,9 @@ class Window : public QObject {
     struct MouseHandlers {
         Handler left_press, left_release, right_click, double_click;
         KeyHandler key;
+        CharHandler character;
     };
     MouseHandlers& handlers_for(const char* name);
-    QWidget* event_target(const char* name) const;
 
     QWidget* root_;
     std::map<QObject*, MouseHandlers> control_handlers_;

@@ -1,0 +1,221 @@
+#include "core/date_picker_popup.h"
+
+#include "core/date_picker.h"
+#include "core/gbk_text.h"
+#include "core/time_text.h"
+#include "runtime/picker_controls.h"
+#include "runtime/window.h"
+
+#include <QPointer>
+
+namespace pc {
+namespace {
+
+// The box a popup edits; kept after the popup has gone and replaced by the next one.
+struct PickerTarget {
+    QPointer<ui::Window> window;
+    std::string control;
+
+    bool exists() const { return !window.isNull() && window->has_control(control.c_str()); }
+};
+
+PickerTarget& calendar_target() {
+    static PickerTarget target;
+    return target;
+}
+
+PickerTarget& time_picker_target() {
+    static PickerTarget target;
+    return target;
+}
+
+constexpr const char* calendar = "月历";
+constexpr const char* grid = "时间高级表格";
+
+// Closes the popup when its box has gone with its window.
+void watch_target(ui::Window& popup, const PickerTarget& target) {
+    ui::Window* p = &popup;
+    ui::run_every(popup, 1, [p, &target] {
+        if (!target.exists()) {
+            p->close();
+        }
+    });
+}
+
+ui::CalendarDate calendar_date_of(DateTime value) {
+    std::optional<DateTimeFields> f = break_date_time(value);
+    return f ? ui::CalendarDate{f->year, f->month, f->day} : ui::CalendarDate{};
+}
+
+void init_calendar_popup(ui::Window& popup, const PickerTarget& box) {
+    calendar_target() = box;
+    watch_target(popup, calendar_target());
+    ui::set_calendar_date(popup, calendar, calendar_date_of(to_time(box.window->text(box.control.c_str()))));
+}
+
+void pick_calendar_day(ui::Window& popup) {
+    const PickerTarget& box = calendar_target();
+    if (box.exists()) {
+        const ui::CalendarDate d = ui::calendar_date(popup, calendar);
+        const std::string current = box.window->text(box.control.c_str());
+        box.window->set_text(
+            box.control.c_str(),
+            format_picker_time(make_date_time(d.year, d.month, d.day), true, picker_date_only) + " " +
+                format_picker_time(to_time(current), true, picker_time_only));
+    }
+    popup.close();
+}
+
+void step_calendar(ui::Window& popup, int months) {
+    const ui::CalendarDate d = ui::calendar_date(popup, calendar);
+    ui::set_calendar_date(popup, calendar,
+                          calendar_date_of(add_months(make_date_time(d.year, d.month, d.day), months)));
+}
+
+void bind_calendar_popup(ui::Window& popup) {
+    ui::Window* p = &popup;
+    ui::on_calendar_day_clicked(popup, calendar, [p] { pick_calendar_day(*p); });
+    popup.on_clicked("左年按钮", [p] { step_calendar(*p, -12); });
+    popup.on_clicked("右年按钮", [p] { step_calendar(*p, 12); });
+    popup.on_clicked("左年按钮1", [p] { step_calendar(*p, -1); });
+    popup.on_clicked("右年按钮1", [p] { step_calendar(*p, 1); });
+}
+
+TimeField caret_field(const PickerTarget& box) {
+    return box.exists() ? time_field_at(ui::caret_position(*box.window, box.control.c_str()))
+                        : TimeField::none;
+}
+
+void init_time_picker_popup(ui::Window& popup, const PickerTarget& box) {
+    time_picker_target() = box;
+    ui::grid_clear(popup, grid);
+    const TimeFieldInfo info = time_field_info(caret_field(box));
+    if (info.count == 0) {
+        return;
+    }
+    popup.set_text("透明标签1", gbk(info.label));
+    const int columns = ui::grid_column_count(popup, grid);
+    const int cells = columns * ui::grid_row_count(popup, grid);
+    for (int value = 0; value < info.count && value < cells; ++value) {
+        const std::string text = (value < 10 ? "0" : "") + std::to_string(value);
+        ui::grid_set_cell(popup, grid, value / columns, value % columns, text);
+    }
+}
+
+// Writes a new text for the caret's field and puts the caret at the field's start; with the caret
+// in no field the text goes back unchanged.
+void write_field(const PickerTarget& box, const std::string& text, TimeField field) {
+    box.window->set_text(box.control.c_str(), text);
+    const TimeFieldInfo info = time_field_info(field);
+    if (info.count != 0) {
+        ui::set_caret_position(*box.window, box.control.c_str(), info.start);
+    }
+}
+
+void pick_grid_cell(ui::Window& popup, const std::string& cell) {
+    const PickerTarget& box = time_picker_target();
+    if (!cell.empty() && box.exists()) {
+        const TimeField field = caret_field(box);
+        write_field(box, replace_time_field(box.window->text(box.control.c_str()), field, cell), field);
+    }
+    popup.close();
+}
+
+void type_into_field(char typed) {
+    const PickerTarget& box = time_picker_target();
+    if (!box.exists()) {
+        return;
+    }
+    const TimeField field = caret_field(box);
+    const std::string text = box.window->text(box.control.c_str());
+    write_field(box,
+                field == TimeField::date || field == TimeField::none
+                    ? text
+                    : replace_time_field(text, field, type_time_digit(text, field, typed)),
+                field);
+}
+
+void time_picker_key(ui::Window& popup, int key) {
+    constexpr int backspace = 8, enter = 13, del = 46, left = 37, right = 39;
+    PickerTarget box = time_picker_target();
+    if (key == backspace || key == enter || key == del) {
+        popup.close();
+        return;
+    }
+    if ((key != left && key != right) || !box.exists()) {
+        return;
+    }
+    const TimeField field = caret_field(box);
+    int caret = -1;
+    if (key == left) {
+        caret = field == TimeField::second ? 14 : field == TimeField::minute ? 11 : -1;
+    } else {
+        caret = field == TimeField::hour ? 14 : field == TimeField::minute ? 17 : -1;
+    }
+    if (caret >= 0) {
+        ui::set_caret_position(*box.window, box.control.c_str(), caret);
+    }
+    init_time_picker_popup(popup, box);
+}
+
+void set_extreme(ui::Window& popup, bool maximum) {
+    const PickerTarget& box = time_picker_target();
+    if (box.exists()) {
+        box.window->set_text(box.control.c_str(),
+                             set_time_extreme(box.window->text(box.control.c_str()), maximum));
+    }
+    popup.close();
+}
+
+void bind_time_picker_popup(ui::Window& popup) {
+    ui::Window* p = &popup;
+    ui::on_grid_cell_picked(popup, grid, [p](const std::string& cell) { pick_grid_cell(*p, cell); });
+    popup.on_key(grid, [p](int key) { time_picker_key(*p, key); });
+    popup.on_char(grid, [](char typed) { type_into_field(typed); });
+    popup.on_clicked("按钮1", [p] { set_extreme(*p, false); });
+    popup.on_clicked("按钮2", [p] { set_extreme(*p, true); });
+    watch_target(popup, time_picker_target());
+}
+
+} // namespace
+
+ui::Window* open_date_picker(ui::Window& window, const char* control) {
+    const int caret = ui::caret_position(window, control);
+    const ui::ScreenRect box = ui::control_screen_rect(window, control);
+    window.set_enabled(control, false);
+    const PickerTarget target{&window, control};
+    ui::Window* popup = nullptr;
+    if (caret < 11) {
+        popup = ui::Window::load("CalendarPopup");
+        if (popup != nullptr) {
+            bind_calendar_popup(*popup);
+            init_calendar_popup(*popup, target);
+        }
+    } else {
+        popup = ui::Window::load("TimePickerPopup");
+        if (popup != nullptr) {
+            init_time_picker_popup(*popup, target);
+            bind_time_picker_popup(*popup);
+        }
+    }
+    if (popup != nullptr) {
+        ui::make_popup(*popup);
+        ui::move_window(*popup, box.left, box.top + box.height);
+        popup->show();
+        popup->set_focus(grid);
+    }
+    window.set_enabled(control, true);
+    return popup;
+}
+
+void bind_date_boxes(ui::Window& main) {
+    ui::Window* window = &main;
+    for (const char* box :
+         {"开始时间框", "结束时间框", "开始时间框1", "结束时间框1", "开始时间框2", "结束时间框2"}) {
+        if (main.has_control(box)) {
+            window->on_left_release(box, [window, box] { open_date_picker(*window, box); });
+        }
+    }
+}
+
+} // namespace pc
