@@ -1,0 +1,94 @@
+#include "admin/merchant_assign_window.h"
+
+#include "admin/merchant_assign.h"
+#include "core/gbk_text.h"
+#include "core/login_state.h"
+#include "core/settings.h"
+#include "runtime/list_checks.h"
+#include "runtime/message_box.h"
+#include "runtime/window.h"
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+namespace pc {
+namespace {
+
+constexpr const char* assign_list = "超级列表框1";
+
+QPointer<ui::Window>& open_window() {
+    static QPointer<ui::Window> window;
+    return window;
+}
+
+void reload_assign_list(ui::Window& window, const DbConnection& conn,
+                        const std::optional<std::string>& fragment) {
+    window.list_clear(assign_list);
+    std::vector<AssignRow> rows = assign_rows(conn, login_state().provider_name, fragment, assign_sub_user());
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(rows.size());
+    for (const AssignRow& row : rows) {
+        cells.push_back(row.cells);
+    }
+    window.list_set_rows(assign_list, std::move(cells));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ui::list_view_set_check(window, assign_list, static_cast<int>(i), rows[i].assigned);
+    }
+}
+
+void toggle_assignment(ui::Window& window, const DbConnection& conn, int row, bool checked) {
+    const std::string shopid = window.list_view_item_text(assign_list, row, 1);
+    if (!set_merchant_assignment(conn, shopid, checked, assign_sub_user())) {
+        // The box stays as the user left it; the message says the change did not happen.
+        ui::show_message(checked ? gbk("增加失败请重试！") : gbk("取消失败请重试！"));
+    }
+}
+
+} // namespace
+
+ui::Window* create_merchant_assign_window() {
+    ui::Window* window = ui::Window::load("MerchantAssignWindow");
+    if (window == nullptr) {
+        return nullptr;
+    }
+    window->centre_on_screen();
+    auto conn = std::make_shared<DbConnection>();
+    window->on_clicked("按钮2", [window, conn] { reload_assign_list(*window, *conn, std::nullopt); });
+    window->on_clicked("按钮1",
+                       [window, conn] { reload_assign_list(*window, *conn, window->text("编辑框1")); });
+    ui::on_list_check_changed(*window, assign_list, [window, conn](int row, bool checked) {
+        toggle_assignment(*window, *conn, row, checked);
+    });
+    window->on_destroyed([conn] { db_close(*conn); });
+    window->on_created([window, conn] {
+        *conn = open_database();
+        window->list_clear(assign_list);
+    });
+    window->run_created();
+    open_window() = window;
+    return window;
+}
+
+ui::Window* open_merchant_assignment(ui::Window& host) {
+    const int row = host.list_selected_row("超级列表框4");
+    if (row < 0) {
+        ui::show_message(gbk("没有选择数据！"));
+        return nullptr;
+    }
+    ui::Window* window = open_window().data();
+    if (window != nullptr) {
+        // Taken over for another sub-account: its boxes showed the previous one's merchants.
+        window->list_clear(assign_list);
+    } else {
+        window = create_merchant_assign_window();
+        if (window == nullptr) {
+            return nullptr;
+        }
+    }
+    window->show();
+    assign_sub_user() = host.list_view_item_text("超级列表框4", row, 1);
+    return window;
+}
+
+} // namespace pc

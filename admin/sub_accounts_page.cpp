@@ -1,0 +1,60 @@
+#include "admin/sub_accounts_page.h"
+
+#include "admin/merchant_assign_window.h"
+#include "admin/sub_accounts.h"
+#include "admin/sub_accounts_window.h"
+#include "core/gbk_text.h"
+#include "core/login_state.h"
+#include "core/refund_password_window.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
+#include "runtime/window.h"
+
+namespace pc {
+namespace {
+
+constexpr const char* sub_account_list = "超级列表框4";
+
+void delete_sub_account(ui::Window& host) {
+    DbConnection conn = open_database();
+    const int row = host.list_selected_row(sub_account_list);
+    if (row < 0) {
+        ui::show_message(gbk("没有选择数据！"));
+    } else if (ui::show_message(gbk("确定删除？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
+                                gbk("删除员工")) == ui::answer_yes) {
+        const std::string sub_user = host.list_view_item_text(sub_account_list, row, 1);
+        if (db_execute(conn, sub_account_delete_statement(conn, sub_user))) {
+            ui::show_message(gbk("删除成功！"));
+            reload_sub_account_list(host);
+        } else {
+            ui::show_message(gbk("删除失败，请重试"), ui::MessageButtons::ok, ui::MessageIcon::error);
+        }
+    }
+    db_close(conn);
+}
+
+void show_permissions_menu(ui::Window* host) {
+    ui::popup_menu({
+        {gbk("新增账号"), [host] { open_sub_account_for_add(*host); }},
+        {gbk("修改账号"), [host] { open_sub_account_for_edit(*host); }},
+        {gbk("删除账号"), [host] { delete_sub_account(*host); }},
+        {gbk("商户划分"), [host] { open_merchant_assignment(*host); }},
+    });
+}
+
+} // namespace
+
+void reload_sub_account_list(ui::Window& host) {
+    DbConnection conn = open_database();
+    host.list_set_rows(sub_account_list, sub_account_rows(conn, login_state().provider_name));
+    db_close(conn);
+}
+
+void bind_permissions_page(ui::Window& host) {
+    ui::Window* window = &host;
+    window->on_right_click(sub_account_list, [window] { show_permissions_menu(window); });
+    window->on_clicked("按钮12", open_refund_password_window);
+}
+
+} // namespace pc

@@ -1,0 +1,113 @@
+#include "admin/sub_accounts_window.h"
+
+#include "admin/sub_accounts.h"
+#include "admin/sub_accounts_page.h"
+#include "core/gbk_text.h"
+#include "core/login_state.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/window.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace pc {
+namespace {
+
+constexpr const char* sub_account_list = "超级列表框4";
+constexpr const char* permission_combos[5] = {"账单权限", "商户权限", "流水权限", "配置权限", "券码权限"};
+
+QPointer<ui::Window>& open_window() {
+    static QPointer<ui::Window> window;
+    return window;
+}
+
+void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window* host) {
+    const std::string login_name = window.text("user");
+    const std::string password = window.text("passwd");
+    const int mode = account_edit_mode();
+    const std::string found = mode == 0 ? find_sub_account(conn, login_name) : std::string();
+    if (auto refusal = check_sub_account(mode, login_name, password, found)) {
+        ui::show_message(*refusal);
+        return;
+    }
+    SubAccountFields fields;
+    fields.login_name = login_name;
+    fields.password = password;
+    fields.time = sub_account_time_text(current_date_time());
+    fields.provider_name = login_state().provider_name;
+    for (int i = 0; i < 5; ++i) {
+        fields.flags[static_cast<std::size_t>(i)] = window.combo_index(permission_combos[i]);
+    }
+    fields.nickname = window.text("user1");
+    if (!db_execute(conn, sub_account_statement(conn, fields))) {
+        return; // the window stays open for another try
+    }
+    ui::show_message(gbk("添加或修改账号成功！！"));
+    if (host != nullptr) {
+        reload_sub_account_list(*host);
+    }
+    window.close();
+}
+
+} // namespace
+
+ui::Window* create_sub_account_window(ui::Window& host) {
+    ui::Window* window = ui::Window::load("SubAccountWindow");
+    if (window == nullptr) {
+        return nullptr;
+    }
+    window->centre_on_screen();
+    auto conn = std::make_shared<DbConnection>();
+    QPointer<ui::Window> host_pointer(&host);
+    window->on_clicked(
+        "按钮1", [window, conn, host_pointer] { submit_sub_account(*window, *conn, host_pointer.data()); });
+    window->on_destroyed([conn] {
+        db_close(*conn);
+        account_edit_mode() = 0;
+    });
+    window->on_created([conn] { *conn = open_database(); });
+    window->run_created();
+    open_window() = window;
+    return window;
+}
+
+void open_sub_account_for_add(ui::Window& host) {
+    // An edit window left open would otherwise turn this add into an unchecked replace of the
+    // edited row, since the mode is one per process.
+    if (ui::Window* previous = open_window().data()) {
+        previous->close();
+    }
+    account_edit_mode() = 0;
+    if (ui::Window* window = create_sub_account_window(host)) {
+        window->open_modal();
+    }
+}
+
+ui::Window* open_sub_account_for_edit(ui::Window& host) {
+    const int row = host.list_selected_row(sub_account_list);
+    if (row < 0) {
+        ui::show_message(gbk("没有选择数据！"));
+        return nullptr;
+    }
+    ui::Window* window = open_window().data();
+    if (window == nullptr) {
+        window = create_sub_account_window(host);
+        if (window == nullptr) {
+            return nullptr;
+        }
+    }
+    window->show();
+    auto cell = [&host, row](int column) { return host.list_view_item_text(sub_account_list, row, column); };
+    window->set_text("user", cell(1));
+    window->set_text("passwd", cell(2));
+    window->set_text("user1", cell(8));
+    window->set_enabled("user", false);
+    account_edit_mode() = 1;
+    for (int i = 0; i < 5; ++i) {
+        window->combo_select(permission_combos[i], flag_choice(cell(3 + i)));
+    }
+    return window;
+}
+
+} // namespace pc

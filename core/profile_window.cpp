@@ -1,0 +1,70 @@
+#include "core/profile_window.h"
+
+#include "core/gbk_text.h"
+#include "core/login_state.h"
+#include "core/own_account.h"
+#include "core/program_exit.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/window.h"
+
+#include <memory>
+
+namespace pc {
+namespace {
+
+void init_profile_window(ui::Window& window, DbConnection& conn) {
+    conn = open_database();
+    const LoginState& state = login_state();
+    if (state.is_main_account == 1) {
+        window.set_text("透明标签1", gbk("登录账号类型：主账户"));
+        window.set_text("透明标签2", state.provider_name);
+    } else {
+        window.set_text("透明标签1", gbk("登录账号类型：子账户"));
+        window.set_text("透明标签2", state.nickname);
+        window.set_enabled("按钮1", false);
+    }
+}
+
+void change_own_password(ui::Window& window, const DbConnection& conn) {
+    const std::string& provider_name = login_state().provider_name;
+    const std::string old_password = window.text("原密码");
+    const std::string new_password = window.text("新密码");
+    const std::string stored = stored_password_digest(conn, provider_name, old_password);
+    if (auto refusal = password_change_refusal(old_password, stored, new_password, window.text("确认密码"))) {
+        ui::show_message(*refusal);
+        return;
+    }
+    // Ending the program after a change that was not stored would send the user to log in with a
+    // password that does not work; the window stays open for another try instead.
+    if (!db_execute(conn, password_update_statement(conn, provider_name, new_password))) {
+        ui::show_message(gbk("发生错误，请再试一次"));
+        return;
+    }
+    ui::show_message(gbk("密码修改成功！！需要重新登录，请使用新密码！！"));
+    end_program();
+}
+
+} // namespace
+
+ui::Window* create_profile_window() {
+    ui::Window* window = ui::Window::load("ProfileWindow");
+    if (window == nullptr) {
+        return nullptr;
+    }
+    window->centre_on_screen();
+    auto conn = std::make_shared<DbConnection>();
+    window->on_clicked("按钮1", [window, conn] { change_own_password(*window, *conn); });
+    window->on_destroyed([conn] { db_close(*conn); });
+    window->on_created([window, conn] { init_profile_window(*window, *conn); });
+    window->run_created();
+    return window;
+}
+
+void open_profile_window() {
+    if (ui::Window* window = create_profile_window()) {
+        window->open_modal();
+    }
+}
+
+} // namespace pc

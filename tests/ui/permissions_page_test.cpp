@@ -1,0 +1,374 @@
+#include "admin/merchant_assign.h"
+#include "admin/merchant_assign_window.h"
+#include "admin/sub_accounts.h"
+#include "admin/sub_accounts_page.h"
+#include "admin/sub_accounts_window.h"
+#include "core/date_time.h"
+#include "core/gbk_text.h"
+#include "runtime/list_checks.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+constexpr const char* sub_list = "超级列表框4";
+constexpr const char* assign_list = "超级列表框1";
+
+void deliver_deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class PermissionsPageTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, time, cj_name, "
+                                     "is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) "
+                                     "VALUES ('li', 'pw1', 't', 'p', 1, 0, 0, 1, 2, '" +
+                                         gbk("小李") +
+                                         "'), ('zhao', 'pw2', 't', 'other', 0, 0, 0, 0, 0, 'z')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, user, cj_name, sub_admin) "
+                             "VALUES ('A1', '" +
+                                 gbk("一号店") +
+                                 "', 'u1', 'p', 'li'), ('B2', 'two', 'u2', 'p', 'zhao'), "
+                                 "('C3', 'three', 'u3', 'p', '')"));
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        account_edit_mode() = 0;
+        set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
+        page = ui::Window::load("PermissionsPage");
+        ASSERT_NE(page, nullptr);
+        bind_permissions_page(*page);
+        reload_sub_account_list(*page);
+    }
+
+    void TearDown() override {
+        clear_test_clock();
+        WindowTest::TearDown();
+        account_edit_mode() = 0;
+        assign_sub_user().clear();
+    }
+
+    // A right click on the list, answering the menu with item `choice` (-1: none).
+    void right_click_menu(int choice) {
+        menu_choice = choice;
+        menu_captions.clear();
+        QWidget* list = page->control(sub_list);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &release);
+    }
+
+    static void type(ui::Window& w, const char* box, const std::string& gbk_text) {
+        qobject_cast<QLineEdit*>(w.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
+    }
+
+    std::string scalar(const std::string& statement) {
+        std::string value;
+        if (db_execute(conn, statement)) {
+            RecordSet rs = db_store_result(conn);
+            db_read_field(rs, 0, value);
+        }
+        return value;
+    }
+
+    std::vector<std::string> row_texts(ui::Window& w, const char* list, int row) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < w.list_view_column_count(list); ++c) {
+            cells.push_back(w.list_view_item_text(list, row, c));
+        }
+        return cells;
+    }
+};
+
+} // namespace
+
+TEST_F(PermissionsPageTest, PageListsTheProvidersSubAccounts) {
+    EXPECT_EQ(page->widget()->size(), QSize(728, 544));
+    EXPECT_EQ(page->text("按钮12"), gbk("设置退款密码"));
+    EXPECT_EQ(page->text("透明标签26"), gbk("现有账号权限管理"));
+    EXPECT_EQ(page->text("透明标签27"), gbk("右击进入选项菜单"));
+    ASSERT_EQ(page->list_view_column_count(sub_list), 9);
+    EXPECT_EQ(page->list_view_column_title(sub_list, 7), gbk("券码统计"));
+    EXPECT_EQ(page->list_view_column_title(sub_list, 8), "nickname");
+    EXPECT_EQ(qobject_cast<QTreeView*>(page->control(sub_list))->columnWidth(8), 1);
+
+    ASSERT_EQ(page->list_view_count(sub_list), 1);
+    EXPECT_EQ(row_texts(*page, sub_list, 0),
+              (std::vector<std::string>{"1", "li", "pw1", gbk("是"), gbk("否"), gbk("否"), gbk("是"),
+                                        gbk("是"), gbk("小李")}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PermissionsPageTest, MenuItemsNeedASelectedRowExceptAdd) {
+    right_click_menu(-1);
+    EXPECT_EQ(menu_captions,
+              (std::vector<std::string>{gbk("新增账号"), gbk("修改账号"), gbk("删除账号"), gbk("商户划分")}));
+    for (int item : {1, 2, 3}) {
+        right_click_menu(item);
+        ASSERT_EQ(messages.size(), static_cast<std::size_t>(item)) << item;
+        EXPECT_EQ(messages.back().text, gbk("没有选择数据！"));
+    }
+    EXPECT_EQ(page->list_view_count(sub_list), 1);
+    EXPECT_EQ(account_edit_mode(), 0);
+}
+
+TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
+    int rounds = 0;
+    QTimer::singleShot(0, [&] {
+        ui::Window* add = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "SubAccountWindow" && w->isVisible()) {
+                add = w->findChild<ui::Window*>();
+            }
+        }
+        ASSERT_NE(add, nullptr);
+        ++rounds;
+        EXPECT_TRUE(add->widget()->isModal());
+        EXPECT_EQ(add->title(), gbk("沁付通权限账户"));
+        EXPECT_EQ(add->combo_index("券码权限"), 0);
+        EXPECT_EQ(add->combo_item("券码权限", 1), gbk("开启"));
+        type(*add, "user", "zhao"); // another provider's sub-account
+        type(*add, "passwd", "secret");
+        add->press("按钮1");
+        type(*add, "user", "");
+        add->press("按钮1");
+        type(*add, "user", "wang");
+        type(*add, "passwd", "");
+        add->press("按钮1");
+        type(*add, "passwd", " s ");
+        type(*add, "user1", gbk("老王"));
+        add->combo_select("商户权限", 1);
+        add->combo_select("券码权限", 1);
+        add->press("按钮1");
+    });
+    right_click_menu(0);
+    EXPECT_EQ(rounds, 1);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].text, gbk("系统已存在此登录名，请换一个"));
+    EXPECT_EQ(messages[1].text, gbk("必须输入用户名"));
+    EXPECT_EQ(messages[2].text, gbk("密码不能为空"));
+    EXPECT_EQ(messages[3].text, gbk("添加或修改账号成功！！"));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT(passwd, '|', time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, "
+               "is_peizhi, is_quanma, '|', nickname) FROM zqv_shop_sub_admin WHERE sub_user='wang'"),
+        " s |2018-8-1 22:05:09|p|01001|" + gbk("老王"));
+    EXPECT_EQ(scalar("SELECT cj_name FROM zqv_shop_sub_admin WHERE sub_user='zhao'"), "other");
+    // The list was reloaded before the window closed.
+    EXPECT_EQ(page->list_view_count(sub_list), 2);
+}
+
+TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
+    page->list_select_row(sub_list, 0);
+    ui::Window* edit = open_sub_account_for_edit(*page);
+    ASSERT_NE(edit, nullptr);
+    QPointer<QWidget> widget = edit->widget();
+    EXPECT_FALSE(widget->isModal());
+    EXPECT_EQ(account_edit_mode(), 1);
+    EXPECT_EQ(edit->text("user"), "li");
+    EXPECT_FALSE(edit->is_enabled("user"));
+    EXPECT_EQ(edit->text("passwd"), "pw1");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(edit->control("passwd"))->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->text("user1"), gbk("小李"));
+    const int expected[5] = {1, 0, 0, 1, 1};
+    const char* combos[5] = {"账单权限", "商户权限", "流水权限", "配置权限", "券码权限"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(edit->combo_index(combos[i]), expected[i]) << combos[i];
+    }
+
+    // A second request takes the same window over.
+    EXPECT_EQ(open_sub_account_for_edit(*page), edit);
+
+    edit->combo_select("账单权限", 0);
+    login_state().provider_name = "p2"; // the row follows the current provider
+    edit->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("添加或修改账号成功！！"));
+    EXPECT_EQ(scalar("SELECT CONCAT(time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, is_peizhi, "
+                     "is_quanma) FROM zqv_shop_sub_admin WHERE sub_user='li'"),
+              "2018-8-1 22:05:09|p2|00011");
+    ASSERT_EQ(page->list_view_count(sub_list), 1); // reloaded for p2, which now owns the row
+    EXPECT_EQ(page->list_view_item_text(sub_list, 0, 3), gbk("否"));
+    deliver_deletes();
+    EXPECT_TRUE(widget.isNull());
+    EXPECT_EQ(account_edit_mode(), 0);
+}
+
+TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
+    page->list_select_row(sub_list, 0);
+    ui::Window* edit = open_sub_account_for_edit(*page);
+    ASSERT_NE(edit, nullptr);
+    QPointer<QWidget> widget = edit->widget();
+    type(*edit, "user", "");
+    edit->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("必须输入用户名"));
+    EXPECT_FALSE(widget.isNull());
+
+    // Opening the add window closes the edit window and works in add mode.
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(widget->isVisible());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "SubAccountWindow" && w->isVisible()) {
+                ui::Window* add = w->findChild<ui::Window*>();
+                EXPECT_TRUE(add->is_enabled("user"));
+                EXPECT_EQ(add->text("user"), "");
+                type(*add, "user", "li");
+                type(*add, "passwd", "x");
+                add->press("按钮1");
+                add->close();
+            }
+        }
+    });
+    open_sub_account_for_add(*page);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("系统已存在此登录名，请换一个"));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_sub_admin WHERE sub_user='li'"), "pw1");
+    EXPECT_EQ(account_edit_mode(), 0);
+    deliver_deletes();
+    EXPECT_TRUE(widget.isNull());
+    EXPECT_EQ(account_edit_mode(), 0);
+}
+
+TEST_F(PermissionsPageTest, DeleteAsksThenRemovesAndKeepsAssignments) {
+    page->list_select_row(sub_list, 0);
+    answers = {ui::answer_no};
+    right_click_menu(2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("确定删除？？"));
+    EXPECT_EQ(messages[0].title, gbk("删除员工"));
+    EXPECT_EQ(messages[0].buttons, ui::MessageButtons::yes_no);
+    EXPECT_EQ(page->list_view_count(sub_list), 1);
+
+    answers = {ui::answer_yes};
+    right_click_menu(2);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, gbk("删除成功！"));
+    EXPECT_EQ(page->list_view_count(sub_list), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_admin"), "1");
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='A1'"), "li");
+}
+
+TEST_F(PermissionsPageTest, DeleteWithoutDatabaseSaysItFailed) {
+    page->list_select_row(sub_list, 0);
+    app_settings().database.port = 1;
+    answers = {ui::answer_yes};
+    right_click_menu(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试"));
+    EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
+    EXPECT_EQ(page->list_view_count(sub_list), 1);
+}
+
+TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
+    page->list_select_row(sub_list, 0);
+    right_click_menu(3);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(assign_sub_user(), "li");
+    ui::Window* assign = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "MerchantAssignWindow" && w->isVisible()) {
+            assign = w->findChild<ui::Window*>();
+        }
+    }
+    ASSERT_NE(assign, nullptr);
+    EXPECT_FALSE(assign->widget()->isModal());
+    EXPECT_EQ(assign->widget()->size(), QSize(643, 476));
+    EXPECT_EQ(assign->list_view_count(assign_list), 0);
+    EXPECT_EQ(assign->list_view_column_title(assign_list, 3), gbk("商户账号"));
+
+    assign->press("按钮2");
+    ASSERT_EQ(assign->list_view_count(assign_list), 3);
+    EXPECT_EQ(row_texts(*assign, assign_list, 0), (std::vector<std::string>{"1", "A1", gbk("一号店"), "u1"}));
+    bool checks[3];
+    for (int r = 0; r < 3; ++r) {
+        checks[r] = ui::list_view_is_checked(*assign, assign_list, r);
+    }
+    EXPECT_TRUE(checks[0]);
+    EXPECT_FALSE(checks[1]);
+    EXPECT_FALSE(checks[2]);
+    EXPECT_TRUE(messages.empty());
+    // Filling the boxes wrote nothing.
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "zhao");
+
+    // Another sub-account's merchant moves over; a released one is cleared.
+    ui::list_view_toggle_check(*assign, assign_list, 1);
+    ui::list_view_toggle_check(*assign, assign_list, 0);
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "li");
+    EXPECT_EQ(scalar("SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid='A1'"), "[]");
+    EXPECT_TRUE(messages.empty());
+
+    type(*assign, "编辑框1", "t");
+    assign->press("按钮1");
+    ASSERT_EQ(assign->list_view_count(assign_list), 2);
+    EXPECT_EQ(assign->list_view_item_text(assign_list, 0, 1), "B2");
+    EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 0));
+    EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 1));
+
+    // A failed write says so and leaves the box as the user set it.
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO zqv_shop_member_away"));
+    ui::list_view_toggle_check(*assign, assign_list, 1);
+    ui::list_view_toggle_check(*assign, assign_list, 0);
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member_away TO zqv_shop_member"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, gbk("增加失败请重试！"));
+    EXPECT_EQ(messages[1].text, gbk("取消失败请重试！"));
+    EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 1));
+    EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 0));
+
+    // Opened again for the same or another sub-account: the same window, emptied.
+    EXPECT_EQ(open_merchant_assignment(*page), assign);
+    EXPECT_EQ(assign->list_view_count(assign_list), 0);
+}
+
+TEST_F(PermissionsPageTest, ClickOnACheckBoxIsTheUsersChange) {
+    assign_sub_user() = "li";
+    ui::Window* assign = create_merchant_assign_window();
+    ASSERT_NE(assign, nullptr);
+    assign->show();
+    assign->press("按钮2");
+    auto* view = qobject_cast<QTreeView*>(assign->control(assign_list));
+    const QRect cell = view->visualRect(view->model()->index(2, 0));
+    std::vector<std::pair<int, bool>> changes;
+    ui::on_list_check_changed(*assign, assign_list,
+                              [&](int row, bool checked) { changes.emplace_back(row, checked); });
+    // Off the box: only selects.
+    QPoint off = cell.center() + QPoint(cell.width() / 4, 0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, off, view->viewport()->mapToGlobal(off), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+    EXPECT_TRUE(changes.empty());
+    // On the box.
+    for (int x = cell.left(); x < cell.left() + 30 && changes.empty(); ++x) {
+        QPoint on(x, cell.center().y());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, on, view->viewport()->mapToGlobal(on), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+        }
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::make_pair(2, true));
+    EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 2));
+    // Setting from code raises nothing.
+    ui::list_view_set_check(*assign, assign_list, 2, false);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 2));
+    EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 7));
+}
