@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "admin/selected_merchant.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "net/json_object.h"
@@ -24,6 +25,7 @@ void release_records() {
     merchant_cache() = MerchantCache{};
     announcement_json() = JsonObject{};
     plugin_files().clear();
+    selected_merchant() = SelectedMerchant{};
 }
 
 } // namespace

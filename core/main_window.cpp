@@ -8,7 +8,10 @@
 #include "core/settings.h"
 #include "net/plugins_page.h"
 #include "net/version_announcement.h"
+#include "admin/merchants_page.h"
 #include "reporting/bills_page.h"
+#include "reporting/coupon_stats_page.h"
+#include "reporting/flow_stats_page.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"
 #include "reporting/list_export_ui.h"
@@ -84,7 +87,7 @@ void bind_page_buttons(ui::Window* main) {
         main->set_visible(tabs, true);
         main->tab_select(tabs, 1);
     });
-    main->on_clicked("超级按钮4", [main] { main->tab_select(tabs, 2); });
+    main->on_clicked("超级按钮4", [main] { show_merchants_page(*main); });
     main->on_clicked("超级按钮3", [main] {
         register_date_box(*main, "开始时间框1");
         register_date_box(*main, "结束时间框1");
@@ -116,6 +119,12 @@ ui::Window* create_main_window() {
     main->embed("page1", "BillsPage");
     bind_bills_page(*main);
     bind_receipt_printing(*main);
+    main->embed("page2", "MerchantsPage");
+    bind_merchants_page(*main);
+    main->embed("page3", "FlowStatsPage");
+    bind_flow_stats_page(*main);
+    main->embed("page5", "CouponStatsPage");
+    bind_coupon_stats_page(*main);
     bind_list_exports(*main);
     main->embed("page8", "PluginsPage");
     bind_plugins_page(*main);
