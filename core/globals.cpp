@@ -3,6 +3,7 @@
 #include "admin/selected_merchant.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
+#include "core/png_control.h"
 #include "net/json_object.h"
 #include "net/plugin_host.h"
 #include "net/version_announcement.h"
@@ -32,11 +33,13 @@ void release_records() {
 
 void init_globals() {
     release_records();
+    create_mini_window_skin();
 }
 
 void free_globals() {
     release_records();
     release_plugin_libraries();
+    destroy_mini_window_skin();
 }
 
 } // namespace pc

@@ -1,19 +1,20 @@
+#include "admin/merchants_page.h"
 #include "core/console_windows.h"
 #include "core/date_box.h"
 #include "core/date_picker_popup.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
+#include "core/mini_window.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
 #include "net/plugins_page.h"
 #include "net/version_announcement.h"
-#include "admin/merchants_page.h"
 #include "reporting/bills_page.h"
 #include "reporting/coupon_stats_page.h"
-#include "reporting/flow_stats_page.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"
+#include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
 #include "reporting/receipt_ui.h"
 #include "runtime/popup_menu.h"
@@ -133,6 +134,7 @@ ui::Window* create_main_window() {
     main->centre_on_screen();
     main->on_left_press("透明标签1", [] { end_program(); });
     main->on_left_press("透明标签39", open_fee_rate_window);
+    main->on_left_press("透明标签19", show_mini_window);
     main->on_left_press("透明标签2", show_avatar_menu);
     bind_page_buttons(main);
     // Closed by other means than its labels and menu (the window manager, say): nothing is left to

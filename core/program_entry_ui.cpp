@@ -1,4 +1,5 @@
 #include "core/console_windows.h"
+#include "core/gdip_startup.h"
 #include "core/globals.h"
 #include "core/program_entry.h"
 #include "core/settings.h"
@@ -11,6 +12,7 @@ namespace pc {
 int program_entry(int argc, char** argv) {
     ui::run_program(argc, argv, [] {
         init_globals();
+        init_graphics();
         app_settings() = load_settings(ui::run_directory());
         if (ui::Window* start = create_start_window()) {
             start->run_created();
