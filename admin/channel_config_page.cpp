@@ -1,0 +1,60 @@
+#include "admin/channel_config_page.h"
+
+#include "admin/channel_config.h"
+#include "admin/channel_config_window.h"
+#include "core/gbk_text.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
+#include "runtime/window.h"
+
+namespace pc {
+namespace {
+
+constexpr const char* config_list = "商户列表";
+
+void delete_chosen_config(ui::Window& host) {
+    DbConnection conn = open_database();
+    const int row = host.list_selected_row(config_list);
+    if (row < 0) {
+        ui::show_message(gbk("请先选择一个商户！"));
+    } else if (ui::show_message(gbk("确定删除配置？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
+                                gbk("删除商户配置")) == ui::answer_yes) {
+        if (delete_channel_config(conn, host.list_view_item_text(config_list, row, 0))) {
+            ui::show_message(gbk("删除成功！"));
+            reload_channel_list(host);
+        } else {
+            ui::show_message(gbk("删除失败，请重试"), ui::MessageButtons::ok, ui::MessageIcon::error);
+        }
+    }
+    db_close(conn);
+}
+
+void open_channel_menu(ui::Window* host) {
+    ui::popup_menu({
+        {gbk("新增商户"), [host] { open_channel_config_for_add(*host); }},
+        {gbk("修改信息"), [host] { open_channel_config_for_edit(*host); }},
+        {gbk("删除数据"), [host] { delete_chosen_config(*host); }},
+    });
+}
+
+} // namespace
+
+void bind_channel_config_page(ui::Window& host) {
+    ui::Window* window = &host;
+    host.on_right_click(config_list, [window] { open_channel_menu(window); });
+}
+
+void show_channel_config_page(ui::Window& host) {
+    host.tab_select("选择夹", 4);
+    reload_channel_list(host);
+}
+
+void reload_channel_list(ui::Window& host) {
+    DbConnection conn = open_database();
+    host.list_clear(config_list);
+    host.list_set_rows(config_list, channel_list_rows(conn, login_state()));
+    db_close(conn);
+}
+
+} // namespace pc

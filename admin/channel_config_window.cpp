@@ -1,0 +1,134 @@
+#include "admin/channel_config_window.h"
+
+#include "admin/channel_config.h"
+#include "admin/channel_config_page.h"
+#include "core/dialogs.h"
+#include "core/gbk_text.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/shell.h"
+#include "runtime/window.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace pc {
+namespace {
+
+constexpr const char* store_combo = "商户列表框";
+
+// The window's own connection: opened when it is created, closed once when it is destroyed.
+using WindowConnection = std::shared_ptr<DbConnection>;
+
+void fill_store_combo(ui::Window& window, const DbConnection& conn) {
+    window.combo_clear(store_combo);
+    for (const std::string& name : config_merchant_names(conn, login_state())) {
+        window.combo_add(store_combo, name);
+    }
+    // No store is chosen until the user picks one; only that choice fills the name and shop id.
+    window.combo_select(store_combo, -1);
+}
+
+void select_config_store(ui::Window& window, const DbConnection& conn, int index) {
+    const std::string name = window.combo_item(store_combo, index);
+    const std::string shopid = config_store_shopid(conn, login_state().provider_name, name);
+    window.set_text("门店名称", name);
+    window.set_text("沁付通商户ID", shopid);
+}
+
+ChannelConfigInput read_boxes(const ui::Window& window) {
+    return {window.text("外部门店"),   window.text("口碑门店"),     window.text("支付宝授权码"),
+            window.text("微信商户号"), window.text("沁付通商户ID"), window.text("门店名称")};
+}
+
+void submit_channel_config(ui::Window* window, const DbConnection& conn, const QPointer<ui::Window>& host) {
+    const ChannelConfigInput input = read_boxes(*window);
+    if (std::optional<std::string> missing = first_missing_channel_field(input)) {
+        ui::show_message(*missing);
+        return;
+    }
+    if (!save_channel_config(conn, login_state(), input, channel_defaults())) {
+        ui::show_message(gbk("操作失败，请重试！"));
+        return;
+    }
+    ui::show_message(gbk("新增或修改成功！"));
+    // The pauses handle events, so the user may close this window or the main window meanwhile.
+    QPointer<ui::Window> self(window);
+    pump_wait(10);
+    if (!host.isNull()) {
+        reload_channel_list(*host);
+    }
+    pump_wait(10);
+    if (!self.isNull()) {
+        self->close();
+    }
+}
+
+void open_alipay_authorisation() {
+    const Settings& s = app_settings();
+    ui::open_url(alipay_authorisation_url(s.alipay_auth_host, s.alipay_app_id, s.alipay_auth_redirect));
+}
+
+struct OpenedWindow {
+    ui::Window* window = nullptr;
+    WindowConnection conn;
+};
+
+OpenedWindow create_window(ui::Window& host) {
+    ui::Window* window = ui::Window::load("ChannelConfigWindow");
+    if (window == nullptr) {
+        return {};
+    }
+    window->centre_on_screen();
+    WindowConnection conn = std::make_shared<DbConnection>();
+    QPointer<ui::Window> host_pointer(&host);
+    window->on_item_chosen(store_combo,
+                           [window, conn](int index) { select_config_store(*window, *conn, index); });
+    window->on_clicked("按钮EX2", [] { open_alipay_authorisation(); });
+    window->on_clicked("按钮EX1",
+                       [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });
+    window->on_destroyed([conn] { db_close(*conn); });
+    window->on_created([window, conn] {
+        *conn = open_database();
+        fill_store_combo(*window, *conn);
+    });
+    window->run_created();
+    return {window, conn};
+}
+
+} // namespace
+
+ui::Window* create_channel_config_window(ui::Window& host) {
+    return create_window(host).window;
+}
+
+void open_channel_config_for_add(ui::Window& host) {
+    if (ui::Window* window = create_channel_config_window(host)) {
+        window->open_modal();
+    }
+}
+
+void open_channel_config_for_edit(ui::Window& host) {
+    constexpr const char* list = "商户列表";
+    const int row = host.list_selected_row(list);
+    if (row < 0) {
+        ui::show_message(gbk("请先选择一个商户！"));
+        return;
+    }
+    OpenedWindow opened = create_window(host);
+    ui::Window* window = opened.window;
+    if (window == nullptr) {
+        return;
+    }
+    window->show();
+    const std::string name = host.list_view_item_text(list, row, 0);
+    window->set_text("门店名称", name);
+    // The shop id comes from the merchant table, not from the configuration row.
+    window->set_text("沁付通商户ID", config_store_shopid(*opened.conn, login_state().provider_name, name));
+    window->set_text("外部门店", host.list_view_item_text(list, row, 1));
+    window->set_text("口碑门店", host.list_view_item_text(list, row, 2));
+    window->set_text("支付宝授权码", host.list_view_item_text(list, row, 3));
+    window->set_text("微信商户号", host.list_view_item_text(list, row, 4));
+}
+
+} // namespace pc

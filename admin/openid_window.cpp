@@ -1,0 +1,101 @@
+#include "admin/openid_window.h"
+
+#include "admin/openid.h"
+#include "core/dialogs.h"
+#include "core/gbk_text.h"
+#include "core/settings.h"
+#include "runtime/message_box.h"
+#include "runtime/window.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace pc {
+namespace {
+
+constexpr const char* merchant_list = "超级列表框5";
+constexpr const char* openid_box = "编辑框1";
+
+struct OpenIdWindowState {
+    QPointer<ui::Window> window;
+    std::shared_ptr<DbConnection> conn; // the window's own connection
+};
+
+OpenIdWindowState& current() {
+    static OpenIdWindowState state;
+    return state;
+}
+
+void submit_openid(ui::Window* window, const DbConnection& conn) {
+    const std::string openid = window->text(openid_box);
+    if (openid.empty()) {
+        ui::show_message(gbk("请先填写OPENID再提交！！"));
+        return;
+    }
+    if (store_openid(conn, openid_mode(), openid_shopid(), openid)) {
+        ui::show_message(gbk("提交成功"));
+        window->close();
+    } else {
+        ui::show_message(gbk("提交失败"));
+    }
+}
+
+ui::Window* create_openid_window() {
+    ui::Window* window = ui::Window::load("OpenIdWindow");
+    if (window == nullptr) {
+        return nullptr;
+    }
+    auto conn = std::make_shared<DbConnection>();
+    window->set_frameless(true);
+    window->close_on_escape(); // as its hint label promises
+    window->centre_on_screen();
+    window->on_clicked("按钮1", [window, conn] { submit_openid(window, *conn); });
+    window->on_destroyed([conn] {
+        openid_shopid().clear();
+        db_close(*conn);
+    });
+    window->on_created([window, conn] {
+        *conn = open_database();
+        set_corner_region(window, 50, 50);
+    });
+    window->run_created();
+    current() = {window, conn};
+    return window;
+}
+
+void open_openid_window(ui::Window& host, int mode) {
+    ui::Window* window = openid_window();
+    if (window == nullptr) {
+        window = create_openid_window();
+        if (window == nullptr) {
+            return;
+        }
+    }
+    window->show();
+    openid_mode() = mode;
+    const int row = host.list_selected_row(merchant_list);
+    window->set_text("商户信息", host.list_view_item_text(merchant_list, row, 1));
+    openid_shopid() = host.list_view_item_text(merchant_list, row, 0);
+    window->set_text(openid_box, load_openid(*current().conn, openid_mode(), openid_shopid()));
+}
+
+} // namespace
+
+void open_openid_binding(ui::Window& host) {
+    open_openid_window(host, 0);
+}
+
+void open_push_openid_binding(ui::Window& host) {
+    open_openid_window(host, 1);
+}
+
+void bind_push_openid_button(ui::Window& host) {
+    ui::Window* window = &host;
+    host.on_clicked("按钮9", [window] { open_push_openid_binding(*window); });
+}
+
+ui::Window* openid_window() {
+    return current().window.data();
+}
+
+} // namespace pc

@@ -1,0 +1,243 @@
+#include "admin/channel_config_page.h"
+#include "admin/channel_config_window.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+constexpr const char* list = "商户列表";
+
+class ChannelConfigPageTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+    Settings saved_settings;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        saved_settings = app_settings();
+        app_settings().default_wx_appid = "wxapp";
+        app_settings().default_wx_mch_id = "1900";
+        app_settings().default_wx_key = "k0";
+        app_settings().alipay_auth_host = "openauth.example.com";
+        app_settings().alipay_app_id = "2018";
+        app_settings().alipay_auth_redirect = "https://cb.example.com/r.php";
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
+        ASSERT_TRUE(db_execute(
+            conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                  "('M1', '" +
+                      gbk("一号店") + "', 'p', ''), ('M2', 'two', 'p', 's1'), ('M3', 'x', 'q', '')"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, store_id, koubei_shopid, "
+                                     "auth_token, wx_sub_mch_id, cj_name, sub_admin) VALUES "
+                                     "('M1', '" +
+                                         gbk("一号店") +
+                                         "', 's1', 'k1', 't1', '11', 'p', ''), "
+                                         "('M2', 'two', 's2', 'k2', 't2', '22', 'p', 's1'), "
+                                         "('M3', 'x', 's3', 'k3', 't3', '33', 'q', '')"));
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        login_state().sub_user = "";
+        page = ui::Window::load("ChannelConfigPage");
+        ASSERT_NE(page, nullptr);
+        bind_channel_config_page(*page);
+        show_channel_config_page(*page);
+    }
+
+    void TearDown() override {
+        app_settings() = saved_settings;
+        WindowTest::TearDown();
+    }
+
+    void choose(int item) {
+        menu_choice = item;
+        page->right_click(list);
+        menu_choice = -1;
+    }
+
+    static ui::Window* open_config_window() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("ChannelConfigWindow")) {
+                return w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
+            }
+        }
+        return nullptr;
+    }
+
+    static void delete_closed_windows() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::string row_text(int row) {
+        std::string s;
+        for (int c = 0; c < 5; ++c) {
+            s += (c ? "|" : "") + page->list_view_item_text(list, row, c);
+        }
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(ChannelConfigPageTest, ListsTheAccountsRowsUnderItsRole) {
+    EXPECT_EQ(page->list_view_column_count(list), 5);
+    EXPECT_EQ(page->list_view_column_title(list, 3), gbk("支付宝授权"));
+    ASSERT_EQ(page->list_view_count(list), 2);
+    EXPECT_EQ(row_text(0), gbk("一号店") + "|s1|k1|t1|11");
+
+    login_state().is_main_account = 0;
+    login_state().sub_user = "s1";
+    reload_channel_list(*page);
+    ASSERT_EQ(page->list_view_count(list), 1);
+    EXPECT_EQ(row_text(0), "two|s2|k2|t2|22");
+}
+
+TEST_F(ChannelConfigPageTest, MenuAndMissingSelection) {
+    choose(-1);
+    EXPECT_EQ(menu_captions, (std::vector<std::string>{gbk("新增商户"), gbk("修改信息"), gbk("删除数据")}));
+    choose(1);
+    choose(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择一个商户！"));
+    EXPECT_EQ(messages[1].text, gbk("请先选择一个商户！"));
+    EXPECT_EQ(open_config_window(), nullptr);
+}
+
+TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesEveryRowOfTheName) {
+    ASSERT_TRUE(
+        db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('Q9', 'two', 'q')"));
+    page->list_select_row(list, 1);
+    answers = {ui::answer_no};
+    choose(2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("确定删除配置？？"));
+    EXPECT_EQ(messages[0].title, gbk("删除商户配置"));
+    EXPECT_EQ(messages[0].buttons, ui::MessageButtons::yes_no);
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::none);
+    EXPECT_EQ(page->list_view_count(list), 2);
+
+    answers = {ui::answer_yes};
+    choose(2);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, gbk("删除成功！"));
+    ASSERT_EQ(page->list_view_count(list), 1);
+    EXPECT_EQ(page->list_view_item_text(list, 0, 0), gbk("一号店"));
+    DbConnection check = open_database();
+    ASSERT_TRUE(db_execute(check, "SELECT shopid FROM zqv_shop_tools WHERE shopname = 'two'"));
+    RecordSet rs = db_store_result(check);
+    EXPECT_EQ(db_row_count(rs), 0);
+}
+
+TEST_F(ChannelConfigPageTest, DeleteWithoutDatabaseFails) {
+    page->list_select_row(list, 0);
+    app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
+    answers = {ui::answer_yes};
+    choose(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试"));
+    EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
+    EXPECT_EQ(page->list_view_count(list), 2);
+}
+
+TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
+    page->list_select_row(list, 0);
+    choose(1);
+    ui::Window* window = open_config_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->is_visible());
+    EXPECT_EQ(window->text("门店名称"), gbk("一号店"));
+    EXPECT_EQ(window->text("沁付通商户ID"), "M1");
+    EXPECT_EQ(window->text("外部门店"), "s1");
+    EXPECT_EQ(window->text("口碑门店"), "k1");
+    EXPECT_EQ(window->text("支付宝授权码"), "t1");
+    EXPECT_EQ(window->text("微信商户号"), "11");
+    EXPECT_EQ(window->combo_count("商户列表框"), 2);
+    EXPECT_EQ(window->combo_index("商户列表框"), -1);
+
+    // Choosing a store changes only its name and shop id.
+    auto* combo = qobject_cast<QComboBox*>(window->control("商户列表框"));
+    ASSERT_NE(combo, nullptr);
+    emit combo->activated(1);
+    EXPECT_EQ(window->text("门店名称"), "two");
+    EXPECT_EQ(window->text("沁付通商户ID"), "M2");
+    EXPECT_EQ(window->text("外部门店"), "s1");
+
+    window->press("按钮EX2");
+    ASSERT_EQ(opened_urls.size(), 1u);
+    EXPECT_EQ(opened_urls[0], "https://openauth.example.com/oauth2/appToAppAuth.htm?app_id=2018&redirect_uri="
+                              "https%3A%2F%2Fcb.example.com%2Fr.php");
+    EXPECT_EQ(window->text("门店名称"), "two");
+}
+
+TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantLeavesShopIdEmpty) {
+    ASSERT_TRUE(db_execute(
+        conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('Z1', 'gone', 'p')"));
+    reload_channel_list(*page);
+    ASSERT_EQ(page->list_view_count(list), 3);
+    for (int row = 0; row < 3; ++row) {
+        if (page->list_view_item_text(list, row, 0) == "gone") {
+            page->list_select_row(list, row);
+        }
+    }
+    choose(1);
+    ui::Window* window = open_config_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text("门店名称"), "gone");
+    EXPECT_EQ(window->text("沁付通商户ID"), "");
+}
+
+TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
+    ui::Window* window = create_channel_config_window(*page);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->press("按钮EX1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("外部门店没有填"));
+
+    window->set_text("门店名称", "new");
+    window->set_text("沁付通商户ID", "N1");
+    window->set_text("外部门店", "sn");
+    window->set_text("口碑门店", "kn");
+    window->set_text("支付宝授权码", "tn");
+    window->set_text("微信商户号", "12x");
+    window->press("按钮EX1");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("操作失败，请重试！"));
+    EXPECT_EQ(open_config_window(), window);
+
+    window->set_text("微信商户号", "99");
+    window->press("按钮EX1");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, gbk("新增或修改成功！"));
+    delete_closed_windows();
+    EXPECT_EQ(open_config_window(), nullptr);
+    ASSERT_EQ(page->list_view_count(list), 3);
+    DbConnection check = open_database();
+    ASSERT_TRUE(db_execute(check,
+                           "SELECT CONCAT_WS('|', store_id, wx_key, wx_appid, wx_mch_id, wx_sub_mch_id, "
+                           "shopname, cj_name) FROM zqv_shop_tools WHERE shopid = 'N1'"));
+    RecordSet rs = db_store_result(check);
+    std::string row;
+    db_read_field(rs, 0, row);
+    EXPECT_EQ(row, "sn|k0|wxapp|1900|99|new|p");
+}
+
+TEST_F(ChannelConfigPageTest, AddOpensModallyWithTheAccountsStores) {
+    int stores = -1;
+    QTimer::singleShot(0, [&stores] {
+        if (ui::Window* window = open_config_window()) {
+            stores = window->combo_count("商户列表框");
+            window->close();
+        }
+    });
+    choose(0);
+    EXPECT_EQ(stores, 2);
+    delete_closed_windows();
+    EXPECT_EQ(open_config_window(), nullptr);
+}
