@@ -1,4 +1,7 @@
+#include "admin/channel_config_page.h"
 #include "admin/merchants_page.h"
+#include "admin/openid_window.h"
+#include "admin/qr_code_page.h"
 #include "core/console_windows.h"
 #include "core/date_box.h"
 #include "core/date_picker_popup.h"
@@ -94,14 +97,14 @@ void bind_page_buttons(ui::Window* main) {
         register_date_box(*main, "结束时间框1");
         main->tab_select(tabs, 3);
     });
-    main->on_clicked("超级按钮8", [main] { main->tab_select(tabs, 4); });
+    main->on_clicked("超级按钮8", [main] { show_channel_config_page(*main); });
     main->on_clicked("超级按钮7", [main] {
         register_date_box(*main, "开始时间框2");
         register_date_box(*main, "结束时间框2");
         main->tab_select(tabs, 5);
     });
     main->on_clicked("超级按钮6", [main] { main->tab_select(tabs, 6); });
-    main->on_clicked("超级按钮5", [main] { main->tab_select(tabs, 7); });
+    main->on_clicked("超级按钮5", [main] { show_qr_code_page(*main); });
     main->on_clicked("首页按钮", [main] { show_plugins_page(*main); });
 }
 
@@ -122,11 +125,16 @@ ui::Window* create_main_window() {
     bind_receipt_printing(*main);
     main->embed("page2", "MerchantsPage");
     bind_merchants_page(*main);
+    bind_push_openid_button(*main);
     main->embed("page3", "FlowStatsPage");
     bind_flow_stats_page(*main);
+    main->embed("page4", "ChannelConfigPage");
+    bind_channel_config_page(*main);
     main->embed("page5", "CouponStatsPage");
     bind_coupon_stats_page(*main);
     bind_list_exports(*main);
+    main->embed("page7", "QrCodePage");
+    bind_qr_code_page(*main);
     main->embed("page8", "PluginsPage");
     bind_plugins_page(*main);
     bind_date_boxes(*main);
