@@ -1,0 +1,248 @@
+#include "admin/sub_accounts_page.h"
+#include "core/gbk_text.h"
+#include "core/profile_window.h"
+#include "core/refund_password_window.h"
+#include "runtime/save_dialog.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace pc;
+using pc::test::WindowTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+void deliver_deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class OwnAccountWindowsTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    fs::path folder = fs::temp_directory_path() / ("own_account_windows_" + std::to_string(::getpid()));
+    std::vector<ui::SaveDialogRequest> dialogs;
+    std::string chosen_path; // what the save dialog answers ("" cancels)
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        ASSERT_TRUE(db_execute(
+            conn, "INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES ('u', '" +
+                      md5_hex("secret") + "', 'p', 'old'), ('v', '" + md5_hex("secret") + "', 'q', 'keep')"));
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        login_state().nickname = "";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ui::set_save_dialog_responder([this](const ui::SaveDialogRequest& request) {
+            dialogs.push_back(request);
+            return chosen_path;
+        });
+    }
+
+    void TearDown() override {
+        ui::set_save_dialog_responder({});
+        WindowTest::TearDown();
+        fs::remove_all(folder);
+    }
+
+    static void type(ui::Window& w, const char* box, const std::string& gbk_text) {
+        qobject_cast<QLineEdit*>(w.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
+    }
+
+    std::string scalar(const std::string& statement) {
+        std::string value;
+        if (db_execute(conn, statement)) {
+            RecordSet rs = db_store_result(conn);
+            db_read_field(rs, 0, value);
+        }
+        return value;
+    }
+
+    static std::string file(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+} // namespace
+
+TEST_F(OwnAccountWindowsTest, ProfileShowsTheMainAccount) {
+    ui::Window* window = create_profile_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->widget()->size(), QSize(337, 388));
+    EXPECT_EQ(window->title(), gbk("个人信息窗口"));
+    EXPECT_EQ(window->text("透明标签1"), gbk("登录账号类型：主账户"));
+    EXPECT_EQ(window->text("透明标签2"), "p");
+    EXPECT_EQ(window->text("透明标签4"), gbk("- - - - - -修改密码- - - - - -"));
+    EXPECT_TRUE(window->is_enabled("按钮1"));
+    for (const char* box : {"原密码", "新密码", "确认密码"}) {
+        auto* edit = qobject_cast<QLineEdit*>(window->control(box));
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << box;
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*') << box;
+    }
+}
+
+TEST_F(OwnAccountWindowsTest, ProfileOfASubAccountCannotChangeThePassword) {
+    login_state().is_main_account = 0;
+    login_state().nickname = gbk("小李");
+    ui::Window* window = create_profile_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text("透明标签1"), gbk("登录账号类型：子账户"));
+    EXPECT_EQ(window->text("透明标签2"), gbk("小李"));
+    EXPECT_FALSE(window->is_enabled("按钮1"));
+}
+
+TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
+    ui::Window* window = create_profile_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    struct Attempt {
+        const char *old_password, *new_password, *confirmation, *message;
+    };
+    const Attempt refused[] = {
+        {"secret ", "n", "n", "原密码错误！"}, // right apart from the blank
+        {"wrong", "n", "n", "原密码错误！"},
+        {"secret", "", "", "密码不能设置为空文本"},
+        {"secret", "n", "m", "两次输入密码不一致"},
+    };
+    for (const Attempt& a : refused) {
+        type(*window, "原密码", a.old_password);
+        type(*window, "新密码", a.new_password);
+        type(*window, "确认密码", a.confirmation);
+        window->press("按钮1");
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text, gbk(a.message)) << a.old_password << "/" << a.new_password;
+    }
+    EXPECT_EQ(messages.size(), 4u);
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("secret"));
+    EXPECT_EQ(program_ends, 0);
+
+    type(*window, "原密码", "secret");
+    type(*window, "新密码", gbk("　new "));
+    type(*window, "确认密码", gbk("　new "));
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[4].text, gbk("密码修改成功！！需要重新登录，请使用新密码！！"));
+    EXPECT_EQ(program_ends, 1);
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("new"));
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_admin_member WHERE name='q'"), md5_hex("secret"));
+    EXPECT_FALSE(widget.isNull());
+}
+
+TEST_F(OwnAccountWindowsTest, PasswordChangeWithoutDatabase) {
+    app_settings().database.port = 1;
+    ui::Window* window = create_profile_window();
+    ASSERT_NE(window, nullptr);
+    type(*window, "原密码", "secret");
+    type(*window, "新密码", "n");
+    type(*window, "确认密码", "n");
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("原密码错误！"));
+    EXPECT_EQ(program_ends, 0);
+}
+
+TEST_F(OwnAccountWindowsTest, RefundPasswordStoredAndSaved) {
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    EXPECT_EQ(window->widget()->size(), QSize(425, 210));
+    EXPECT_EQ(window->title(), "");
+    EXPECT_EQ(window->text("透明标签2"), gbk("出于安全考虑，程序不保存密码，请点击获取密码后妥善保管！") +
+                                             "\r\n\r\n" + gbk("如若遗忘，可再次点击获取密码。"));
+    chosen_path = (folder / "refund.TXT").string();
+    window->press("按钮1");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, gbk("选择保存目录"));
+    EXPECT_EQ(dialogs[0].file_name, gbk("退款密码(*.txt)"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("写出成功！"));
+
+    const std::string stored = scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'");
+    ASSERT_EQ(stored.size(), 6u);
+    EXPECT_EQ(stored.find_first_not_of("123456789"), std::string::npos);
+    const std::string written = file(folder / "refund.TXT.txt");
+    EXPECT_EQ(written.size(), 22u);
+    EXPECT_EQ(written, gbk("您的退款密码是：") + stored);
+    EXPECT_FALSE(fs::exists(folder / "refund.TXT"));
+    EXPECT_EQ(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='q'"), "keep");
+    deliver_deletes();
+    EXPECT_TRUE(widget.isNull());
+}
+
+TEST_F(OwnAccountWindowsTest, RefundPasswordCancelledIsStoredOnly) {
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    chosen_path.clear();
+    window->press("按钮1");
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
+    EXPECT_TRUE(fs::is_empty(folder));
+    deliver_deletes();
+    EXPECT_TRUE(widget.isNull());
+}
+
+TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresKeepTheWindowOpen) {
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    // A folder that does not exist: the user is told, and another press makes a new password.
+    chosen_path = (folder / "missing" / "refund").string();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("写出失败，请再次点击获取密码！"));
+    deliver_deletes();
+    ASSERT_FALSE(widget.isNull());
+
+    chosen_path = (folder / "refund.txt").string();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(file(folder / "refund.txt"),
+              gbk("您的退款密码是：") + scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'"));
+}
+
+TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseAsksForAnotherTry) {
+    app_settings().database.port = 1;
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("发生错误，请再试一次"));
+    EXPECT_TRUE(dialogs.empty());
+    deliver_deletes();
+    EXPECT_FALSE(widget.isNull());
+}
+
+TEST_F(OwnAccountWindowsTest, RefundButtonOnThePermissionsPageOpensItModally) {
+    ui::Window* page = ui::Window::load("PermissionsPage");
+    ASSERT_NE(page, nullptr);
+    bind_permissions_page(*page);
+    chosen_path.clear();
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "RefundPasswordWindow" && w->isVisible()) {
+                modal = w->isModal();
+                w->findChild<ui::Window*>()->press("按钮1");
+            }
+        }
+    });
+    page->press("按钮12");
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(dialogs.size(), 1u);
+}
