@@ -2,6 +2,7 @@
 #include "admin/merchants_page.h"
 #include "admin/openid_window.h"
 #include "admin/qr_code_page.h"
+#include "admin/sub_accounts_page.h"
 #include "core/console_windows.h"
 #include "core/date_box.h"
 #include "core/date_picker_popup.h"
@@ -9,6 +10,7 @@
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "core/mini_window.h"
+#include "core/profile_window.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
 #include "net/plugins_page.h"
@@ -80,7 +82,7 @@ void init_main_window(ui::Window& main) {
 
 void show_avatar_menu() {
     ui::popup_menu({
-        {gbk("个人信息"), nullptr},
+        {gbk("个人信息"), open_profile_window},
         {gbk("注销登录"), [] { end_program(); }},
         {gbk("退出程序"), [] { end_program(); }},
     });
@@ -103,7 +105,10 @@ void bind_page_buttons(ui::Window* main) {
         register_date_box(*main, "结束时间框2");
         main->tab_select(tabs, 5);
     });
-    main->on_clicked("超级按钮6", [main] { main->tab_select(tabs, 6); });
+    main->on_clicked("超级按钮6", [main] {
+        main->tab_select(tabs, 6);
+        reload_sub_account_list(*main);
+    });
     main->on_clicked("超级按钮5", [main] { show_qr_code_page(*main); });
     main->on_clicked("首页按钮", [main] { show_plugins_page(*main); });
 }
@@ -133,6 +138,8 @@ ui::Window* create_main_window() {
     main->embed("page5", "CouponStatsPage");
     bind_coupon_stats_page(*main);
     bind_list_exports(*main);
+    main->embed("page6", "PermissionsPage");
+    bind_permissions_page(*main);
     main->embed("page7", "QrCodePage");
     bind_qr_code_page(*main);
     main->embed("page8", "PluginsPage");
