@@ -115,3 +115,22 @@ TEST_F(ExportAndReceiptTest, OtherListsOpenNoPrintMenu) {
     main->right_click("超级列表框7");
     EXPECT_TRUE(menu_captions.empty());
 }
+
+TEST_F(ExportAndReceiptTest, StatisticsListsExportThroughTheirOwnButtons) {
+    pc::testing::TempFolder folder;
+    struct Case {
+        const char* list;
+        const char* button;
+    } cases[] = {{"超级列表框2", "流水导出"}, {"超级列表框3", "券码导出"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(main->has_control(c.list)) << c.list;
+        main->list_set_rows(c.list, {{"DEMO1", gbk("一号店")}});
+        main->set_enabled(c.button, true);
+        chosen_path = folder.file(c.button) + ".xls";
+        main->press(c.button);
+        EXPECT_FALSE(main->is_enabled(c.button));
+        const std::string file = pc::testing::read_whole_file(chosen_path);
+        EXPECT_NE(file.find("DEMO1"), std::string::npos) << c.button;
+        EXPECT_NE(file.find(gbk("一号店")), std::string::npos) << c.button;
+    }
+}
