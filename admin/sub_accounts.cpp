@@ -74,12 +74,12 @@ std::vector<std::vector<std::string>> sub_account_rows(const DbConnection& conn,
     const std::int64_t count = db_row_count(rs);
     for (std::int64_t i = 1; i <= count; ++i) {
         std::string sub_user;
-        std::string passwd;
         std::string nickname;
         db_read_field(rs, "sub_user", sub_user);
-        db_read_field(rs, "passwd", passwd);
         db_read_field(rs, "nickname", nickname);
-        std::vector<std::string> row{int_to_text(static_cast<std::int32_t>(i)), sub_user, passwd};
+        // Passwords are kept in plain text by the platform, but never put on the screen: the list
+        // masks them and the edit window reads the stored one itself.
+        std::vector<std::string> row{int_to_text(static_cast<std::int32_t>(i)), sub_user, masked_password};
         for (const char* column : {"is_zhangdan", "is_shanghu", "is_liushui", "is_peizhi", "is_quanma"}) {
             std::int32_t flag = 0;
             db_read_field(rs, column, flag);
@@ -91,6 +91,18 @@ std::vector<std::vector<std::string>> sub_account_rows(const DbConnection& conn,
     }
     db_free_result(rs);
     return rows;
+}
+
+std::string sub_account_password(const DbConnection& conn, const std::string& provider_name,
+                                 const std::string& login_name) {
+    std::string password;
+    RecordSet rs = db_select(conn, "zqv_shop_sub_admin", "passwd",
+                             "cj_name='" + db_escape(conn, provider_name) + "' and sub_user='" +
+                                 db_escape(conn, login_name) + "'",
+                             "");
+    db_read_field(rs, "passwd", password);
+    db_free_result(rs);
+    return password;
 }
 
 std::string find_sub_account(const DbConnection& conn, const std::string& login_name) {

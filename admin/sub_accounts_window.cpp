@@ -100,7 +100,11 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
     window->show();
     auto cell = [&host, row](int column) { return host.list_view_item_text(sub_account_list, row, column); };
     window->set_text("user", cell(1));
-    window->set_text("passwd", cell(2));
+    {
+        DbConnection conn = open_database();
+        window->set_text("passwd", sub_account_password(conn, login_state().provider_name, cell(1)));
+        db_close(conn);
+    }
     window->set_text("user1", cell(8));
     window->set_enabled("user", false);
     account_edit_mode() = 1;

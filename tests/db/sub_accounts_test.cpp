@@ -103,9 +103,13 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
                                      gbk("小李") + "'), ('wang', 'x', 'other', 1, 1, 1, 1, 1, 'w')"));
     auto rows = sub_account_rows(conn, "p");
     ASSERT_EQ(rows.size(), 1u);
-    const std::vector<std::string> expected{"1",       "li",      "a b",     gbk("是"),  gbk("否"),
+    const std::vector<std::string> expected{"1",       "li",      "******",  gbk("是"),  gbk("否"),
                                             gbk("否"), gbk("否"), gbk("是"), gbk("小李")};
     EXPECT_EQ(rows[0], expected);
+
+    // The list never shows a password; the edit window reads it from the row of this provider.
+    EXPECT_EQ(sub_account_password(conn, "p", "li"), "a b");
+    EXPECT_EQ(sub_account_password(conn, "p", "wang"), "");
 
     // A name of another provider is taken too.
     EXPECT_EQ(find_sub_account(conn, "wang"), "wang");

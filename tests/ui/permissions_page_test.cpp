@@ -109,7 +109,7 @@ TEST_F(PermissionsPageTest, PageListsTheProvidersSubAccounts) {
 
     ASSERT_EQ(page->list_view_count(sub_list), 1);
     EXPECT_EQ(row_texts(*page, sub_list, 0),
-              (std::vector<std::string>{"1", "li", "pw1", gbk("是"), gbk("否"), gbk("否"), gbk("是"),
+              (std::vector<std::string>{"1", "li", "******", gbk("是"), gbk("否"), gbk("否"), gbk("是"),
                                         gbk("是"), gbk("小李")}));
     EXPECT_TRUE(messages.empty());
 }
