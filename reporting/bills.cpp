@@ -64,6 +64,21 @@ std::string text_field(const RecordSet& rs, const char* column) {
     return value;
 }
 
+// Runs the statement and makes one list row of each result row, in the server's order.
+template <typename MakeRow>
+ListRows collect_rows(const DbConnection& conn, const std::string& statement, MakeRow make_row) {
+    RecordSet rs = run(conn, statement);
+    ListRows rows;
+    const auto n = db_row_count(rs);
+    rows.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        rows.push_back(make_row(rs));
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return rows;
+}
+
 } // namespace
 
 PayClassChoice pay_class_choice(const bool (&selected)[6]) {
@@ -118,11 +133,7 @@ std::string shopid_for_shopname(const DbConnection& conn, const std::string& sho
 }
 
 ListRows payment_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates) {
-    RecordSet rs = run(conn, statement);
-    ListRows rows;
-    const auto n = db_row_count(rs);
-    rows.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
+    return collect_rows(conn, statement, [&rates](const RecordSet& rs) {
         std::vector<std::string> cells(list_columns);
         cells[0] = text_field(rs, "Shopid");
         cells[1] = text_field(rs, "Payclass");
@@ -134,19 +145,12 @@ ListRows payment_list_rows(const DbConnection& conn, const std::string& statemen
         cells[7] = text_field(rs, "Shopname");
         cells[8] = text_field(rs, "Workid");
         cells[10] = text_field(rs, "status");
-        rows.push_back(std::move(cells));
-        db_next_row(rs);
-    }
-    db_free_result(rs);
-    return rows;
+        return cells;
+    });
 }
 
 ListRows refund_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates) {
-    RecordSet rs = run(conn, statement);
-    ListRows rows;
-    const auto n = db_row_count(rs);
-    rows.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
+    return collect_rows(conn, statement, [&rates](const RecordSet& rs) {
         std::vector<std::string> cells(list_columns);
         cells[0] = text_field(rs, "shopid");
         cells[1] = text_field(rs, "pay_class");
@@ -155,11 +159,8 @@ ListRows refund_list_rows(const DbConnection& conn, const std::string& statement
         cells[4] = fee_text(cells[3], cells[1], rates).value_or("");
         cells[5] = text_field(rs, "pay_time");
         cells[10] = gbk("已退款");
-        rows.push_back(std::move(cells));
-        db_next_row(rs);
-    }
-    db_free_result(rs);
-    return rows;
+        return cells;
+    });
 }
 
 } // namespace pc
