@@ -36,6 +36,16 @@ inline bool test_database_params(DbParams& params) {
         }                                                                                                    \
     } while (0)
 
+// The first column of the first row of a statement's result ("" when there is none).
+inline std::string query_scalar(const DbConnection& conn, const std::string& statement) {
+    std::string value;
+    if (db_execute(conn, statement)) {
+        RecordSet rs = db_store_result(conn);
+        db_read_field(rs, 0, value);
+    }
+    return value;
+}
+
 // A fixture with an open GBK connection and the tables emptied.
 class DatabaseTest : public ::testing::Test {
   protected:
@@ -53,15 +63,7 @@ class DatabaseTest : public ::testing::Test {
         }
     }
 
-    // Runs a statement and returns its first column of the first row ("" when there is none).
-    std::string scalar(const std::string& statement) {
-        std::string value;
-        if (db_execute(conn, statement)) {
-            RecordSet rs = db_store_result(conn);
-            db_read_field(rs, 0, value);
-        }
-        return value;
-    }
+    std::string scalar(const std::string& statement) { return query_scalar(conn, statement); }
 };
 
 } // namespace pc::test

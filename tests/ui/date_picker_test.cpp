@@ -30,11 +30,6 @@ class DatePickerTest : public WindowTest {
                                                                 : nullptr;
     }
 
-    static bool closed(QPointer<QWidget> widget) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return widget.isNull();
-    }
-
     static void type(ui::Window& popup, int qt_key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(popup.control("时间高级表格"), &press);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 using namespace pc;
+using pc::test::query_scalar;
 using pc::test::WindowTest;
 
 namespace {
@@ -44,20 +45,6 @@ class MerchantWindowTest : public WindowTest {
         auto* combo = qobject_cast<QComboBox*>(page->control("组合框2"));
         combo->setCurrentIndex(index);
         emit combo->activated(index);
-    }
-
-    std::string scalar(const std::string& statement) {
-        std::string value;
-        if (db_execute(conn, statement)) {
-            RecordSet rs = db_store_result(conn);
-            db_read_field(rs, 0, value);
-        }
-        return value;
-    }
-
-    static bool closed(QPointer<QWidget>& widget) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return widget.isNull();
     }
 
     ui::Window* add_window() {
@@ -100,9 +87,11 @@ TEST_F(MerchantWindowTest, AddWritesTheMerchantAndReloadsThePage) {
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("添加成功！！"));
-    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user, passwd, time, shopname, cj_name, name, huabei, shouxufei, "
+    EXPECT_EQ(
+        query_scalar(conn,
+                     "SELECT CONCAT_WS('|', user, passwd, time, shopname, cj_name, name, huabei, shouxufei, "
                      "sub_admin) FROM zqv_shop_member WHERE shopid = 'N1'"),
-              gbk("new|") + md5_hex("pw") + gbk("|2018-8-1 22:05:09|新店|p|新店|1|1|"));
+        gbk("new|") + md5_hex("pw") + gbk("|2018-8-1 22:05:09|新店|p|新店|1|1|"));
     EXPECT_EQ(page->combo_count("组合框2"), 3);
     EXPECT_EQ(page->combo_item("组合框2", 2), gbk("新店"));
     EXPECT_TRUE(closed(widget));
@@ -117,10 +106,11 @@ TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("添加成功！！"));
-    EXPECT_EQ(
-        scalar("SELECT CONCAT_WS('|', cj_name, sub_admin, huabei, shouxufei, passwd) FROM zqv_shop_member "
-               "WHERE shopid = 'S1'"),
-        "p|s|0|0|" + md5_hex(""));
+    EXPECT_EQ(query_scalar(
+                  conn,
+                  "SELECT CONCAT_WS('|', cj_name, sub_admin, huabei, shouxufei, passwd) FROM zqv_shop_member "
+                  "WHERE shopid = 'S1'"),
+              "p|s|0|0|" + md5_hex(""));
     EXPECT_EQ(page->combo_item("组合框2", 0), ""); // the sub-account's list: the new, nameless merchant
 }
 
@@ -142,14 +132,14 @@ TEST_F(MerchantWindowTest, AddRefusesTakenOrEmptyLoginsAndKeepsTheWindowOnFailur
     EXPECT_EQ(messages[2].text, gbk("添加失败！！"));
     EXPECT_FALSE(closed(widget));
     EXPECT_EQ(window->text("user"), "fresh");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member WHERE user = 'fresh'"), "0");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member WHERE user = 'fresh'"), "0");
 
     // A login that differs from a stored one only in letter case goes ahead.
     window->set_text("user", "U1");
     window->set_text("shopid_编辑框", "U9");
     window->press("按钮1");
     EXPECT_EQ(messages.back().text, gbk("添加成功！！"));
-    EXPECT_EQ(scalar("SELECT user FROM zqv_shop_member WHERE shopid = 'U9'"), "U1");
+    EXPECT_EQ(query_scalar(conn, "SELECT user FROM zqv_shop_member WHERE shopid = 'U9'"), "U1");
 }
 
 TEST_F(MerchantWindowTest, ModifyIsPrefilledFromTheChosenMerchant) {
@@ -197,11 +187,14 @@ TEST_F(MerchantWindowTest, ModifyWritesBothTables) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("修改成功！！"));
     EXPECT_EQ(
-        scalar("SELECT CONCAT_WS('|', user, huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
+        query_scalar(
+            conn, "SELECT CONCAT_WS('|', user, huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
         "u1|0|0");
-    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei_mini, huabei_max, huabei6, huabei12) FROM zqv_shop_tools "
+    EXPECT_EQ(
+        query_scalar(conn,
+                     "SELECT CONCAT_WS('|', huabei_mini, huabei_max, huabei6, huabei12) FROM zqv_shop_tools "
                      "WHERE shopid = 'A1'"),
-              "1|2|1|0");
+        "1|2|1|0");
     EXPECT_TRUE(closed(widget));
 }
 
@@ -230,6 +223,6 @@ TEST_F(MerchantWindowTest, EachWindowSubmitsInItsOwnMode) {
     modify->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("修改成功！！"));
-    EXPECT_EQ(scalar("SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member"), "2");
+    EXPECT_EQ(query_scalar(conn, "SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member"), "2");
 }

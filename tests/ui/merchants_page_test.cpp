@@ -8,6 +8,7 @@
 #include <QTimer>
 
 using namespace pc;
+using pc::test::query_scalar;
 using pc::test::WindowTest;
 
 namespace {
@@ -63,20 +64,12 @@ class MerchantsPageTest : public WindowTest {
         return out;
     }
 
-    std::string scalar(const std::string& statement) {
-        std::string value;
-        if (db_execute(conn, statement)) {
-            RecordSet rs = db_store_result(conn);
-            db_read_field(rs, 0, value);
-        }
-        return value;
-    }
-
     std::string rows_of(const char* id) {
         std::string counts;
         for (const char* table :
              {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
-            counts += scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE shopid = '" + id + "'");
+            counts += query_scalar(conn, std::string("SELECT COUNT(*) FROM ") + table + " WHERE shopid = '" +
+                                             id + "'");
         }
         return counts;
     }
@@ -155,8 +148,9 @@ TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("已将当前商户密码重置为790862"));
     EXPECT_EQ(messages[1].title, gbk("信息："));
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"), md5_hex("790862"));
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "x");
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
+              md5_hex("790862"));
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "x");
     EXPECT_EQ(page->combo_index("组合框2"), -1); // reloaded
 
     // The password comes from the settings.
@@ -165,7 +159,8 @@ TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
     page->press("按钮5");
     app_settings().merchant_default_password = saved;
     EXPECT_EQ(messages.back().text, gbk("已将当前商户密码重置为123456"));
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"), md5_hex("123456"));
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
+              md5_hex("123456"));
 }
 
 TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
@@ -207,7 +202,7 @@ TEST_F(MerchantsPageTest, ANameWithoutARowCannotBeDeletedOrStaffed) {
     page->press("按钮6");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = ''"), "1");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = ''"), "1");
     page->press("按钮4");
     EXPECT_EQ(messages.back().text, gbk("请先选择商户名称再新增"));
 }

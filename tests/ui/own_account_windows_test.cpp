@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace pc;
+using pc::test::query_scalar;
 using pc::test::WindowTest;
 namespace fs = std::filesystem;
 
@@ -53,19 +54,6 @@ class OwnAccountWindowsTest : public WindowTest {
         ui::set_save_dialog_responder({});
         WindowTest::TearDown();
         fs::remove_all(folder);
-    }
-
-    static void type(ui::Window& w, const char* box, const std::string& gbk_text) {
-        qobject_cast<QLineEdit*>(w.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
-    }
-
-    std::string scalar(const std::string& statement) {
-        std::string value;
-        if (db_execute(conn, statement)) {
-            RecordSet rs = db_store_result(conn);
-            db_read_field(rs, 0, value);
-        }
-        return value;
     }
 
     static std::string file(const fs::path& path) {
@@ -126,7 +114,7 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
         EXPECT_EQ(messages.back().text, gbk(a.message)) << a.old_password << "/" << a.new_password;
     }
     EXPECT_EQ(messages.size(), 4u);
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("secret"));
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("secret"));
     EXPECT_EQ(program_ends, 0);
 
     type(*window, "原密码", "secret");
@@ -136,8 +124,8 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[4].text, gbk("密码修改成功！！需要重新登录，请使用新密码！！"));
     EXPECT_EQ(program_ends, 1);
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("new"));
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_admin_member WHERE name='q'"), md5_hex("secret"));
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("new"));
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE name='q'"), md5_hex("secret"));
     EXPECT_FALSE(widget.isNull());
 }
 
@@ -170,14 +158,14 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordStoredAndSaved) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("写出成功！"));
 
-    const std::string stored = scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'");
+    const std::string stored = query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'");
     ASSERT_EQ(stored.size(), 6u);
     EXPECT_EQ(stored.find_first_not_of("123456789"), std::string::npos);
     const std::string written = file(folder / "refund.TXT.txt");
     EXPECT_EQ(written.size(), 22u);
     EXPECT_EQ(written, gbk("您的退款密码是：") + stored);
     EXPECT_FALSE(fs::exists(folder / "refund.TXT"));
-    EXPECT_EQ(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='q'"), "keep");
+    EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='q'"), "keep");
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
 }
@@ -190,7 +178,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordCancelledIsStoredOnly) {
     window->press("按钮1");
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(messages.empty());
-    EXPECT_NE(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
+    EXPECT_NE(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
     EXPECT_TRUE(fs::is_empty(folder));
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
@@ -212,7 +200,8 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresKeepTheWindowOpen) {
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(file(folder / "refund.txt"),
-              gbk("您的退款密码是：") + scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'"));
+              gbk("您的退款密码是：") +
+                  query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"));
 }
 
 TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseAsksForAnotherTry) {

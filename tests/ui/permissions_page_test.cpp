@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 using namespace pc;
+using pc::test::query_scalar;
 using pc::test::WindowTest;
 
 namespace {
@@ -71,19 +72,6 @@ class PermissionsPageTest : public WindowTest {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)),
                             Qt::RightButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list, &release);
-    }
-
-    static void type(ui::Window& w, const char* box, const std::string& gbk_text) {
-        qobject_cast<QLineEdit*>(w.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
-    }
-
-    std::string scalar(const std::string& statement) {
-        std::string value;
-        if (db_execute(conn, statement)) {
-            RecordSet rs = db_store_result(conn);
-            db_read_field(rs, 0, value);
-        }
-        return value;
     }
 
     std::vector<std::string> row_texts(ui::Window& w, const char* list, int row) {
@@ -163,11 +151,12 @@ TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
     EXPECT_EQ(messages[1].text, gbk("必须输入用户名"));
     EXPECT_EQ(messages[2].text, gbk("密码不能为空"));
     EXPECT_EQ(messages[3].text, gbk("添加或修改账号成功！！"));
-    EXPECT_EQ(
-        scalar("SELECT CONCAT(passwd, '|', time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, "
-               "is_peizhi, is_quanma, '|', nickname) FROM zqv_shop_sub_admin WHERE sub_user='wang'"),
-        " s |2018-8-1 22:05:09|p|01001|" + gbk("老王"));
-    EXPECT_EQ(scalar("SELECT cj_name FROM zqv_shop_sub_admin WHERE sub_user='zhao'"), "other");
+    EXPECT_EQ(query_scalar(
+                  conn,
+                  "SELECT CONCAT(passwd, '|', time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, "
+                  "is_peizhi, is_quanma, '|', nickname) FROM zqv_shop_sub_admin WHERE sub_user='wang'"),
+              " s |2018-8-1 22:05:09|p|01001|" + gbk("老王"));
+    EXPECT_EQ(query_scalar(conn, "SELECT cj_name FROM zqv_shop_sub_admin WHERE sub_user='zhao'"), "other");
     // The list was reloaded before the window closed.
     EXPECT_EQ(page->list_view_count(sub_list), 2);
 }
@@ -198,9 +187,11 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     edit->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("添加或修改账号成功！！"));
-    EXPECT_EQ(scalar("SELECT CONCAT(time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, is_peizhi, "
+    EXPECT_EQ(
+        query_scalar(conn,
+                     "SELECT CONCAT(time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, is_peizhi, "
                      "is_quanma) FROM zqv_shop_sub_admin WHERE sub_user='li'"),
-              "2018-8-1 22:05:09|p2|00011");
+        "2018-8-1 22:05:09|p2|00011");
     ASSERT_EQ(page->list_view_count(sub_list), 1); // reloaded for p2, which now owns the row
     EXPECT_EQ(page->list_view_item_text(sub_list, 0, 3), gbk("否"));
     deliver_deletes();
@@ -237,7 +228,7 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
     open_sub_account_for_add(*page);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("系统已存在此登录名，请换一个"));
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_sub_admin WHERE sub_user='li'"), "pw1");
+    EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_sub_admin WHERE sub_user='li'"), "pw1");
     EXPECT_EQ(account_edit_mode(), 0);
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
@@ -259,8 +250,8 @@ TEST_F(PermissionsPageTest, DeleteAsksThenRemovesAndKeepsAssignments) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2].text, gbk("删除成功！"));
     EXPECT_EQ(page->list_view_count(sub_list), 0);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_admin"), "1");
-    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='A1'"), "li");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_admin"), "1");
+    EXPECT_EQ(query_scalar(conn, "SELECT sub_admin FROM zqv_shop_member WHERE shopid='A1'"), "li");
 }
 
 TEST_F(PermissionsPageTest, DeleteWithoutDatabaseSaysItFailed) {
@@ -303,13 +294,14 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     EXPECT_FALSE(checks[2]);
     EXPECT_TRUE(messages.empty());
     // Filling the boxes wrote nothing.
-    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "zhao");
+    EXPECT_EQ(query_scalar(conn, "SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "zhao");
 
     // Another sub-account's merchant moves over; a released one is cleared.
     ui::list_view_toggle_check(*assign, assign_list, 1);
     ui::list_view_toggle_check(*assign, assign_list, 0);
-    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "li");
-    EXPECT_EQ(scalar("SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid='A1'"), "[]");
+    EXPECT_EQ(query_scalar(conn, "SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "li");
+    EXPECT_EQ(query_scalar(conn, "SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid='A1'"),
+              "[]");
     EXPECT_TRUE(messages.empty());
 
     type(*assign, "编辑框1", "t");

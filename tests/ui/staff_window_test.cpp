@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 using namespace pc;
+using pc::test::query_scalar;
 using pc::test::WindowTest;
 
 namespace {
@@ -24,20 +25,6 @@ class StaffWindowTest : public WindowTest {
     void TearDown() override {
         selected_merchant() = SelectedMerchant{};
         WindowTest::TearDown();
-    }
-
-    std::string scalar(const std::string& statement) {
-        std::string value;
-        if (db_execute(conn, statement)) {
-            RecordSet rs = db_store_result(conn);
-            db_read_field(rs, 0, value);
-        }
-        return value;
-    }
-
-    static bool closed(QPointer<QWidget>& widget) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return widget.isNull();
     }
 
     ui::Window* fill(const std::string& workid, const std::string& name, const std::string& password) {
@@ -61,9 +48,11 @@ TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("新增成功！\r\n员工编号：7\r\n员工姓名：小王\r\n员工密码：pw"));
     EXPECT_EQ(messages[0].title, gbk("信息："));
-    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "
+    EXPECT_EQ(
+        query_scalar(conn,
+                     "SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "
                      "'A1' AND workid = '7'"),
-              md5_hex("pw") + gbk("|小王|一号店"));
+        md5_hex("pw") + gbk("|小王|一号店"));
     EXPECT_EQ(window->text("编辑框1"), "");
     EXPECT_EQ(window->text("编辑框3"), "");
     EXPECT_TRUE(closed(widget));
@@ -77,7 +66,7 @@ TEST_F(StaffWindowTest, TakenNumberIsRefusedAndTheWindowKeepsItsTexts) {
     EXPECT_EQ(messages[0].text, gbk("系统已存在此WORKID"));
     EXPECT_FALSE(closed(widget));
     EXPECT_EQ(window->text("编辑框1"), "007");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'A1'"), "3");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'A1'"), "3");
 
     // Another merchant's number, and the empty number, are free for this merchant.
     window->set_text("编辑框1", "9");
@@ -86,8 +75,9 @@ TEST_F(StaffWindowTest, TakenNumberIsRefusedAndTheWindowKeepsItsTexts) {
     ui::Window* empty = fill("", "", "");
     empty->press("按钮1");
     EXPECT_EQ(messages.back().text, gbk("新增成功！\r\n员工编号：\r\n员工姓名：\r\n员工密码："));
-    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_sub_member WHERE shopid = 'A1' AND workid = ''"),
-              md5_hex(""));
+    EXPECT_EQ(
+        query_scalar(conn, "SELECT passwd FROM zqv_shop_sub_member WHERE shopid = 'A1' AND workid = ''"),
+        md5_hex(""));
     // Now the empty number is taken too.
     ui::Window* again = fill("", "x", "y");
     again->press("按钮1");

@@ -4,6 +4,7 @@
 #include "../db/test_database.h"
 #include "../unit/local_http_server.h"
 #include "core/database.h"
+#include "core/gbk_text.h"
 #include "core/globals.h"
 #include "core/login_state.h"
 #include "core/program_exit.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <deque>
@@ -103,6 +105,17 @@ class WindowTest : public ::testing::Test {
             db_execute(conn, std::string("DELETE FROM ") + table);
         }
         return true;
+    }
+
+    // Types a GBK text into an edit box as the user would leave it.
+    static void type(ui::Window& window, const char* box, const std::string& gbk_text) {
+        qobject_cast<QLineEdit*>(window.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
+    }
+
+    // True once the window has been destroyed (deferred deletions handled first).
+    static bool closed(const QPointer<QWidget>& widget) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widget.isNull();
     }
 
     static void press_key(QWidget* target, int qt_key) {
