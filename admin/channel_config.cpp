@@ -14,13 +14,6 @@ bool is_digit(char c) {
 }
 
 // Runs a query and keeps its stored result; none when the query fails.
-RecordSet query(const DbConnection& conn, const std::string& statement) {
-    if (!db_execute(conn, statement)) {
-        return {};
-    }
-    return db_store_result(conn);
-}
-
 } // namespace
 
 ChannelDefaults channel_defaults() {
@@ -150,7 +143,7 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
 }
 
 std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn, const LoginState& state) {
-    RecordSet rs = query(conn, channel_list_statement(conn, state));
+    RecordSet rs = db_query(conn, channel_list_statement(conn, state));
     std::vector<std::vector<std::string>> rows;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::vector<std::string> cells(5);
@@ -167,7 +160,7 @@ std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn
 }
 
 std::vector<std::string> config_merchant_names(const DbConnection& conn, const LoginState& state) {
-    RecordSet rs = query(conn, merchant_list_statement(conn, state));
+    RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
     std::vector<std::string> names;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::string name;
@@ -181,7 +174,7 @@ std::vector<std::string> config_merchant_names(const DbConnection& conn, const L
 
 std::string config_store_shopid(const DbConnection& conn, const std::string& provider_name,
                                 const std::string& shopname) {
-    RecordSet rs = query(conn, config_shopid_statement(conn, provider_name, shopname));
+    RecordSet rs = db_query(conn, config_shopid_statement(conn, provider_name, shopname));
     std::string shopid;
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", shopid);

@@ -32,10 +32,7 @@ std::string release_merchant_statement(const DbConnection& conn, const std::stri
 std::vector<AssignRow> assign_rows(const DbConnection& conn, const std::string& provider_name,
                                    const std::optional<std::string>& fragment, const std::string& sub_user) {
     std::vector<AssignRow> rows;
-    RecordSet rs;
-    if (db_execute(conn, assign_merchant_statement(conn, provider_name, fragment))) {
-        rs = db_store_result(conn);
-    }
+    RecordSet rs = db_query(conn, assign_merchant_statement(conn, provider_name, fragment));
     const std::int64_t count = db_row_count(rs);
     for (std::int64_t i = 1; i <= count; ++i) {
         std::string shopid;

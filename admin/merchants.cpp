@@ -21,13 +21,6 @@ std::string first_field(const RecordSet& rs, const char* column) {
     return value;
 }
 
-RecordSet run_query(const DbConnection& conn, const std::string& statement) {
-    if (!db_execute(conn, statement)) {
-        return {};
-    }
-    return db_store_result(conn);
-}
-
 } // namespace
 
 std::string merchant_by_name_statement(const DbConnection& conn, const std::string& shopname) {
@@ -59,7 +52,7 @@ std::string password_reset_message(const std::string& default_password) {
 }
 
 std::vector<std::string> account_merchant_names(const DbConnection& conn, const LoginState& state) {
-    RecordSet rs = run_query(conn, merchant_list_statement(conn, state));
+    RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
     std::vector<std::string> names;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         names.push_back(first_field(rs, "shopname"));
@@ -70,7 +63,7 @@ std::vector<std::string> account_merchant_names(const DbConnection& conn, const 
 }
 
 MerchantIdentity find_merchant_by_name(const DbConnection& conn, const std::string& shopname) {
-    RecordSet rs = run_query(conn, merchant_by_name_statement(conn, shopname));
+    RecordSet rs = db_query(conn, merchant_by_name_statement(conn, shopname));
     MerchantIdentity found{first_field(rs, "shopid"), first_field(rs, "user")};
     db_free_result(rs);
     return found;
@@ -78,7 +71,7 @@ MerchantIdentity find_merchant_by_name(const DbConnection& conn, const std::stri
 
 std::string search_merchant_name(const DbConnection& conn, const LoginState& state,
                                  const std::string& fragment) {
-    RecordSet rs = run_query(conn, merchant_search_statement(conn, state, fragment));
+    RecordSet rs = db_query(conn, merchant_search_statement(conn, state, fragment));
     std::string name = first_field(rs, "shopname");
     db_free_result(rs);
     return name;

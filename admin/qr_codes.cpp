@@ -26,10 +26,7 @@ std::string qr_merchant_statement(const DbConnection& conn, const std::string& p
 std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
                                                        const std::string& provider_name,
                                                        const std::optional<std::string>& fragment) {
-    RecordSet rs;
-    if (db_execute(conn, qr_merchant_statement(conn, provider_name, fragment))) {
-        rs = db_store_result(conn);
-    }
+    RecordSet rs = db_query(conn, qr_merchant_statement(conn, provider_name, fragment));
     std::vector<std::vector<std::string>> rows;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::vector<std::string> cells(2);

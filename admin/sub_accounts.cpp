@@ -67,10 +67,7 @@ std::string sub_account_time_text(DateTime now) {
 std::vector<std::vector<std::string>> sub_account_rows(const DbConnection& conn,
                                                        const std::string& provider_name) {
     std::vector<std::vector<std::string>> rows;
-    RecordSet rs;
-    if (db_execute(conn, sub_account_list_statement(conn, provider_name))) {
-        rs = db_store_result(conn);
-    }
+    RecordSet rs = db_query(conn, sub_account_list_statement(conn, provider_name));
     const std::int64_t count = db_row_count(rs);
     for (std::int64_t i = 1; i <= count; ++i) {
         std::string sub_user;

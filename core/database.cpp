@@ -192,6 +192,13 @@ RecordSet db_store_result(const DbConnection& conn) {
     return RecordSet(std::move(data));
 }
 
+RecordSet db_query(const DbConnection& conn, std::string_view statement) {
+    if (!db_execute(conn, statement)) {
+        return {};
+    }
+    return db_store_result(conn);
+}
+
 void db_free_result(RecordSet& records) {
     records.reset();
 }
@@ -291,10 +298,7 @@ std::string update_statement(const std::string& table, const std::string& assign
 
 RecordSet db_select(const DbConnection& conn, const std::string& table, const std::string& fields,
                     const std::string& condition, const std::string& order) {
-    if (!db_execute(conn, select_statement(table, fields, condition, order))) {
-        return {};
-    }
-    return db_store_result(conn);
+    return db_query(conn, select_statement(table, fields, condition, order));
 }
 
 bool db_insert(const DbConnection& conn, const std::string& table, const std::string& assignments) {

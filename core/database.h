@@ -77,6 +77,8 @@ bool db_use_gbk(const DbConnection& conn);
 void db_close(DbConnection& conn);
 bool db_execute(const DbConnection& conn, std::string_view statement);
 RecordSet db_store_result(const DbConnection& conn);
+// Runs a statement and stores its result: none when it fails or gives no result set.
+RecordSet db_query(const DbConnection& conn, std::string_view statement);
 void db_free_result(RecordSet& records);
 std::int64_t db_row_count(const RecordSet& records);
 bool db_next_row(RecordSet& records);

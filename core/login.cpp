@@ -1,25 +1,14 @@
 #include "core/login.h"
 
 namespace pc {
-namespace {
-
-RecordSet query(const DbConnection& conn, const std::string& statement) {
-    if (!db_execute(conn, statement)) {
-        return {};
-    }
-    return db_store_result(conn);
-}
-
-} // namespace
-
 LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std::string& name,
                          const std::string& password) {
     LoginOutcome outcome;
     const std::string digest = md5_hex(password);
 
     RecordSet main_rows =
-        query(conn, "SELECT * FROM zqv_admin_member WHERE passwd = '" + db_escape(conn, digest) +
-                        "' AND user = '" + db_escape(conn, name) + "'");
+        db_query(conn, "SELECT * FROM zqv_admin_member WHERE passwd = '" + db_escape(conn, digest) +
+                           "' AND user = '" + db_escape(conn, name) + "'");
     std::string found;
     db_read_field(main_rows, "user", found);
     if (!found.empty()) {
@@ -39,8 +28,8 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
 
     state.is_main_account = 0;
     RecordSet sub_rows =
-        query(conn, "SELECT * FROM zqv_shop_sub_admin WHERE passwd = '" + db_escape(conn, password) +
-                        "' AND sub_user = '" + db_escape(conn, name) + "'");
+        db_query(conn, "SELECT * FROM zqv_shop_sub_admin WHERE passwd = '" + db_escape(conn, password) +
+                           "' AND sub_user = '" + db_escape(conn, name) + "'");
     std::string stored_password;
     PermissionFlags flags;
     db_read_field(sub_rows, "sub_user", state.sub_user);

@@ -40,10 +40,7 @@ QPointer<ui::Window>& main_window_pointer() {
 
 // Fills the bills page's merchant filter with the account's merchants.
 void fill_merchant_filter(ui::Window& main, const DbConnection& conn, const LoginState& state) {
-    RecordSet rs;
-    if (db_execute(conn, merchant_list_statement(conn, state))) {
-        rs = db_store_result(conn);
-    }
+    RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
     main.combo_clear("组合框1");
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::string shopname;

@@ -15,10 +15,7 @@ std::string merchant_list_statement(const DbConnection& conn, const LoginState& 
 }
 
 void load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache) {
-    RecordSet rs;
-    if (db_execute(conn, merchant_list_statement(conn, state))) {
-        rs = db_store_result(conn);
-    }
+    RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
     auto n = static_cast<std::size_t>(db_row_count(rs));
     cache.cache_shopid.assign(n, {});
     cache.cache_shopname.assign(n, {});

@@ -51,13 +51,6 @@ double round_fee(double product) {
     return product < 0 ? -rounded : rounded;
 }
 
-RecordSet run(const DbConnection& conn, const std::string& statement) {
-    if (!db_execute(conn, statement)) {
-        return {};
-    }
-    return db_store_result(conn);
-}
-
 std::string text_field(const RecordSet& rs, const char* column) {
     std::string value;
     db_read_field(rs, column, value);
@@ -67,7 +60,7 @@ std::string text_field(const RecordSet& rs, const char* column) {
 // Runs the statement and makes one list row of each result row, in the server's order.
 template <typename MakeRow>
 ListRows collect_rows(const DbConnection& conn, const std::string& statement, MakeRow make_row) {
-    RecordSet rs = run(conn, statement);
+    RecordSet rs = db_query(conn, statement);
     ListRows rows;
     const auto n = db_row_count(rs);
     rows.reserve(static_cast<std::size_t>(n));

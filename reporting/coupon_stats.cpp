@@ -21,16 +21,9 @@ int amount_column(CouponClass coupon_class) {
 }
 
 // Runs the statement and gives its stored result; none when the statement failed.
-RecordSet run_query(const DbConnection& conn, const std::string& statement) {
-    if (!db_execute(conn, statement)) {
-        return {};
-    }
-    return db_store_result(conn);
-}
-
 std::string read_count(const DbConnection& conn, const std::string& statement) {
     std::int32_t count = 0;
-    RecordSet rs = run_query(conn, statement);
+    RecordSet rs = db_query(conn, statement);
     // The statement has no GROUP BY: its one row holds some code_class and then the count.
     db_read_field(rs, 1, count);
     db_free_result(rs);
@@ -38,7 +31,7 @@ std::string read_count(const DbConnection& conn, const std::string& statement) {
 }
 
 std::string read_amount(const DbConnection& conn, const std::string& statement, CouponClass coupon_class) {
-    RecordSet rs = run_query(conn, statement);
+    RecordSet rs = db_query(conn, statement);
     std::string cell;
     if (coupon_class == CouponClass::dianping) {
         // Shown as the server writes the sum (trailing zeros kept), less any currency sign.

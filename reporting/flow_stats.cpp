@@ -55,16 +55,9 @@ std::string refund_statement(const DbConnection& conn, const std::string& shopid
            db_escape(conn, refund_to) + "'";
 }
 
-RecordSet run_query(const DbConnection& conn, const std::string& statement) {
-    if (!db_execute(conn, statement)) {
-        return {};
-    }
-    return db_store_result(conn);
-}
-
 // A sum as its amount text; a failed statement or a NULL sum reads 0.
 std::string sum_text(const DbConnection& conn, const std::string& statement) {
-    RecordSet rs = run_query(conn, statement);
+    RecordSet rs = db_query(conn, statement);
     double amount = 0;
     db_read_field(rs, 0, amount);
     db_free_result(rs);
@@ -73,7 +66,7 @@ std::string sum_text(const DbConnection& conn, const std::string& statement) {
 
 // A fee sum: the empty text when the statement failed, so a failure is told apart from no fees.
 std::string fee_text_of(const DbConnection& conn, const std::string& statement) {
-    RecordSet rs = run_query(conn, statement);
+    RecordSet rs = db_query(conn, statement);
     std::string text;
     if (db_row_count(rs) >= 1) {
         double amount = 0;
@@ -85,7 +78,7 @@ std::string fee_text_of(const DbConnection& conn, const std::string& statement) 
 }
 
 std::string koubei_shopid_of(const DbConnection& conn, const std::string& statement) {
-    RecordSet rs = run_query(conn, statement);
+    RecordSet rs = db_query(conn, statement);
     std::string text;
     db_read_field(rs, "koubei_shopid", text);
     db_free_result(rs);
@@ -186,7 +179,7 @@ void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchan
                       i < merchants.cache_sub_admin.size() ? merchants.cache_sub_admin[i] : "");
         const std::string refund_from = page.start_box_text();
         const std::string refund_to = page.end_box_text();
-        RecordSet rs = run_query(conn, refund_statement(conn, shopid, refund_from, refund_to));
+        RecordSet rs = db_query(conn, refund_statement(conn, shopid, refund_from, refund_to));
         std::string refunded;
         db_read_field(rs, 0, refunded);
         db_free_result(rs);
