@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include "core/gbk_text.h"
 #include "core/text_number.h"
 
 #include <cstring>
@@ -117,6 +118,10 @@ DbConnection db_connect(const std::string& host, const std::string& user, const 
     }
     unsigned timeout = db_connect_timeout_seconds;
     mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    unsigned read_timeout = db_read_timeout_seconds;
+    unsigned write_timeout = db_write_timeout_seconds;
+    mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &read_timeout);
+    mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
     if (mysql_real_connect(handle, absent_if_empty(host), absent_if_empty(user), absent_if_empty(password),
                            absent_if_empty(database), port, nullptr, 0) == nullptr) {
         mysql_close(handle);
@@ -320,6 +325,47 @@ bool db_last_error(const DbConnection& conn, std::string& error) {
     }
     error = text;
     return true;
+}
+
+std::string db_failure_text(const DbConnection& conn) {
+    std::string error;
+    if (!db_last_error(conn, error)) {
+        return gbk("数据库连接失败，请检查网络或稍后重试！");
+    }
+    return gbk("数据库操作失败：") + error;
+}
+
+bool db_begin(const DbConnection& conn) {
+    return db_execute(conn, "start transaction");
+}
+
+bool db_commit(const DbConnection& conn) {
+    return db_execute(conn, "commit");
+}
+
+bool db_rollback(const DbConnection& conn) {
+    return db_execute(conn, "rollback");
+}
+
+bool db_execute_all(const DbConnection& conn, const std::vector<std::string>& statements,
+                    std::string* failure) {
+    auto fail = [&] {
+        // The failed statement's error is read before the rollback replaces it.
+        if (failure != nullptr) {
+            *failure = db_failure_text(conn);
+        }
+        db_rollback(conn);
+        return false;
+    };
+    if (!db_begin(conn)) {
+        return fail();
+    }
+    for (const std::string& statement : statements) {
+        if (!db_execute(conn, statement)) {
+            return fail();
+        }
+    }
+    return db_commit(conn) || fail();
 }
 
 std::string db_escape(const DbConnection& conn, std::string_view value) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct st_mysql MYSQL;
 
@@ -65,6 +66,10 @@ class RecordSet {
 
 // Seconds a connection attempt may take before it is given up.
 inline constexpr unsigned db_connect_timeout_seconds = 5;
+// Seconds a statement may wait for the server to answer (or to take what is sent) before the
+// connection counts as lost and the statement as failed: no action blocks the window longer.
+inline constexpr unsigned db_read_timeout_seconds = 30;
+inline constexpr unsigned db_write_timeout_seconds = 30;
 
 // Connects with the connection parameters, sets the connection charset to GBK through the client
 // library (so that escaping is multi-byte safe) and confirms it. None on any failure.
@@ -109,6 +114,19 @@ bool db_update(const DbConnection& conn, const std::string& table, const std::st
                const std::string& condition);
 
 bool db_last_error(const DbConnection& conn, std::string& error);
+
+// What the user is told when a statement fails (GBK): "数据库操作失败：" and the server's error text,
+// or "数据库连接失败，请检查网络或稍后重试！" when there is no connection at all.
+std::string db_failure_text(const DbConnection& conn);
+
+// Transactions on the connection: a change made of several statements is all or nothing.
+bool db_begin(const DbConnection& conn);
+bool db_commit(const DbConnection& conn);
+bool db_rollback(const DbConnection& conn);
+// Runs the statements in one transaction: committed when every one succeeds, otherwise rolled back
+// and false, with db_failure_text of the statement that failed in `failure` when it is given.
+bool db_execute_all(const DbConnection& conn, const std::vector<std::string>& statements,
+                    std::string* failure = nullptr);
 
 // The value escaped for the connection's charset, to be placed between single quotes in a statement.
 // "" on a connection that is none or not set to GBK, where no statement is sent anyway.

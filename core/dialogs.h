@@ -11,6 +11,10 @@ class Window;
 }
 
 namespace pc {
+class DbConnection;
+}
+
+namespace pc {
 
 // Asks for a file to save to and returns its full path as the file system spells it, or the empty
 // text when the user cancels (callers then write nothing). Empty arguments take the defaults: the
@@ -21,6 +25,13 @@ namespace pc {
 std::string show_save_dialog(ui::Window* owner, std::string_view initial_directory = {},
                              std::string_view title = {}, std::string_view initial_name = {},
                              std::string_view filter = {}, int filter_index = 1, bool keep_directory = false);
+
+// Tells the user, in one error box, that a statement on the connection failed, with the server's
+// error text (db_failure_text). Every action that runs statements calls it once when one fails, and
+// then shows nothing as if the statement had found no rows.
+void show_db_failure(const DbConnection& conn);
+// The same for a failure text already read (db_execute_all's, say).
+void show_db_failure(std::string_view failure_text);
 
 // The units of pump_wait; any other number is itself the number of milliseconds per unit.
 enum WaitUnit : int { wait_milliseconds = 0, wait_seconds = 1, wait_minutes = 2, wait_hours = 3 };

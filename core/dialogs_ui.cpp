@@ -1,9 +1,11 @@
 #include "core/dialogs.h"
 
+#include "core/database.h"
 #include "core/file_filter.h"
 #include "core/gbk_text.h"
 #include "runtime/event_wait.h"
 #include "runtime/layered_window.h"
+#include "runtime/message_box.h"
 #include "runtime/save_dialog.h"
 #include "runtime/window.h"
 #include "runtime/window_property.h"
@@ -33,6 +35,14 @@ std::int64_t milliseconds_per(int unit) {
 }
 
 } // namespace
+
+void show_db_failure(const DbConnection& conn) {
+    show_db_failure(db_failure_text(conn));
+}
+
+void show_db_failure(std::string_view failure_text) {
+    ui::show_message(failure_text, ui::MessageButtons::ok, ui::MessageIcon::error);
+}
 
 std::string show_save_dialog(ui::Window* owner, std::string_view initial_directory, std::string_view title,
                              std::string_view initial_name, std::string_view filter, int filter_index,

@@ -144,6 +144,22 @@ TEST_F(DatabaseTest, FailedStatementKeepsConnectionAndReportsError) {
     EXPECT_EQ(scalar("SELECT 1"), "1");
 }
 
+TEST_F(DatabaseTest, StatementsInOneTransactionAreAllOrNothing) {
+    std::string failure;
+    EXPECT_FALSE(db_execute_all(
+        conn,
+        {"insert into zqv_shop_member set shopid='1', cj_name='p'", "insert into no_such_table set a=1"},
+        &failure));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member"), "0");
+    EXPECT_EQ(failure.rfind(gbk("数据库操作失败："), 0), 0u) << failure;
+    EXPECT_NE(failure.find("no_such_table"), std::string::npos);
+    EXPECT_TRUE(db_execute_all(conn, {"insert into zqv_shop_member set shopid='1', cj_name='p'",
+                                      "insert into zqv_shop_member set shopid='2', cj_name='p'"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member"), "2");
+    EXPECT_FALSE(db_execute_all(DbConnection{}, {"select 1"}, &failure));
+    EXPECT_EQ(failure, gbk("数据库连接失败，请检查网络或稍后重试！"));
+}
+
 TEST(DatabaseNone, EveryOperationFailsQuietly) {
     DbConnection none;
     EXPECT_FALSE(db_execute(none, "SELECT 1"));
