@@ -64,6 +64,36 @@ void log_in(ui::Window& login) {
     }
 }
 
+// LoginWindow created: the version check, which may end the program before the window is used.
+void init_login_window(ui::Window& login) {
+    check_version(login);
+}
+
+// Left press on 透明标签2.
+void login_by_label(ui::Window& login) {
+    log_in(login);
+}
+
+// A key in passwd: Enter logs in.
+void login_by_enter(ui::Window& login, int key) {
+    if (key == enter_key) {
+        log_in(login);
+    }
+}
+
+// A key in user: Enter moves on to passwd.
+void focus_password(ui::Window& login, int key) {
+    if (key == enter_key) {
+        login.set_focus("passwd");
+    }
+}
+
+// 按钮2 "退出".
+void quit_from_login() {
+    end_program();
+}
+
+// LoginWindow destroyed (Esc or the system's close).
 void close_login_window() {
     db_close(login_state().connection);
     end_program();
@@ -79,21 +109,13 @@ ui::Window* create_login_window() {
     login->set_frameless(true);
     login->close_on_escape();
     login->centre_on_screen();
-    login->on_key("user", [login](int key) {
-        if (key == enter_key) {
-            login->set_focus("passwd");
-        }
-    });
-    login->on_key("passwd", [login](int key) {
-        if (key == enter_key) {
-            log_in(*login);
-        }
-    });
-    login->on_left_press("透明标签2", [login] { log_in(*login); });
+    login->on_key("user", [login](int key) { focus_password(*login, key); });
+    login->on_key("passwd", [login](int key) { login_by_enter(*login, key); });
+    login->on_left_press("透明标签2", [login] { login_by_label(*login); });
     login->on_clicked("按钮1", [login] { log_in(*login); });
-    login->on_clicked("按钮2", [] { end_program(); });
+    login->on_clicked("按钮2", quit_from_login);
     login->on_destroyed(close_login_window);
-    login->on_created([login] { check_version(*login); });
+    login->on_created([login] { init_login_window(*login); });
     login->run_created();
     return login;
 }

@@ -77,12 +77,48 @@ void init_main_window(ui::Window& main) {
     db_close(conn);
 }
 
+// 透明标签1, the close label of the title bar.
+void quit_by_close_label() {
+    end_program();
+}
+
+// 注销登录 of 头像菜单: there is no way back to the login window, so it ends the program.
+void log_out() {
+    end_program();
+}
+
+// 退出程序 of 头像菜单.
+void quit_program() {
+    end_program();
+}
+
+// MainWindow destroyed. Closed by other means than its labels and menu (the window manager, say),
+// nothing is left to use, since the login window stays hidden: the program ends as from the close
+// label.
+void close_main_window() {
+    end_program();
+}
+
+// One item of a pop-up menu: its name, which is also its caption, and what choosing it does.
+struct NamedMenuItem {
+    const char* name;
+    void (*choose)();
+};
+
+// 头像菜单, the avatar label's pop-up menu, its items in this order.
+constexpr NamedMenuItem 头像菜单[] = {
+    {"个人信息", open_profile_window},
+    {"注销登录", log_out},
+    {"退出程序", quit_program},
+};
+
+// 透明标签2: 头像菜单 at the mouse.
 void show_avatar_menu() {
-    ui::popup_menu({
-        {gbk("个人信息"), open_profile_window},
-        {gbk("注销登录"), [] { end_program(); }},
-        {gbk("退出程序"), [] { end_program(); }},
-    });
+    std::vector<ui::MenuItem> items;
+    for (const NamedMenuItem& item : 头像菜单) {
+        items.push_back({gbk(item.name), item.choose});
+    }
+    ui::popup_menu(items);
 }
 
 void bind_page_buttons(ui::Window* main) {
@@ -144,14 +180,12 @@ ui::Window* create_main_window() {
     bind_date_boxes(*main);
     main->set_frameless(true);
     main->centre_on_screen();
-    main->on_left_press("透明标签1", [] { end_program(); });
+    main->on_left_press("透明标签1", quit_by_close_label);
     main->on_left_press("透明标签39", open_fee_rate_window);
     main->on_left_press("透明标签19", show_mini_window);
     main->on_left_press("透明标签2", show_avatar_menu);
     bind_page_buttons(main);
-    // Closed by other means than its labels and menu (the window manager, say): nothing is left to
-    // use, since the login window stays hidden, so the program ends as from the close label.
-    main->on_destroyed([] { end_program(); });
+    main->on_destroyed(close_main_window);
     main->on_created([main] { init_main_window(*main); });
     main->run_created();
     return main;

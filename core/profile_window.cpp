@@ -45,6 +45,11 @@ void change_own_password(ui::Window& window, const DbConnection& conn) {
     end_program();
 }
 
+// ProfileWindow destroyed: its connection closes with it.
+void close_profile_window(DbConnection& conn) {
+    db_close(conn);
+}
+
 } // namespace
 
 ui::Window* create_profile_window() {
@@ -55,7 +60,7 @@ ui::Window* create_profile_window() {
     window->centre_on_screen();
     auto conn = std::make_shared<DbConnection>();
     window->on_clicked("按钮1", [window, conn] { change_own_password(*window, *conn); });
-    window->on_destroyed([conn] { db_close(*conn); });
+    window->on_destroyed([conn] { close_profile_window(*conn); });
     window->on_created([window, conn] { init_profile_window(*window, *conn); });
     window->run_created();
     return window;

@@ -24,7 +24,7 @@ void generate_refund_password(ui::Window& window, const DbConnection& conn) {
     // From here the old refund password is gone; the file is the user's only copy of the new one.
     const std::string chosen = show_save_dialog(&window, {}, gbk("选择保存目录"), gbk("退款密码(*.txt)"));
     if (!chosen.empty()) {
-        if (!write_file_bytes(refund_file_path(chosen), refund_file_text(refund_password))) {
+        if (!file_write_all(refund_file_path(chosen), refund_file_text(refund_password))) {
             // Claiming success here would leave the user without the password; another press makes
             // and stores a fresh one.
             ui::show_message(gbk("写出失败，请再次点击获取密码！"));
@@ -33,6 +33,16 @@ void generate_refund_password(ui::Window& window, const DbConnection& conn) {
         ui::show_message(gbk("写出成功！"));
     }
     window.close();
+}
+
+// RefundPasswordWindow created: the window's own connection, used by its button.
+void init_refund_password_window(DbConnection& conn) {
+    conn = open_database();
+}
+
+// RefundPasswordWindow destroyed: its connection closes with it.
+void close_refund_password_window(DbConnection& conn) {
+    db_close(conn);
 }
 
 } // namespace
@@ -45,8 +55,8 @@ ui::Window* create_refund_password_window() {
     window->centre_on_screen();
     auto conn = std::make_shared<DbConnection>();
     window->on_clicked("按钮1", [window, conn] { generate_refund_password(*window, *conn); });
-    window->on_destroyed([conn] { db_close(*conn); });
-    window->on_created([conn] { *conn = open_database(); });
+    window->on_destroyed([conn] { close_refund_password_window(*conn); });
+    window->on_created([conn] { init_refund_password_window(*conn); });
     window->run_created();
     return window;
 }

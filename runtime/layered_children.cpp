@@ -127,7 +127,7 @@ class ChildProc : public QObject {
             // Text set from code or pasted from a menu reaches the box without a key or click.
             connect(edit, &QLineEdit::textChanged, this, [this] {
                 if (!handling_) {
-                    png_compose(child_->parentWidget(), false);
+                    compose(child_->parentWidget(), false);
                 }
             });
         }
@@ -174,7 +174,7 @@ class ChildProc : public QObject {
                                           message, child_->isEnabled(), changed);
             if (changed) {
                 set_child_property(child_, "Orvan_DrawState", state);
-                png_compose(child_->parentWidget(), false);
+                compose(child_->parentWidget(), false);
             }
         }
         return false;
@@ -215,7 +215,7 @@ class ChildProc : public QObject {
             return true;
         }
         handling_ = false;
-        png_compose(child_->parentWidget(), false);
+        compose(child_->parentWidget(), false);
         return true;
     }
 

@@ -93,7 +93,7 @@ PngCaretState& png_caret_state() {
     return state;
 }
 
-std::uint32_t png_compose(QWidget* window, bool return_only) {
+std::uint32_t compose(QWidget* window, bool return_only) {
     if (window == nullptr) {
         return 0;
     }
@@ -117,7 +117,7 @@ std::uint32_t png_compose(QWidget* window, bool return_only) {
     if (return_only) {
         return handle;
     }
-    png_present(window, handle, false);
+    present(window, handle, false);
     PngCaretState& caret = png_caret_state();
     if (window == caret.caret_parent) {
         picture_dispose(caret.cached_picture);
@@ -128,7 +128,7 @@ std::uint32_t png_compose(QWidget* window, bool return_only) {
     return 0;
 }
 
-void png_present(QWidget* window, std::uint32_t picture, bool with_caret) {
+void present(QWidget* window, std::uint32_t picture, bool with_caret) {
     const QImage* image = picture_image(picture);
     Presenter* target = presenter(window);
     if (image == nullptr || target == nullptr) {
@@ -145,14 +145,14 @@ void png_present(QWidget* window, std::uint32_t picture, bool with_caret) {
     target->show_surface(surface);
 }
 
-void png_blink_caret(QWidget* window, int timer_id) {
+void blink_caret(QWidget* window, int timer_id) {
     PngCaretState& caret = png_caret_state();
     if (timer_id != png_caret_timer_id || window == nullptr || window != caret.caret_parent ||
         caret.caret_window == nullptr || caret.cached_picture == 0) {
         return;
     }
     caret.caret_visible = (caret.caret_visible & 1) ^ 1;
-    png_present(caret.caret_parent, caret.cached_picture, caret.caret_visible != 0);
+    present(caret.caret_parent, caret.cached_picture, caret.caret_visible != 0);
 }
 
 QImage png_presented_image(const QWidget* window) {
@@ -197,7 +197,7 @@ bool PngControl::attach(std::uintptr_t window) {
     if (!window_has_property(*target, timer_property)) {
         auto* timer = new QTimer(w);
         timer->setInterval(png_caret_period_ms);
-        QObject::connect(timer, &QTimer::timeout, w, [w] { png_blink_caret(w, png_caret_timer_id); });
+        QObject::connect(timer, &QTimer::timeout, w, [w] { blink_caret(w, png_caret_timer_id); });
         timer->start();
         window_set_property(*target, timer_property, png_caret_timer_id);
     }
@@ -210,7 +210,7 @@ bool PngControl::set_back_image(std::uint32_t picture) {
         return false;
     }
     window_set_property(*target, back_image_property, picture);
-    png_compose(target->widget(), false);
+    compose(target->widget(), false);
     return true;
 }
 
@@ -248,7 +248,7 @@ void PngControl::activate() {
         }
         set_child_property(child, "PngControl_ChildWndProc", replaced);
     }
-    png_compose(w, false);
+    compose(w, false);
 }
 
 void PngControl::move(std::optional<int> x, std::optional<int> y, std::optional<int> width,

@@ -23,12 +23,12 @@ PngCaretState& png_caret_state();
 // Composes the window: background stretched over its outer size, marked children on top. With
 // return_only the picture goes to the caller; otherwise it is presented and then disposed, or
 // kept as the cached picture when the window is the caret parent (0 is returned).
-std::uint32_t png_compose(QWidget* window, bool return_only);
+std::uint32_t compose(QWidget* window, bool return_only);
 // Makes the picture (at its own size, cut to the window) the window's whole image; nothing for
 // no window or no picture.
-void png_present(QWidget* window, std::uint32_t picture, bool with_caret);
+void present(QWidget* window, std::uint32_t picture, bool with_caret);
 // The caret timer: re-presents the cached picture with and without the caret in turn.
-void png_blink_caret(QWidget* window, int timer_id);
+void blink_caret(QWidget* window, int timer_id);
 
 // What the window shows: its last presented image (null before the first), and how many times
 // it has been presented.

@@ -142,7 +142,7 @@ TEST_F(PngControlTest, CompositionsAreDisposedUnlessTheWindowIsTheCaretParent) {
     control.activate();
     EXPECT_EQ(picture_count(), pictures);
     EXPECT_EQ(png_caret_state().cached_picture, 0u);
-    std::uint32_t returned = png_compose(widget, true);
+    std::uint32_t returned = compose(widget, true);
     EXPECT_NE(picture_image(returned), nullptr);
     picture_dispose(returned);
 
@@ -158,8 +158,8 @@ TEST_F(PngControlTest, CompositionsAreDisposedUnlessTheWindowIsTheCaretParent) {
 
 TEST_F(PngControlTest, PresentWithNoPictureDoesNothing) {
     ASSERT_TRUE(control.attach(window_handle(*window)));
-    png_present(widget, 0, false);
-    png_present(nullptr, half_red(2), false);
+    present(widget, 0, false);
+    present(nullptr, half_red(2), false);
     EXPECT_EQ(png_present_count(widget), 0);
 }
 
@@ -173,17 +173,17 @@ TEST_F(PngControlTest, BlinkFlipsTheCaretOnTheCachedPicture) {
     control.activate();
     ASSERT_NE(caret.cached_picture, 0u);
     int presented = png_present_count(widget);
-    png_blink_caret(widget, 63);
-    png_blink_caret(nullptr, 64);
+    blink_caret(widget, 63);
+    blink_caret(nullptr, 64);
     EXPECT_EQ(png_present_count(widget), presented);
     EXPECT_EQ(caret.caret_visible, 0);
 
     int caret_x = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
     QPoint on_line(10 + caret_x + 5, 30 + 4 + 6);
-    png_blink_caret(widget, 64);
+    blink_caret(widget, 64);
     EXPECT_EQ(caret.caret_visible, 1);
     EXPECT_EQ(png_presented_image(widget).pixel(on_line), qRgba(0, 0, 0, 255));
-    png_blink_caret(widget, 64);
+    blink_caret(widget, 64);
     EXPECT_EQ(caret.caret_visible, 0);
     EXPECT_EQ(qAlpha(png_presented_image(widget).pixel(on_line)), 0);
     EXPECT_EQ(png_present_count(widget), presented + 2);
