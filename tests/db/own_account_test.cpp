@@ -82,18 +82,36 @@ TEST(OwnAccountTexts, RefundFileTextAndPath) {
     }
 }
 
-TEST(OwnAccountTexts, FileWrittenWholeAndReplaced) {
+TEST(OwnAccountTexts, FileWrittenWholeForItsOwnerOnly) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("own_account_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
     fs::create_directories(folder);
-    const std::string path = (folder / "r.txt").string();
-    ASSERT_TRUE(write_file_bytes(path, "a much longer text than the next"));
-    ASSERT_TRUE(write_file_bytes(path, refund_file_text("987654")));
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), gbk("您的退款密码是：") + "987654");
-    EXPECT_FALSE(write_file_bytes((folder / "missing" / "r.txt").string(), "x"));
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    const fs::path fresh = folder / "new.txt";
+    ASSERT_TRUE(file_write_all(fresh.string(), refund_file_text("123456")));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A file already there, longer and readable by everyone, is replaced whole and closed to others.
+    const fs::path existing = folder / "r.txt";
+    std::ofstream(existing, std::ios::binary) << "a much longer text than the next";
+    fs::permissions(existing, fs::perms::all);
+    ASSERT_TRUE(file_write_all(existing.string(), refund_file_text("987654")));
+    EXPECT_EQ(read(existing), gbk("您的退款密码是：") + "987654");
+    EXPECT_EQ(fs::status(existing).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Failures say so and leave nothing behind: a missing folder, a folder in the file's place.
+    EXPECT_FALSE(file_write_all((folder / "missing" / "r.txt").string(), "x"));
+    fs::create_directory(folder / "taken.txt");
+    EXPECT_FALSE(file_write_all((folder / "taken.txt").string(), "x"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
     fs::remove_all(folder);
 }
 
