@@ -80,6 +80,10 @@ const std::string& frame_dimension_time() {
     return frame_dimension();
 }
 
+void release_frame_dimension_time() {
+    frame_dimension() = std::string{};
+}
+
 void init_graphics() {
     start_gdiplus();
     frame_dimension().assign(16, '\0');

@@ -17,6 +17,8 @@ std::uint32_t gdiplus_token();
 
 // The 16-byte identifier of the time frame dimension, zero until init_graphics has run.
 const std::string& frame_dimension_time();
+// Gives back its bytes at the exit clean-up (free_globals); it reads empty afterwards.
+void release_frame_dimension_time();
 inline constexpr const char* frame_dimension_time_text = "{6AEDBD6D-3FB5-418A-83A6-7F45229DC872}";
 
 // Parses an identifier in braces, given as UTF-16LE bytes with or without the terminating zero,

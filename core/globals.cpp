@@ -1,6 +1,9 @@
 #include "core/globals.h"
 
+#include "admin/merchant_assign.h"
+#include "admin/openid.h"
 #include "admin/selected_merchant.h"
+#include "core/gdip_startup.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "core/png_control.h"
@@ -27,6 +30,8 @@ void release_records() {
     announcement_json() = JsonObject{};
     plugin_files().clear();
     selected_merchant() = SelectedMerchant{};
+    openid_shopid() = std::string{};
+    assign_sub_user() = std::string{};
 }
 
 } // namespace
@@ -38,6 +43,8 @@ void init_globals() {
 
 void free_globals() {
     release_records();
+    // Filled by init_graphics after the records are made, so released only here.
+    release_frame_dimension_time();
     release_plugin_libraries();
     destroy_mini_window_skin();
 }
