@@ -41,7 +41,9 @@ void init_mini_window(ui::Window& mini) {
     skin.attach(ui::window_handle(mini));
     // Decoded anew for every window: each window owns its background.
     skin.set_back_image_bytes(ui::resource_bytes(mini_window_picture));
-    ui::window_move(mini, ui::screen_width() - ui::window_width(mini), 0);
+    // The top-right corner of the primary display itself, over any panel there.
+    const QRect screen = ui::primary_screen_area();
+    ui::window_move(mini, screen.x() + screen.width() - ui::window_width(mini), screen.y());
     skin.activate();
 }
 

@@ -17,7 +17,7 @@ void show_mini_window_for(ui::Window* hidden);
 // makes `hidden` visible again and closes the mini window.
 ui::Window* create_mini_window(ui::Window* hidden);
 // The created handler: the skin takes the window, shows the stored picture, and the window moves
-// to the top-right corner of the screen.
+// to the top-right corner of the primary display's whole area.
 void init_mini_window(ui::Window& mini);
 // The double-click handler.
 void restore_main_window(ui::Window& mini, ui::Window* hidden);

@@ -24,9 +24,9 @@ Handles& handles() {
     return h;
 }
 
-int& screen_width_override() {
-    static int width = 0;
-    return width;
+QRect& screen_area_override() {
+    static QRect area;
+    return area;
 }
 
 } // namespace
@@ -51,16 +51,16 @@ Window* window_from_handle(std::uintptr_t handle) {
     return it == handles().windows.end() ? nullptr : it->second.data();
 }
 
-int screen_width() {
-    if (screen_width_override() > 0) {
-        return screen_width_override();
+QRect primary_screen_area() {
+    if (!screen_area_override().isEmpty()) {
+        return screen_area_override();
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen == nullptr ? 0 : screen->availableGeometry().width();
+    return screen == nullptr ? QRect() : screen->geometry();
 }
 
-void set_screen_width_for_tests(int width) {
-    screen_width_override() = width;
+void set_primary_screen_area_for_tests(QRect area) {
+    screen_area_override() = area;
 }
 
 int window_width(const Window& window) {

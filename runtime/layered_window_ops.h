@@ -1,6 +1,7 @@
 #pragma once
 // Window operations by role that the layered picture windows and the mini window use: windows
-// known by a handle number, the screen's width, placing and closing a window.
+// known by a handle number, the primary display's area, placing and closing a window.
+#include <QRect>
 #include <cstdint>
 
 namespace pc::ui {
@@ -12,10 +13,11 @@ std::uintptr_t window_handle(Window& window);
 // Null once the window has gone (or for a number that never was a handle).
 Window* window_from_handle(std::uintptr_t handle);
 
-// The width in pixels of the primary screen's available area.
-int screen_width();
-// Tests: a width to report instead; 0 gives the screen's own back.
-void set_screen_width_for_tests(int width);
+// The primary display's whole area in screen pixels, panels and docks included (the area a
+// window can use without covering them is smaller); empty when there is no display.
+QRect primary_screen_area();
+// Tests: an area to report instead; an empty one gives the display's own back.
+void set_primary_screen_area_for_tests(QRect area);
 
 // The window's outer width, frame included.
 int window_width(const Window& window);

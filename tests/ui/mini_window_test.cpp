@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ class MiniWindowTest : public ::testing::Test {
         console->show();
     }
     void TearDown() override {
-        set_screen_width_for_tests(0);
+        set_primary_screen_area_for_tests(QRect());
         for (QWidget* w : QApplication::topLevelWidgets()) {
             w->deleteLater();
         }
@@ -57,7 +58,7 @@ class MiniWindowTest : public ::testing::Test {
 
 TEST_F(MiniWindowTest, StandsInTheTopRightCornerOfTheScreen) {
     for (int width : {1920, 1366}) {
-        set_screen_width_for_tests(width);
+        set_primary_screen_area_for_tests(QRect(0, 0, width, 768));
         Window* mini = create_mini_window(console);
         ASSERT_NE(mini, nullptr);
         EXPECT_EQ(mini->widget()->frameGeometry(), QRect(width - 64, 0, 64, 64)) << width;
@@ -65,6 +66,21 @@ TEST_F(MiniWindowTest, StandsInTheTopRightCornerOfTheScreen) {
         EXPECT_EQ(extended_style(*mini), ex_style_layered);
         EXPECT_EQ(mini_window_skin().handle(), window_handle(*mini)); // the skin serves the newest
         delete mini->widget();
+    }
+}
+
+// Registered a second time to run on three displays (tests/fixtures/displays.json): the primary
+// one lies between the others and lower, so its corner is neither the desktop's nor (0, 0).
+TEST_F(MiniWindowTest, StandsInTheCornerOfThePrimaryDisplay) {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    const QRect display = primary->geometry();
+    Window* mini = create_mini_window(console);
+    ASSERT_NE(mini, nullptr);
+    EXPECT_EQ(mini->widget()->frameGeometry(), QRect(display.right() - 63, display.top(), 64, 64));
+    if (QGuiApplication::screens().size() > 1) {
+        EXPECT_NE(display.topLeft(), QPoint(0, 0));
+        EXPECT_NE(display.right(), primary->virtualGeometry().right());
     }
 }
 
@@ -96,7 +112,7 @@ TEST_F(MiniWindowTest, DoubleClickGivesTheConsoleBack) {
 }
 
 TEST_F(MiniWindowTest, OpensModallyTwiceInTheSamePlace) {
-    set_screen_width_for_tests(1366);
+    set_primary_screen_area_for_tests(QRect(0, 0, 1366, 768));
     for (int round = 0; round < 2; ++round) {
         QRect where;
         bool console_hidden = false;
