@@ -39,6 +39,10 @@ const char* state_image_property(std::int64_t state) {
 
 int button_next_state(int state, std::uint32_t message, bool enabled, bool& changed) {
     changed = true;
+    if (!enabled && message != msg_enable) {
+        changed = false;
+        return state;
+    }
     switch (message) {
     case msg_mouse_move:
         if (state == button_over || state == button_pressed) {

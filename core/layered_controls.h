@@ -42,9 +42,10 @@ std::uint32_t to_argb(std::int64_t colour, std::int64_t alpha);
 const char* state_image_property(std::int64_t state);
 inline constexpr const char* normal_image_property = "PngControl_NormalImage";
 
-// A button's state after a message: `enabled` is the new enabled state for msg_enable. `changed`
-// says whether the window must be composed again (a move in state 1 or 2 changes nothing, and
-// also asks for no leave notice).
+// A button's state after a message: `enabled` is whether the button is enabled (for msg_enable,
+// its new enabled state). `changed` says whether the window must be composed again (a move in
+// state 1 or 2 changes nothing, and also asks for no leave notice). A disabled button takes no
+// mouse input, so the mouse never changes it: it keeps its disabled picture until enabled again.
 int button_next_state(int state, std::uint32_t message, bool enabled, bool& changed);
 
 // The caret line of a text box whose top-left corner is (box_x, box_y) in the window and whose

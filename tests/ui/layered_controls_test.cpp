@@ -167,6 +167,18 @@ TEST_F(LayeredControlsTest, ButtonFollowsTheMouseAndItsEnabledState) {
     button->setEnabled(false);
     EXPECT_EQ(child_property(button, "Orvan_DrawState"), 3);
     EXPECT_EQ(at(15, 15), disabled);
+    // Whatever the mouse does over a disabled button, it keeps its disabled picture.
+    for (QEvent::Type type : {QEvent::Enter, QEvent::MouseMove, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonRelease, QEvent::MouseMove, QEvent::Leave}) {
+        if (type == QEvent::Enter || type == QEvent::Leave) {
+            QEvent crossing(type);
+            QCoreApplication::sendEvent(button, &crossing);
+        } else {
+            send_mouse(button, type);
+        }
+        EXPECT_EQ(child_property(button, "Orvan_DrawState"), 3) << type;
+        EXPECT_EQ(at(15, 15), disabled) << type;
+    }
     button->setEnabled(true);
     EXPECT_EQ(child_property(button, "Orvan_DrawState"), 0);
     EXPECT_EQ(at(15, 15), normal);

@@ -59,7 +59,14 @@ TEST(LayeredControls, ButtonStates) {
          {msg_left_up, true, 1, true},
          {msg_mouse_leave, true, 0, true}});
     run({{msg_left_up, true, 0, true}, {0x0100, true, 0, false}});
-    run({{msg_enable, false, 3, true}, {msg_mouse_move, true, 1, true}, {msg_enable, true, 0, true}});
+    // Disabled, the mouse changes nothing; enabled again, the button is at rest.
+    run({{msg_enable, false, 3, true},
+         {msg_mouse_move, false, 3, false},
+         {msg_left_down, false, 3, false},
+         {msg_left_up, false, 3, false},
+         {msg_mouse_leave, false, 3, false},
+         {msg_enable, true, 0, true},
+         {msg_mouse_move, true, 1, true}});
 }
 
 TEST(LayeredControls, CaretLine) {
