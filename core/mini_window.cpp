@@ -43,7 +43,7 @@ void init_mini_window(ui::Window& mini) {
     skin.set_back_image_bytes(ui::resource_bytes(mini_window_picture));
     // The top-right corner of the primary display itself, over any panel there.
     const QRect screen = ui::primary_screen_area();
-    ui::window_move(mini, screen.x() + screen.width() - ui::window_width(mini), screen.y());
+    ui::window_move(mini, screen.x() + ui::screen_width() - ui::window_width(mini), screen.y());
     skin.activate();
 }
 

@@ -59,6 +59,10 @@ QRect primary_screen_area() {
     return screen == nullptr ? QRect() : screen->geometry();
 }
 
+int screen_width() {
+    return primary_screen_area().width();
+}
+
 void set_primary_screen_area_for_tests(QRect area) {
     screen_area_override() = area;
 }

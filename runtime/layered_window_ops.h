@@ -16,6 +16,8 @@ Window* window_from_handle(std::uintptr_t handle);
 // The primary display's whole area in screen pixels, panels and docks included (the area a
 // window can use without covering them is smaller); empty when there is no display.
 QRect primary_screen_area();
+// The width in pixels of that whole area.
+int screen_width();
 // Tests: an area to report instead; an empty one gives the display's own back.
 void set_primary_screen_area_for_tests(QRect area);
 
