@@ -277,11 +277,4 @@ void on_grid_cell_picked(Window& window, const char* name, std::function<void(co
     }
 }
 
-void click_grid_cell(Window& window, const char* name, int row, int column) {
-    if (QTableWidget* g = grid(window, name)) {
-        g->setCurrentCell(row, column);
-        emit g->cellClicked(row, column);
-    }
-}
-
 } // namespace pc::ui

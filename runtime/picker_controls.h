@@ -75,7 +75,5 @@ void grid_set_cell(Window& window, const char* name, int row, int column, const 
 std::string grid_cell(const Window& window, const char* name, int row, int column);
 // Runs `handler` with the picked cell's text when the user clicks a cell.
 void on_grid_cell_picked(Window& window, const char* name, std::function<void(const std::string&)> handler);
-// Picks a cell as a click on it would (for tests).
-void click_grid_cell(Window& window, const char* name, int row, int column);
 
 } // namespace pc::ui

@@ -38,15 +38,6 @@ inline void left_button(QWidget* target, QPoint at, bool press) {
     settle();
 }
 
-// The mouse moved to `at` with the left button held.
-inline void left_drag(QWidget* target, QPoint at) {
-    QWindow* window = target->window()->windowHandle();
-    const QPoint global = target->mapToGlobal(at);
-    qt_handleMouseEvent(window, window->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
-                        QEvent::MouseMove, Qt::NoModifier, next_timestamp());
-    settle();
-}
-
 inline void left_click(QWidget* target, QPoint at) {
     left_button(target, at, true);
     left_button(target, at, false);
