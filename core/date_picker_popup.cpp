@@ -15,8 +15,9 @@ namespace {
 struct PickerTarget {
     QPointer<ui::Window> window;
     std::string control;
+    ui::ControlRef box; // its widget, so the watch timers ask without a search
 
-    bool exists() const { return !window.isNull() && window->has_control(control.c_str()); }
+    bool exists() const { return !window.isNull() && box.exists(); }
 };
 
 PickerTarget& calendar_target() {
@@ -29,13 +30,30 @@ PickerTarget& time_picker_target() {
     return target;
 }
 
-constexpr const char* calendar = "月历";
-constexpr const char* grid = "时间高级表格";
+// 1 after a left press on the month calendar, else 0.
+int& calendar_clicked() {
+    static int clicked = 0;
+    return clicked;
+}
 
-// Closes the popup when its box has gone with its window.
-void watch_target(ui::Window& popup, const PickerTarget& target) {
+// The month calendar's date-change notifications since the flags were last cleared.
+int& calendar_click_count() {
+    static int count = 0;
+    return count;
+}
+
+constexpr const char* calendar = "月历";
+constexpr const char* click_timer = "左键时钟";
+constexpr const char* calendar_watch = "时钟1";
+constexpr const char* grid = "时间高级表格";
+constexpr const char* time_picker_watch = "时间窗口时钟";
+constexpr int watch_period_ms = 1;
+constexpr int click_period_ms = 50;
+
+// The watch: closes the popup once its box has gone with its window.
+void bind_watch(ui::Window& popup, const char* timer, const PickerTarget& target) {
     ui::Window* p = &popup;
-    ui::run_every(popup, 1, [p, &target] {
+    ui::bind_timer(popup, timer, [p, &target] {
         if (!target.exists()) {
             p->close();
         }
@@ -49,10 +67,11 @@ ui::CalendarDate calendar_date_of(DateTime value) {
 
 void init_calendar_popup(ui::Window& popup, const PickerTarget& box) {
     calendar_target() = box;
-    watch_target(popup, calendar_target());
+    ui::set_timer_period(popup, calendar_watch, watch_period_ms);
     ui::set_calendar_date(popup, calendar, calendar_date_of(to_time(box.window->text(box.control.c_str()))));
 }
 
+// The picked day with the box's own time of day.
 void pick_calendar_day(ui::Window& popup) {
     const PickerTarget& box = calendar_target();
     if (box.exists()) {
@@ -66,6 +85,18 @@ void pick_calendar_day(ui::Window& popup) {
     popup.close();
 }
 
+// A press that changed the date at most once picks the day; a press the calendar turned into two
+// or more date changes (a page turned under the mouse, say) is no pick.
+void calendar_click_tick(ui::Window& popup) {
+    if (calendar_clicked() == 1 && calendar_click_count() < 2) {
+        ui::set_timer_period(popup, click_timer, 0);
+        pick_calendar_day(popup);
+        return;
+    }
+    calendar_clicked() = 0;
+    calendar_click_count() = 0;
+}
+
 void step_calendar(ui::Window& popup, int months) {
     const ui::CalendarDate d = ui::calendar_date(popup, calendar);
     ui::set_calendar_date(popup, calendar,
@@ -74,7 +105,19 @@ void step_calendar(ui::Window& popup, int months) {
 
 void bind_calendar_popup(ui::Window& popup) {
     ui::Window* p = &popup;
-    ui::on_calendar_day_clicked(popup, calendar, [p] { pick_calendar_day(*p); });
+    calendar_clicked() = 0;
+    calendar_click_count() = 0;
+    ui::prepare_calendar(popup, calendar);
+    ui::bind_timer(popup, click_timer, [p] { calendar_click_tick(*p); });
+    bind_watch(popup, calendar_watch, calendar_target());
+    ui::on_calendar_left_press(popup, calendar, [p] {
+        calendar_clicked() = 1;
+        ui::set_timer_period(*p, click_timer, click_period_ms);
+    });
+    ui::on_calendar_date_changed(popup, calendar, [p] {
+        ++calendar_click_count();
+        ui::set_timer_period(*p, click_timer, click_period_ms);
+    });
     popup.on_clicked("左年按钮", [p] { step_calendar(*p, -12); });
     popup.on_clicked("右年按钮", [p] { step_calendar(*p, 12); });
     popup.on_clicked("左年按钮1", [p] { step_calendar(*p, -1); });
@@ -170,11 +213,14 @@ void set_extreme(ui::Window& popup, bool maximum) {
 void bind_time_picker_popup(ui::Window& popup) {
     ui::Window* p = &popup;
     ui::on_grid_cell_picked(popup, grid, [p](const std::string& cell) { pick_grid_cell(*p, cell); });
-    popup.on_key(grid, [p](int key) { time_picker_key(*p, key); });
-    popup.on_char(grid, [](char typed) { type_into_field(typed); });
+    // No control of the form takes the focus, so every key and character comes to the window, and
+    // the grid's own keys never move its highlight.
+    popup.on_key("TimePickerPopup", [p](int key) { time_picker_key(*p, key); });
+    popup.on_char("TimePickerPopup", [](char typed) { type_into_field(typed); });
     popup.on_clicked("按钮1", [p] { set_extreme(*p, false); });
     popup.on_clicked("按钮2", [p] { set_extreme(*p, true); });
-    watch_target(popup, time_picker_target());
+    bind_watch(popup, time_picker_watch, time_picker_target());
+    ui::set_timer_period(popup, time_picker_watch, watch_period_ms);
 }
 
 } // namespace
@@ -183,7 +229,7 @@ ui::Window* open_date_picker(ui::Window& window, const char* control) {
     const int caret = ui::caret_position(window, control);
     const ui::ScreenRect box = ui::control_screen_rect(window, control);
     window.set_enabled(control, false);
-    const PickerTarget target{&window, control};
+    const PickerTarget target{&window, control, ui::ControlRef(window, control)};
     ui::Window* popup = nullptr;
     if (caret < 11) {
         popup = ui::Window::load("CalendarPopup");
@@ -202,7 +248,6 @@ ui::Window* open_date_picker(ui::Window& window, const char* control) {
         ui::make_popup(*popup);
         ui::move_window(*popup, box.left, box.top + box.height);
         popup->show();
-        popup->set_focus(grid);
     }
     window.set_enabled(control, true);
     return popup;
