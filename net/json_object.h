@@ -35,8 +35,11 @@ class JsonObject {
     static constexpr int kString = 6;
     static constexpr int kUnknown = -1; // a path that cannot be followed
 
-    // An empty object.
+    // An empty object (runs start_engine).
     JsonObject();
+
+    // Gives the object a value of its own (ending any sharing with copies): an empty object.
+    void start_engine();
 
     // Replaces the value (and ends sharing with copies). True when the new value is neither null
     // nor missing; a text that is not JSON leaves null, an empty text no value.

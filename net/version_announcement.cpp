@@ -29,8 +29,8 @@ std::string fetch_version_text(const std::string& url) {
     return plain_get(url);
 }
 
-Announcement read_announcement(std::string_view body, JsonObject& json) {
-    json.parse(up_to_nul(body));
+Announcement read_announcement(std::string_view announcement_json_text, JsonObject& json) {
+    json.parse(up_to_nul(announcement_json_text));
     Announcement result{json.get_text("name"), json.get_text("url")};
     json.clear();
     return result;

@@ -23,7 +23,7 @@ std::string fetch_version_text(const std::string& url);
 
 // Reads "name" and "url" of a GBK JSON body (up to its first NUL byte) through `json`, which is
 // left holding an empty object. Missing members, and a body that is no JSON, give empty texts.
-Announcement read_announcement(std::string_view body, JsonObject& json);
+Announcement read_announcement(std::string_view announcement_json_text, JsonObject& json);
 
 // The process's announcement object: it holds an empty object between announcements.
 JsonObject& announcement_json();
