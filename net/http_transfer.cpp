@@ -86,7 +86,6 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (line.empty()) {
         received->in_block = false;
         received->result->header_block = received->block_too_long ? std::string() : received->block;
-        received->result->header_block_too_long = received->block_too_long;
         if (received->head && !received->interim_block) {
             received->ended_after_head = true;
             return 0; // ends the transfer
@@ -162,10 +161,11 @@ bool has_empty_value(std::string_view line) {
 }
 
 // The header lines as libcurl takes them, one item each. libcurl drops an item with nothing after
-// its colon, so a line with an empty value rides on the item before it, after a CR LF, and goes
-// out as written ("Name: "). The user agent comes first, where the HTTP layer writes it. The
-// headers libcurl would write on its own (Accept, a form Content-Type for bodies, Expect for large
-// bodies) are switched off unless the lines carry them, so the wire holds the header text as built.
+// its colon, so a line with an empty value rides on a neighbouring item (the one before it; for
+// leading lines, the first one after them), joined by CR LF, and goes out as written ("Name: ").
+// The user agent comes first, where the HTTP layer writes it. The headers libcurl would write on
+// its own (Accept, a form Content-Type for bodies, Expect for large bodies) are switched off unless
+// the lines carry them, so the wire holds the header text as built.
 std::unique_ptr<curl_slist, SlistDeleter> curl_header_list(const HttpHop& hop) {
     std::vector<std::string> items;
     const std::vector<std::string> lines = text_split(hop.header_text, "\r\n");
@@ -176,18 +176,25 @@ std::unique_ptr<curl_slist, SlistDeleter> curl_header_list(const HttpHop& hop) {
     if (!hop.user_agent.empty() && !agent_given) {
         items.push_back("User-Agent: " + hop.user_agent);
     }
+    std::vector<std::string> waiting; // empty values before the first item, to ride on it
     for (const std::string& line : lines) {
         if (line.empty()) {
             continue;
         }
         if (!has_empty_value(line)) {
             items.push_back(line);
+            for (; !waiting.empty(); waiting.pop_back()) {
+                items.back() = waiting.back() + "\r\n" + items.back();
+            }
         } else if (!items.empty()) {
             items.back() += "\r\n" + line;
         } else {
-            // Nothing to ride on: libcurl's own form of an empty header, sent without the space.
-            items.push_back(std::string(header_name(line)) + ";");
+            waiting.push_back(line);
         }
+    }
+    // Nothing to ride on: libcurl's own form of an empty header, sent without the space.
+    for (const std::string& line : waiting) {
+        items.push_back(std::string(header_name(line)) + ";");
     }
     for (const char* own : {"Accept", "Content-Type", "Expect"}) {
         if (!has_header_named(items, own)) {
@@ -277,7 +284,6 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpTimeouts& timeouts, std
                     code == CURLE_FILESIZE_EXCEEDED;
     if (result.failed) {
         result.header_block.clear();
-        result.header_block_too_long = false;
         return result;
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);

@@ -31,9 +31,9 @@ struct HttpHopResult {
     long status = 0;
     std::string location; // the absolute address a 3xx response points to, when it names one
     std::string body;
-    // The raw header block of the response, CR LF line ends; empty when none came whole.
+    // The raw header block of the response, CR LF line ends; empty when none came whole or it
+    // passed kHeaderBlockLimit.
     std::string header_block;
-    bool header_block_too_long = false;
 };
 
 // The header lines of the response's header block are kept up to this size; a longer block is

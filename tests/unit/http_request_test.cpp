@@ -90,6 +90,21 @@ TEST(HttpRequest, CallerHeadersAreNormalisedAndSentInOrder) {
                                     "User-Agent: Foo");
 }
 
+TEST(HttpRequest, EmptyHeaderValuesKeepTheirSpace) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    http_request(server.url(), 0, "", std::nullopt, nullptr,
+                 "x-a: 1: 2\r\nx-b: 3: 4\r\nuser-agent: Foo\r\nx-c: 5: 6", nullptr, false, "", "", true,
+                 false);
+    EXPECT_EQ(head_of(server.last_request()), "GET / HTTP/1.1\r\n"
+                                              "Host: 127.0.0.1:" +
+                                                  std::to_string(server.port()) +
+                                                  "\r\n"
+                                                  "X-A: \r\n"
+                                                  "X-B: \r\n"
+                                                  "User-Agent: Foo\r\n"
+                                                  "X-C: ");
+}
+
 TEST(HttpRequest, UserAgentFromCallerHeaders) {
     LocalHttpServer server({http_response("200 OK", "", "")});
     http_request(server.url(), 0, "", std::nullopt, nullptr, "user-agent: Foo");
