@@ -4,6 +4,8 @@
 #include "net/http_plan.h"
 #include "net/http_text.h"
 
+#include <chrono>
+
 namespace pc {
 namespace {
 
@@ -126,9 +128,20 @@ std::string http_request(const std::string& url, int method, const std::string& 
     HttpHopResult last;
     // A host name that cannot be one fails like an unknown host: sent nowhere, nothing received.
     if (is_host_name(plan.host)) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeouts.total_seconds);
+        HttpHopLimits limits{timeouts.connect_seconds, timeouts.silence_seconds, {}, max_body_bytes};
         HttpHop hop = first_hop(plan);
         for (int followed = 0;; ++followed) {
-            last = run_http_hop(hop, timeouts, max_body_bytes);
+            // The total time limit holds for the whole call, redirects included.
+            if (timeouts.total_seconds > 0) {
+                limits.time_left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (limits.time_left.count() <= 0) {
+                    last = HttpHopResult{};
+                    break;
+                }
+            }
+            last = run_http_hop(hop, limits);
             if (last.failed || (plan.flags & kFlagNoAutoRedirect) != 0 || followed == kMaxRedirects) {
                 break;
             }

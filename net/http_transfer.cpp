@@ -229,7 +229,7 @@ void set_method_and_body(CURL* curl, const HttpHop& hop) {
 
 } // namespace
 
-HttpHopResult run_http_hop(const HttpHop& hop, const HttpTimeouts& timeouts, std::size_t max_body_bytes) {
+HttpHopResult run_http_hop(const HttpHop& hop, const HttpHopLimits& limits) {
     HttpHopResult result;
     init_curl_once();
     std::unique_ptr<CURL, CurlDeleter> holder(curl_easy_init());
@@ -240,9 +240,9 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpTimeouts& timeouts, std
     }
     Received received;
     received.curl = curl;
-    received.max_body = max_body_bytes;
+    received.max_body = limits.max_body_bytes;
     received.result = &result;
-    received.silence_seconds = timeouts.silence_seconds;
+    received.silence_seconds = limits.silence_seconds;
     received.head = hop.method_name == "HEAD";
 
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -263,13 +263,13 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpTimeouts& timeouts, std
     set_method_and_body(curl, hop);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connect_seconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.total_seconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_left.count()));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &received);
     // A length announced over the limit ends the exchange before any of the body is read.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);

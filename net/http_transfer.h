@@ -1,6 +1,8 @@
 #pragma once
 // One request and its response over libcurl, exactly as given: no redirect is followed here.
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pc {
@@ -11,6 +13,7 @@ struct HttpTimeouts {
     long connect_seconds = 10;
     // Longest wait for the next byte once the connection stands, however slowly bytes come.
     long silence_seconds = 30;
+    // For the whole call, redirects included.
     long total_seconds = 0;
 };
 
@@ -36,10 +39,17 @@ struct HttpHopResult {
     std::string header_block;
 };
 
-// The header lines of the response's header block are kept up to this size; a longer block is
-// reported as too long.
+// What one exchange may take.
+struct HttpHopLimits {
+    long connect_seconds = 0;
+    long silence_seconds = 0;               // 0: no limit
+    std::chrono::milliseconds time_left{0}; // for the whole exchange; 0: no limit
+    std::size_t max_body_bytes = SIZE_MAX;
+};
+
+// The response's header block is kept up to this size; a longer one is not kept.
 inline constexpr std::size_t kHeaderBlockLimit = 5000;
 
-HttpHopResult run_http_hop(const HttpHop& hop, const HttpTimeouts& timeouts, std::size_t max_body_bytes);
+HttpHopResult run_http_hop(const HttpHop& hop, const HttpHopLimits& limits);
 
 } // namespace pc

@@ -345,6 +345,18 @@ TEST(HttpRequest, TimeLimitIsForSilenceNotForASlowRate) {
     EXPECT_EQ(headers_back, std::string(5000, ' '));
 }
 
+TEST(HttpRequest, TotalTimeLimitCoversTheRedirects) {
+    // Each answer comes after 400 ms and redirects again: the whole call ends with the limit.
+    LocalHttpServer server([](const std::string&, const HttpConnection& connection) {
+        connection.pause(400);
+        connection.send(http_response("302 Found", "Location: /again\r\n", "moved"));
+    });
+    EXPECT_EQ(http_request(server.url(), 0, "", std::nullopt, nullptr, "", nullptr, false, "", "", true, true,
+                           HttpTimeouts{1, 1, 1}),
+              "");
+    EXPECT_LE(server.requests().size(), 3u);
+}
+
 TEST(HttpRequest, SilentHostIsGivenUpAfterTheTimeLimit) {
     LocalHttpServer server({}, true);
     std::string headers_back;
