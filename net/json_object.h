@@ -15,6 +15,9 @@
 //   element   push, element_object, element_text, type_of: the value itself for an empty path,
 //             else value.path (so a path starting with "[" fails)
 //
+// Values nest at most kMaxJsonDepth (512) arrays and objects deep: a deeper text is refused as no
+// JSON, and a change that would nest deeper changes nothing.
+//
 // Copies share the value: a change through one is seen through every copy, until parse() gives
 // the object a value of its own again.
 #include <memory>
