@@ -11,6 +11,8 @@ constexpr const char* qr_user_agent = "User-Agent: Mozilla/4.0 (compatible; MSIE
 
 // The fetch blocks the main window, so a dead QR service must not hold it for long.
 constexpr HttpTimeouts qr_timeouts{10, 15, 30};
+// A QR picture is a few kilobytes; a larger body counts as a failed fetch.
+constexpr std::size_t qr_image_limit = std::size_t{4} << 20;
 
 } // namespace
 
@@ -57,7 +59,7 @@ std::string qr_image_address(const std::string& qr_service_url, const std::strin
 
 std::string fetch_qr_image(const std::string& address) {
     return http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
-                        true, qr_timeouts);
+                        true, qr_timeouts, qr_image_limit);
 }
 
 std::string qr_file_path(const std::string& chosen_path) {

@@ -11,7 +11,7 @@ struct Settings {
     DbParams database{"127.0.0.1", "", "", "qinfutong", 3306};
     std::string version_url = "http://open.example.com/fuwu.php";
     std::string announcement_url = "http://www.example.com/q_pay/gg.php";
-    std::string download_page_url = "https://www.example.com/download.html";
+    std::string download_page_url = "https://www.example.com/";
     std::string qr_service_url = "http://www.example.com/qr/qr.php";
     std::string payment_page_url = "http://www.example.com/qr_pay/pay.php";
     std::string alipay_auth_host = "https://openauth.alipay.com";

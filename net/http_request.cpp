@@ -4,109 +4,13 @@
 #include "net/http_plan.h"
 #include "net/http_text.h"
 
-#include <curl/curl.h>
-#include <memory>
-#include <mutex>
-#include <vector>
+#include <chrono>
 
 namespace pc {
 namespace {
 
 constexpr std::size_t kHeaderBufferSize = 5000;
-constexpr long kMaxRedirects = 10;
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Received {
-    std::string body;
-    std::string block;      // header block being read
-    std::string last_block; // last complete header block
-    bool in_block = false;
-};
-
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Received*>(user)->body.append(data, size * count);
-    return size * count;
-}
-
-// libcurl reports the header block of every response in a transfer (interim 100 responses and
-// followed redirects too); the caller wants the last one, with CR LF line ends. Lines after a
-// complete block are chunked-transfer trailers, which are not part of it.
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* received = static_cast<Received*>(user);
-    std::string_view line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
-    if (line.starts_with("HTTP/")) {
-        received->block.assign(line);
-        received->block += "\r\n";
-        received->in_block = true;
-    } else if (received->in_block) {
-        received->block += line;
-        received->block += "\r\n";
-        if (line.empty()) {
-            received->in_block = false;
-            received->last_block = received->block;
-        }
-    }
-    return size * count;
-}
-
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-bool has_header_named(const std::vector<std::string>& lines, std::string_view name) {
-    for (const std::string& line : lines) {
-        std::string_view head(line);
-        if (head.size() > name.size() && (head[name.size()] == ':' || head[name.size()] == ';') &&
-            text_lower(head.substr(0, name.size())) == text_lower(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The header lines as libcurl takes them. A line with nothing after its colon would tell libcurl to
-// drop that header, so it goes in libcurl's own form for an empty header. The headers libcurl
-// writes on its own (Accept, a form Content-Type for bodies, Expect for large bodies) are switched
-// off unless the caller's lines carry them, so the wire holds the header text as built.
-std::unique_ptr<curl_slist, SlistDeleter> curl_header_list(const std::string& header_text) {
-    std::vector<std::string> lines;
-    for (const std::string& line : text_split(header_text, "\r\n")) {
-        if (line.empty()) {
-            continue;
-        }
-        std::size_t colon = line.find(':');
-        if (colon != std::string::npos && line.find_first_not_of(" \t", colon + 1) == std::string::npos) {
-            lines.push_back(line.substr(0, colon) + ";");
-        } else {
-            lines.push_back(line);
-        }
-    }
-    for (const char* own : {"Accept", "Content-Type", "Expect"}) {
-        if (!has_header_named(lines, own)) {
-            lines.push_back(std::string(own) + ":");
-        }
-    }
-    curl_slist* list = nullptr;
-    for (const std::string& line : lines) {
-        curl_slist* grown = curl_slist_append(list, line.c_str());
-        if (grown == nullptr) {
-            curl_slist_free_all(list);
-            return nullptr;
-        }
-        list = grown;
-    }
-    return std::unique_ptr<curl_slist, SlistDeleter>(list);
-}
+constexpr int kMaxRedirects = 10;
 
 bool is_host_name(const std::string& host) {
     if (host.empty()) {
@@ -121,7 +25,8 @@ bool is_host_name(const std::string& host) {
     return true;
 }
 
-// The path as written, with the bytes a URL cannot hold percent-encoded.
+// The path as written, query and fragment included, with the bytes a request line cannot hold
+// percent-encoded.
 std::string encoded_path(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -138,79 +43,74 @@ std::string encoded_path(const std::string& path) {
     return out;
 }
 
-// Runs the transfer; false when it could not be set up at all (nothing was sent).
-bool perform(const HttpPlan& plan, const HttpTimeouts& timeouts, Received& received) {
-    init_curl_once();
-    std::unique_ptr<CURL, CurlDeleter> holder(curl_easy_init());
-    CURL* curl = holder.get();
-    if (curl == nullptr || plan.port < 0 || plan.port > 65535) {
-        return false;
+// The proxy list names one proxy for every scheme, or ("http=" and the proxy) one for http only.
+std::string proxy_for(const std::string& proxy_list, bool https) {
+    if (proxy_list.starts_with("http=")) {
+        return https ? std::string() : proxy_list.substr(5);
     }
-    auto headers = curl_header_list(plan.header_text);
-    if (headers == nullptr) {
-        return false;
-    }
+    return proxy_list;
+}
+
+HttpHop first_hop(const HttpPlan& plan) {
     const bool secure = plan.secure();
     // Port 0 (a ":" without digits) is read as the scheme's own port.
     const int port = plan.port == 0 ? (secure ? 443 : 80) : plan.port;
-    const std::string url = std::string(secure ? "https://" : "http://") + plan.host + ":" +
-                            std::to_string(port) + encoded_path(plan.path);
-
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-    // HTTP/2 would rewrite the Host line and the header order; the exchange is HTTP/1.1.
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    if (!plan.user_agent.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, plan.user_agent.c_str());
+    const std::string path = encoded_path(plan.path);
+    HttpHop hop;
+    hop.proxy = proxy_for(plan.proxy_list, secure);
+    hop.url = std::string(secure ? "https://" : "http://") + plan.host + ":" + std::to_string(port) + path;
+    // The request target carries the path exactly, fragment included; through a proxy an http
+    // request names the whole address.
+    hop.target = path;
+    if (!hop.proxy.empty() && !secure) {
+        hop.target = "http://" + plan.host + (port == 80 ? "" : ":" + std::to_string(port)) + path;
     }
-    // An empty proxy keeps the environment's proxy variables out: a direct connection means direct.
-    // The http-only proxy list of a plain http address still names one proxy, which libcurl uses
-    // for the whole transfer.
-    std::string proxy = plan.proxy_list.starts_with("http=") ? plan.proxy_list.substr(5) : plan.proxy_list;
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    // kFlagReload and kFlagNoCookies need nothing here: libcurl keeps no cache, and its cookie
-    // engine is never switched on, so the only cookie line is the one in the header text.
-    const bool follow = (plan.flags & kFlagNoAutoRedirect) == 0;
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    // No flag lets an https request be redirected down to plain http.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
-                     (plan.flags & kFlagIgnoreRedirectToHttps) != 0 ? "http,https" : "https");
+    hop.method_name = plan.method_name;
+    hop.has_body = plan.has_body;
+    hop.body = plan.body;
+    hop.user_agent = plan.user_agent;
+    hop.header_text = plan.header_text;
+    return hop;
+}
 
-    if (plan.method_name == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    } else if (plan.method_name == "HEAD") {
-        // libcurl sends no body with a HEAD, and a HEAD answer has none to wait for.
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body.size()));
-        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, plan.body.data());
-        if (plan.method_name != "POST") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, plan.method_name.c_str());
+// The header lines without those that describe a body.
+std::string without_body_lines(const std::string& header_text) {
+    std::string out;
+    for (const std::string& line : text_split(header_text, "\r\n")) {
+        const std::string name = text_lower(line.substr(0, line.find(':')));
+        if (name == "content-type" || name == "content-length") {
+            continue;
         }
+        out += out.empty() ? "" : "\r\n";
+        out += line;
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    return out;
+}
 
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connect_seconds);
-    if (timeouts.silence_seconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeouts.silence_seconds);
+// The request a redirect asks for; nothing when the response is no redirect to follow.
+std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& response, bool secure_origin,
+                                  const std::string& proxy_list) {
+    const long s = response.status;
+    if ((s != 301 && s != 302 && s != 303 && s != 307 && s != 308) || response.location.empty()) {
+        return std::nullopt;
     }
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.total_seconds);
-
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
-
-    // A host name that cannot be one fails like an unknown host: sent nowhere, nothing received.
-    if (is_host_name(plan.host)) {
-        curl_easy_perform(curl);
+    const bool https = text_lower(response.location).starts_with("https://");
+    if (!https && (secure_origin || !text_lower(response.location).starts_with("http://"))) {
+        return std::nullopt;
     }
-    return true;
+    HttpHop next = hop;
+    next.url = response.location;
+    next.target.clear();
+    next.proxy = proxy_for(proxy_list, https);
+    if (s == 303 || ((s == 301 || s == 302) && hop.method_name == "POST")) {
+        if (hop.method_name != "HEAD") {
+            next.method_name = "GET";
+        }
+        next.has_body = false;
+        next.body.clear();
+        next.header_text = without_body_lines(hop.header_text);
+    }
+    return next;
 }
 
 } // namespace
@@ -219,16 +119,42 @@ std::string http_request(const std::string& url, int method, const std::string& 
                          const std::optional<std::string>& cookies, std::string* returned_cookies,
                          const std::string& headers, std::string* returned_headers, bool no_redirect,
                          const std::string& post_bytes, const std::string& proxy, bool merge_cookies,
-                         bool complete_headers, const HttpTimeouts& timeouts) {
+                         bool complete_headers, const HttpTimeouts& timeouts, std::size_t max_body_bytes) {
     const HttpPlan plan = plan_http_request(url, method, post_text, cookies, headers, no_redirect, post_bytes,
                                             proxy, complete_headers);
-    Received received;
-    if (!perform(plan, timeouts, received)) {
+    if (plan.port < 0 || plan.port > 65535) {
         return {};
+    }
+    HttpHopResult last;
+    // A host name that cannot be one fails like an unknown host: sent nowhere, nothing received.
+    if (is_host_name(plan.host)) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeouts.total_seconds);
+        HttpHopLimits limits{timeouts.connect_seconds, timeouts.silence_seconds, {}, max_body_bytes};
+        HttpHop hop = first_hop(plan);
+        for (int followed = 0;; ++followed) {
+            // The total time limit holds for the whole call, redirects included.
+            if (timeouts.total_seconds > 0) {
+                limits.time_left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (limits.time_left.count() <= 0) {
+                    last = HttpHopResult{};
+                    break;
+                }
+            }
+            last = run_http_hop(hop, limits);
+            if (last.failed || (plan.flags & kFlagNoAutoRedirect) != 0 || followed == kMaxRedirects) {
+                break;
+            }
+            std::optional<HttpHop> next = redirected(hop, last, plan.secure(), plan.proxy_list);
+            if (!next) {
+                break;
+            }
+            hop = std::move(*next);
+        }
     }
 
     std::string header_text(kHeaderBufferSize, ' ');
-    std::string block = received.last_block.substr(0, received.last_block.find('\0'));
+    std::string block = last.header_block.substr(0, last.header_block.find('\0'));
     if (!block.empty() && block.size() < kHeaderBufferSize) {
         header_text = block;
     }
@@ -242,7 +168,7 @@ std::string http_request(const std::string& url, int method, const std::string& 
     if (returned_cookies != nullptr) {
         *returned_cookies = std::move(cookie_text);
     }
-    return std::move(received.body);
+    return std::move(last.body);
 }
 
 } // namespace pc

@@ -193,6 +193,12 @@ Json* writable_slot(std::optional<Json>& root, const Steps& steps) {
     return nullptr;
 }
 
+// True when `value`, placed `steps` levels below the top, keeps the whole value within
+// kMaxJsonDepth.
+bool fits_at(std::size_t steps, const Json& value) {
+    return steps + json_value_depth(value) <= kMaxJsonDepth;
+}
+
 // Numbers are doubles, as in the script, whatever form the text gave them.
 void make_numbers_double(Json& value) {
     if (value.is_number_integer()) {
@@ -217,9 +223,14 @@ bool is_blank(std::string_view text) {
     return true;
 }
 
-// The value a GBK JSON text describes; nothing when it is not JSON.
+// The value a GBK JSON text describes; nothing when it is not JSON or nests deeper than
+// kMaxJsonDepth.
 std::optional<Json> read_json(std::string_view gbk_text) {
-    Json value = Json::parse(gbk_to_utf8(gbk_text), nullptr, false);
+    const std::string text = gbk_to_utf8(gbk_text);
+    if (json_text_depth(text) > kMaxJsonDepth) {
+        return std::nullopt;
+    }
+    Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) {
         return std::nullopt;
     }
@@ -264,7 +275,13 @@ void splice_one(Json& array, long long start) {
 
 } // namespace
 
-JsonObject::JsonObject() : state_(std::make_shared<State>()) {}
+JsonObject::JsonObject() {
+    start_engine();
+}
+
+void JsonObject::start_engine() {
+    state_ = std::make_shared<State>();
+}
 
 JsonObject::JsonObject(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
@@ -272,7 +289,7 @@ bool JsonObject::parse(std::string_view text) {
     if (!state_) {
         return false;
     }
-    state_ = std::make_shared<State>();
+    start_engine();
     if (is_blank(text)) {
         state_->value.reset();
         return false;
@@ -289,7 +306,7 @@ std::string JsonObject::to_json() const {
 void JsonObject::set_text(std::string_view key, std::string_view text, bool as_object) {
     std::optional<Json> value = as_object ? read_json(text.empty() ? "{}" : text) : text_or_json(text, false);
     auto steps = key_rule(key);
-    if (!state_ || !steps || !value) {
+    if (!state_ || !steps || !value || !fits_at(steps->size(), *value)) {
         return;
     }
     if (Json* slot = writable_slot(state_->value, *steps)) {
@@ -300,7 +317,7 @@ void JsonObject::set_text(std::string_view key, std::string_view text, bool as_o
 void JsonObject::set_raw(std::string_view key, std::string_view json_text) {
     std::optional<Json> value = read_json(json_text);
     auto steps = key_rule(key);
-    if (!state_ || !steps || !value) {
+    if (!state_ || !steps || !value || !fits_at(steps->size(), *value)) {
         return;
     }
     if (Json* slot = writable_slot(state_->value, *steps)) {
@@ -354,7 +371,8 @@ int JsonObject::member_count(std::string_view path) const {
 void JsonObject::push(std::string_view text, std::string_view path, bool raw) {
     std::optional<Json> item = text_or_json(text, raw);
     auto steps = element_rule(path);
-    if (!state_ || !steps || !item) {
+    // The target becomes (or is) an array one level above the item.
+    if (!state_ || !steps || !item || !fits_at(steps->size() + 1, *item)) {
         return;
     }
     Json* target = nullptr;
@@ -409,7 +427,7 @@ std::string JsonObject::element_text(int index, std::string_view path, bool as_j
 void JsonObject::set_element(int index, std::string_view text, bool raw) {
     std::optional<Json> item = text_or_json(text, raw);
     auto steps = element_steps({}, index);
-    if (!state_ || !item) {
+    if (!state_ || !item || !fits_at(steps->size(), *item)) {
         return;
     }
     if (Json* slot = writable_slot(state_->value, *steps)) {

@@ -15,6 +15,9 @@
 //   element   push, element_object, element_text, type_of: the value itself for an empty path,
 //             else value.path (so a path starting with "[" fails)
 //
+// Values nest at most kMaxJsonDepth (512) arrays and objects deep: a deeper text is refused as no
+// JSON, and a change that would nest deeper changes nothing.
+//
 // Copies share the value: a change through one is seen through every copy, until parse() gives
 // the object a value of its own again.
 #include <memory>
@@ -35,8 +38,11 @@ class JsonObject {
     static constexpr int kString = 6;
     static constexpr int kUnknown = -1; // a path that cannot be followed
 
-    // An empty object.
+    // An empty object (runs start_engine).
     JsonObject();
+
+    // Gives the object a value of its own (ending any sharing with copies): an empty object.
+    void start_engine();
 
     // Replaces the value (and ends sharing with copies). True when the new value is neither null
     // nor missing; a text that is not JSON leaves null, an empty text no value.

@@ -1,8 +1,11 @@
 #include "net/json_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -167,6 +170,52 @@ std::string js_number_text(double value) {
     const int exponent = n - 1;
     std::string mantissa = k == 1 ? digits : digits.substr(0, 1) + "." + digits.substr(1);
     return sign + mantissa + "e" + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+}
+
+std::size_t json_text_depth(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) {
+                return deepest;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::size_t json_value_depth(const nlohmann::ordered_json& value) {
+    // Walked with a list of pending containers rather than by recursion.
+    std::vector<std::pair<const nlohmann::ordered_json*, std::size_t>> pending;
+    std::size_t deepest = 0;
+    if (value.is_structured()) {
+        pending.emplace_back(&value, 1);
+    }
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto& child : *node) {
+            if (child.is_structured()) {
+                pending.emplace_back(&child, depth + 1);
+            }
+        }
+    }
+    return deepest;
 }
 
 std::string json_text(const nlohmann::ordered_json& value) {

@@ -1,13 +1,16 @@
 #include "net/plugin_host.h"
 
 #include "core/gbk_text.h"
+#include "core/text_ops.h"
 #include "net/plugin_abi.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -17,6 +20,8 @@ namespace {
 
 constexpr std::size_t max_loaded_libraries = 20;
 constexpr const char* plugin_suffix = ".lanxiu_main";
+// An icon is a small picture; a count above this is no icon, whatever the block holds.
+constexpr std::size_t max_icon_bytes = std::size_t{1} << 20;
 
 // The libraries the scans keep loaded, earliest first.
 std::deque<std::pair<std::string, void*>>& loaded_libraries() {
@@ -25,7 +30,7 @@ std::deque<std::pair<std::string, void*>>& loaded_libraries() {
 }
 
 // Loads a library for the scans (reusing one already loaded) and looks an export up.
-void* bind_export(const std::string& path, const char* export_name) {
+void* dll_bind(const std::string& path, const char* export_name) {
     auto& libraries = loaded_libraries();
     void* handle = nullptr;
     for (const auto& [loaded_path, loaded] : libraries) {
@@ -57,24 +62,52 @@ void* bind_export(const std::string& path, const char* export_name) {
     return symbol;
 }
 
-std::string slot_text(const char* text) {
-    return text == nullptr ? std::string() : std::string(text);
+// The bytes a plugin's block holds, as malloc gave it: no read of a slot goes past them.
+std::size_t block_size(const void* block) {
+    return malloc_usable_size(const_cast<void*>(block));
 }
 
+std::string slot_text(const char* text) {
+    return text == nullptr ? std::string() : std::string(text, strnlen(text, block_size(text)));
+}
+
+// The icon's bytes when its count fits both its block and the icon limit; none otherwise.
 std::string slot_bytes(const PluginByteSet* set) {
-    if (set == nullptr || set->size <= 0) {
+    constexpr std::size_t head = offsetof(PluginByteSet, bytes);
+    if (set == nullptr || block_size(set) < head || set->size <= 0) {
         return {};
     }
-    return std::string(reinterpret_cast<const char*>(set->bytes), static_cast<std::size_t>(set->size));
+    const auto size = static_cast<std::size_t>(set->size);
+    if (size > max_icon_bytes || size > block_size(set) - head) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(set->bytes), size);
+}
+
+std::set<void*> slot_blocks(const PluginDescriptor& d) {
+    std::set<void*> blocks{d.plugin_name, d.plugin_icon, d.plugin_text1, d.plugin_text2};
+    blocks.erase(nullptr);
+    return blocks;
+}
+
+// Frees the blocks of `before` that no slot holds any more.
+void free_replaced_blocks(const PluginDescriptor& before, const PluginDescriptor& after) {
+    const std::set<void*> kept = slot_blocks(after);
+    for (void* block : slot_blocks(before)) {
+        if (kept.count(block) == 0) {
+            std::free(block);
+        }
+    }
 }
 
 std::string plugin_path(const std::string& folder, const std::string& file) {
     return folder + "/" + file;
 }
 
-bool ends_with(const std::string& name, const std::string& suffix) {
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+// The file search of Windows matches names without regard to letter case.
+bool has_plugin_suffix(const std::string& name) {
+    const std::string_view suffix = plugin_suffix;
+    return name.size() >= suffix.size() && text_lower(name.substr(name.size() - suffix.size())) == suffix;
 }
 
 } // namespace
@@ -98,7 +131,7 @@ std::vector<std::string> find_plugin_files(const std::string& folder) {
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
         struct stat info {};
-        if (ends_with(name, plugin_suffix) && stat(plugin_path(folder, name).c_str(), &info) == 0 &&
+        if (has_plugin_suffix(name) && stat(plugin_path(folder, name).c_str(), &info) == 0 &&
             S_ISREG(info.st_mode)) {
             names.push_back(name);
         }
@@ -114,23 +147,19 @@ std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std:
         return rows;
     }
     for (const auto& name : names) {
-        auto start_up = reinterpret_cast<PluginStartUp>(bind_export(plugin_path(folder, name), "_StartUp"));
+        auto start_up = reinterpret_cast<PluginStartUp>(dll_bind(plugin_path(folder, name), "_StartUp"));
         if (start_up == nullptr) {
             continue;
         }
+        const PluginDescriptor before = *record;
         PluginDescriptor* cell = record;
         start_up(&cell);
         const PluginDescriptor& d = *cell;
         rows.push_back({name, slot_text(d.plugin_name), slot_bytes(d.plugin_icon), slot_text(d.plugin_text1),
                         slot_text(d.plugin_text2)});
+        free_replaced_blocks(before, *record);
     }
-    // Each distinct block the slots hold at the end; blocks a later plugin replaced are the
-    // plugins' own affair, as they always were.
-    std::set<void*> blocks{record->plugin_name, record->plugin_icon, record->plugin_text1,
-                           record->plugin_text2};
-    for (void* block : blocks) {
-        std::free(block);
-    }
+    free_replaced_blocks(*record, PluginDescriptor{});
     std::free(record);
     return rows;
 }

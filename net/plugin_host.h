@@ -23,12 +23,14 @@ std::vector<std::string>& plugin_files();
 // "sub_user#provider_name#nickname#真" ("假" for a sub-account), GBK.
 std::string plugin_context_text(const LoginState& state);
 
-// The names of the regular files "*.lanxiu_main" in `folder`, in the order the directory lists them.
+// The names of the regular files "*.lanxiu_main" in `folder` (the extension in any letter case), in
+// the order the directory lists them.
 std::vector<std::string> find_plugin_files(const std::string& folder);
 
 // Loads each named library of `folder` (kept loaded, at most 20 at a time), calls its _StartUp with
 // the descriptor shared by the whole scan and returns the rows; a file that cannot be loaded or has
-// no _StartUp gives no row. The descriptor's blocks are freed at the end.
+// no _StartUp gives no row. A block of the descriptor is freed once no slot holds it: when a later
+// plugin replaces it, or at the end. Slots are read within the blocks that hold them.
 std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std::vector<std::string>& names);
 
 // Calls an export shaped like a window procedure; -1 when the library cannot be loaded or lacks it.

@@ -1,5 +1,6 @@
 #include "net/version_announcement.h"
 
+#include "core/text_ops.h"
 #include "net/http_request.h"
 #include "net/json_object.h"
 
@@ -14,9 +15,9 @@ std::string_view up_to_nul(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\0'));
 }
 
-std::string plain_get(const std::string& url) {
+std::string plain_get(const std::string& url, std::size_t max_body_bytes) {
     return http_request(url, 0, {}, std::nullopt, nullptr, {}, nullptr, false, {}, {}, true, true,
-                        kStartUpTimeouts);
+                        kStartUpTimeouts, max_body_bytes);
 }
 
 } // namespace
@@ -26,13 +27,21 @@ bool version_differs(std::string_view body, std::string_view stamp) {
 }
 
 std::string fetch_version_text(const std::string& url) {
-    return plain_get(url);
+    return plain_get(url, kVersionTextLimit);
 }
 
-Announcement read_announcement(std::string_view body, JsonObject& json) {
-    json.parse(up_to_nul(body));
+bool is_web_address(std::string_view link) {
+    const std::string scheme = text_lower(link.substr(0, 6));
+    return scheme.starts_with("http:") || scheme.starts_with("https:");
+}
+
+Announcement read_announcement(std::string_view announcement_json_text, JsonObject& json) {
+    json.parse(up_to_nul(announcement_json_text));
     Announcement result{json.get_text("name"), json.get_text("url")};
     json.clear();
+    if (!is_web_address(result.link)) {
+        result.link.clear();
+    }
     return result;
 }
 
@@ -42,7 +51,7 @@ JsonObject& announcement_json() {
 }
 
 Announcement fetch_announcement(const std::string& url) {
-    return read_announcement(plain_get(url), announcement_json());
+    return read_announcement(plain_get(url, kAnnouncementLimit), announcement_json());
 }
 
 } // namespace pc

@@ -10,8 +10,9 @@
 namespace pc {
 
 void check_version(ui::Window& login) {
-    const std::string body = fetch_version_text(app_settings().version_url);
-    if (!version_differs(body, login.text("版本号标签"))) {
+    const std::string version_text = fetch_version_text(app_settings().version_url);
+    const std::string build_stamp = login.text("版本号标签");
+    if (!version_differs(version_text, build_stamp)) {
         return;
     }
     if (ui::show_message(gbk("版本不一致，是否重新下载？"), ui::MessageButtons::yes_no) == ui::answer_yes) {

@@ -5,11 +5,25 @@
 #include "runtime/list_icons.h"
 #include "ui_fixture.h"
 
+#include <QMouseEvent>
+#include <QTreeView>
 #include <filesystem>
 
 using namespace pc;
 using pc::test::WindowTest;
 namespace fs = std::filesystem;
+
+namespace {
+
+void left_click(QWidget* target, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    }
+}
+
+} // namespace
 
 TEST_F(WindowTest, PluginsPageListsAndLaunchesPlugins) {
     DbConnection conn;
@@ -38,8 +52,19 @@ TEST_F(WindowTest, PluginsPageListsAndLaunchesPlugins) {
         EXPECT_TRUE(ui::list_row_has_picture(*main, "插件列表", 0));
         EXPECT_EQ(plugin_files(), std::vector<std::string>{"b.lanxiu_main"});
     }
-    main->list_select_row("插件列表", 0);
-    main->press("插件列表");
+    // A click on the row starts its plugin; a click below the rows starts nothing, also after one
+    // on the row.
+    auto* view = qobject_cast<QTreeView*>(main->control("插件列表"));
+    ASSERT_NE(view, nullptr);
+    main->widget()->show();
+    const QPoint on_row = view->visualRect(view->model()->index(0, 1)).center();
+    const QPoint below_rows(on_row.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(below_rows).isValid());
+    left_click(view->viewport(), below_rows);
+    EXPECT_EQ(pc::testing::read_whole_file(log), "");
+    left_click(view->viewport(), on_row);
+    EXPECT_EQ(pc::testing::read_whole_file(log), "0 0 0|#P##" + gbk("真") + "\n");
+    left_click(view->viewport(), below_rows);
     EXPECT_EQ(pc::testing::read_whole_file(log), "0 0 0|#P##" + gbk("真") + "\n");
 
     unsetenv("PC_PLUGIN_LOG");

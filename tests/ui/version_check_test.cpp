@@ -1,5 +1,7 @@
 #include "core/console_windows.h"
 #include "core/gbk_text.h"
+#include "core/settings.h"
+#include "net/http_url.h"
 #include "ui_fixture.h"
 
 using namespace pc;
@@ -29,6 +31,16 @@ TEST_F(WindowTest, DifferingVersionAsksAndEndsOnYes) {
     }
     EXPECT_EQ(opened_urls, std::vector<std::string>(3, "https://download.example/"));
     EXPECT_EQ(program_ends, 3);
+}
+
+TEST_F(WindowTest, BuiltInDownloadPageIsTheSitesRoot) {
+    app_settings().download_page_url = Settings{}.download_page_url;
+    served_version = "other";
+    answers = {ui::answer_yes};
+    create_login_window();
+    ASSERT_EQ(opened_urls.size(), 1u);
+    EXPECT_TRUE(url_is_https(opened_urls[0]));
+    EXPECT_EQ(url_path(opened_urls[0]), "/");
 }
 
 TEST_F(WindowTest, NoKeepsTheLoginUsable) {
@@ -82,7 +94,8 @@ TEST_F(AnnouncementTest, ShowsNameAndLink) {
 
 TEST_F(AnnouncementTest, MissingOrBrokenAnnouncementsLeaveItEmpty) {
     PC_USE_TEST_DATABASE(conn);
-    const std::string bodies[] = {"{\"name\":\"A\"}", "{}", "not json", ""};
+    const std::string bodies[] = {"{\"name\":\"A\"}", "{\"name\":\"A\",\"url\":\"file:///etc/passwd\"}", "{}",
+                                  "not json", ""};
     for (const auto& body : bodies) {
         served_announcement = body;
         ui::Window* main = open_main();

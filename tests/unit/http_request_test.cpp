@@ -6,6 +6,7 @@
 
 using namespace pc;
 using pc::testing::http_response;
+using pc::testing::HttpConnection;
 using pc::testing::LocalHttpServer;
 
 namespace {
@@ -65,6 +66,7 @@ TEST(HttpRequest, AddressForms) {
         {"127.0.0.1:" + port + "/x", "GET /x HTTP/1.1"},
         {"http://127.0.0.1:" + port, "GET / HTTP/1.1"},
         {"http://127.0.0.1:" + port + "/a b", "GET /a%20b HTTP/1.1"},
+        {"http://127.0.0.1:" + port + "/p?q=1#part", "GET /p?q=1#part HTTP/1.1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(http_request(c.url), "ok") << c.url;
@@ -84,8 +86,23 @@ TEST(HttpRequest, CallerHeadersAreNormalisedAndSentInOrder) {
                                     std::to_string(server.port()) +
                                     "\r\n"
                                     "X-Token: 1\r\n"
-                                    "X-B:\r\n"
+                                    "X-B: \r\n"
                                     "User-Agent: Foo");
+}
+
+TEST(HttpRequest, EmptyHeaderValuesKeepTheirSpace) {
+    LocalHttpServer server({http_response("200 OK", "", "")});
+    http_request(server.url(), 0, "", std::nullopt, nullptr,
+                 "x-a: 1: 2\r\nx-b: 3: 4\r\nuser-agent: Foo\r\nx-c: 5: 6", nullptr, false, "", "", true,
+                 false);
+    EXPECT_EQ(head_of(server.last_request()), "GET / HTTP/1.1\r\n"
+                                              "Host: 127.0.0.1:" +
+                                                  std::to_string(server.port()) +
+                                                  "\r\n"
+                                                  "X-A: \r\n"
+                                                  "X-B: \r\n"
+                                                  "User-Agent: Foo\r\n"
+                                                  "X-C: ");
 }
 
 TEST(HttpRequest, UserAgentFromCallerHeaders) {
@@ -117,8 +134,8 @@ TEST(HttpRequest, LargeBodyBytesGoWithoutExpect) {
 
 TEST(HttpRequest, OtherMethodsSendTheBodyWithoutAFormType) {
     LocalHttpServer server({http_response("200 OK", "", "")});
-    const std::pair<int, std::string> methods[] = {
-        {3, "PUT"}, {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"}, {7, "CONNECT"}};
+    const std::pair<int, std::string> methods[] = {{2, "HEAD"},   {3, "PUT"},   {4, "OPTIONS"},
+                                                   {5, "DELETE"}, {6, "TRACE"}, {7, "CONNECT"}};
     for (const auto& [method, name] : methods) {
         http_request(server.url("/m"), method, "k=v");
         const std::string request = server.last_request();
@@ -212,6 +229,81 @@ TEST(HttpRequest, NoRedirectReturnsTheRedirectItself) {
     EXPECT_EQ(follows.requests()[1].substr(0, 15), "GET /next HTTP/");
 }
 
+TEST(HttpRequest, RedirectsKeepOrDropTheMethodAndBody) {
+    struct Case {
+        int method;
+        std::string status;
+        std::string next_method;
+        bool keeps_body;
+    } cases[] = {
+        {1, "301 Moved Permanently", "GET", false},
+        {1, "302 Found", "GET", false},
+        {1, "303 See Other", "GET", false},
+        {1, "307 Temporary Redirect", "POST", true},
+        {1, "308 Permanent Redirect", "POST", true},
+        {3, "301 Moved Permanently", "PUT", true},
+        {5, "302 Found", "DELETE", true},
+        {3, "303 See Other", "GET", false},
+        {2, "303 See Other", "HEAD", false},
+        {0, "303 See Other", "GET", false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.method) + " " + c.status;
+        LocalHttpServer server({http_response(c.status, "Location: /next\r\n", "moved"),
+                                http_response("200 OK", "", "arrived")});
+        const std::string body = http_request(server.url("/start"), c.method, "a=1", std::nullopt, nullptr,
+                                              "X-Kept: 1\r\nContent-Type: text/plain");
+        EXPECT_EQ(body, c.next_method == "HEAD" ? "" : "arrived") << name;
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u) << name;
+        const std::string& next = requests[1];
+        EXPECT_EQ(next.substr(0, next.find("\r\n")), c.next_method + " /next HTTP/1.1") << name;
+        EXPECT_EQ(body_of(next), c.keeps_body ? "a=1" : "") << name;
+        EXPECT_EQ(has_line(next, "Content-Length: 3"), c.keeps_body) << name;
+        EXPECT_EQ(has_line(next, "Content-Type: text/plain"), c.keeps_body) << name;
+        EXPECT_TRUE(has_line(next, "X-Kept: 1")) << name;
+    }
+}
+
+TEST(HttpRequest, RedirectLoopReturnsTheLastResponse) {
+    int answered = 0;
+    LocalHttpServer server([&answered](const std::string&) {
+        ++answered;
+        return http_response("302 Found", "Location: /loop\r\n", "hop " + std::to_string(answered));
+    });
+    std::string headers_back;
+    EXPECT_EQ(http_request(server.url("/loop"), 0, "", std::nullopt, nullptr, "", &headers_back), "hop 11");
+    EXPECT_EQ(server.requests().size(), 11u);
+    EXPECT_EQ(headers_back.substr(0, 20), "HTTP/1.1 302 Found\r\n");
+}
+
+TEST(HttpRequest, BodiesOverTheLimitAreFailures) {
+    const std::string within(1000, 'x');
+    const std::string over(1001, 'x');
+    const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    struct Case {
+        std::string name;
+        std::string reply;
+        std::string body;
+    } cases[] = {
+        {"at the limit", http_response("200 OK", "", within), within},
+        {"announced over it", http_response("200 OK", "", over), ""},
+        {"error page over it", http_response("500 Internal Server Error", "", over), ""},
+        {"chunked over it", head + "Transfer-Encoding: chunked\r\n\r\n3e9\r\n" + over + "\r\n0\r\n\r\n", ""},
+        {"unannounced over it", head + "\r\n" + over, ""},
+        {"a redirect over it", http_response("302 Found", "Location: /x\r\n", over), ""},
+    };
+    for (const auto& c : cases) {
+        LocalHttpServer server({c.reply, http_response("200 OK", "", "redirected")});
+        std::string headers_back;
+        EXPECT_EQ(http_request(server.url(), 0, "", std::nullopt, nullptr, "", &headers_back, false, "", "",
+                               true, true, {}, 1000),
+                  c.body)
+            << c.name;
+        EXPECT_EQ(headers_back == std::string(5000, ' '), c.body.empty()) << c.name;
+    }
+}
+
 TEST(HttpRequest, ErrorPagesAreBodiesLikeAnyOther) {
     LocalHttpServer server({http_response("404 Not Found", "", "<h1>404</h1>")});
     EXPECT_EQ(http_request(server.url("/missing")), "<h1>404</h1>");
@@ -228,6 +320,43 @@ TEST(HttpRequest, DeadHostGivesNothing) {
     EXPECT_EQ(http_request("http://bad?x=1"), "");
 }
 
+TEST(HttpRequest, TimeLimitIsForSilenceNotForASlowRate) {
+    // Three bytes 1.2 s apart: slower than a byte a second, but never silent for 2 s.
+    LocalHttpServer slow([](const std::string&, const HttpConnection& connection) {
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\na");
+        connection.pause(1200);
+        connection.send("b");
+        connection.pause(1200);
+        connection.send("c");
+    });
+    EXPECT_EQ(http_request(slow.url(), 0, "", std::nullopt, nullptr, "", nullptr, false, "", "", true, true,
+                           HttpTimeouts{2, 2, 0}),
+              "abc");
+
+    // Silent halfway through the body: a failure, not the part that came.
+    LocalHttpServer stalls([](const std::string&, const HttpConnection& connection) {
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nab");
+        connection.hang();
+    });
+    std::string headers_back;
+    EXPECT_EQ(http_request(stalls.url(), 0, "", std::nullopt, nullptr, "", &headers_back, false, "", "", true,
+                           true, HttpTimeouts{1, 1, 0}),
+              "");
+    EXPECT_EQ(headers_back, std::string(5000, ' '));
+}
+
+TEST(HttpRequest, TotalTimeLimitCoversTheRedirects) {
+    // Each answer comes after 400 ms and redirects again: the whole call ends with the limit.
+    LocalHttpServer server([](const std::string&, const HttpConnection& connection) {
+        connection.pause(400);
+        connection.send(http_response("302 Found", "Location: /again\r\n", "moved"));
+    });
+    EXPECT_EQ(http_request(server.url(), 0, "", std::nullopt, nullptr, "", nullptr, false, "", "", true, true,
+                           HttpTimeouts{1, 1, 1}),
+              "");
+    EXPECT_LE(server.requests().size(), 3u);
+}
+
 TEST(HttpRequest, SilentHostIsGivenUpAfterTheTimeLimit) {
     LocalHttpServer server({}, true);
     std::string headers_back;
@@ -240,11 +369,26 @@ TEST(HttpRequest, SilentHostIsGivenUpAfterTheTimeLimit) {
 TEST(HttpRequest, ProxyCarriesTheRequest) {
     LocalHttpServer proxy({http_response("200 OK", "", "via proxy")});
     const std::string proxy_address = "127.0.0.1:" + std::to_string(proxy.port());
-    EXPECT_EQ(http_request("http://never.invalid/x?y=1", 0, "", std::nullopt, nullptr, "", nullptr, false, "",
-                           proxy_address),
+    EXPECT_EQ(http_request("http://never.invalid/x?y=1#f", 0, "", std::nullopt, nullptr, "", nullptr, false,
+                           "", proxy_address),
               "via proxy");
     const std::string request = proxy.last_request();
-    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET http://never.invalid/x?y=1 HTTP/1.1");
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET http://never.invalid/x?y=1#f HTTP/1.1");
+
+    // An https address goes through the proxy too, tunnelled.
+    LocalHttpServer tunnel({"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"});
+    http_request("https://never.invalid/x", 0, "", std::nullopt, nullptr, "", nullptr, false, "",
+                 "127.0.0.1:" + std::to_string(tunnel.port()));
+    EXPECT_EQ(tunnel.last_request().substr(0, 35), "CONNECT never.invalid:443 HTTP/1.1\r");
+}
+
+TEST(HttpRequest, ProxyOfAPlainAddressCarriesHttpOnly) {
+    // Redirected to https, the request leaves the proxy behind.
+    const std::string secure = "https://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/s";
+    LocalHttpServer proxy({http_response("302 Found", "Location: " + secure + "\r\n", "moved")});
+    http_request("http://never.invalid/a", 0, "", std::nullopt, nullptr, "", nullptr, false, "",
+                 "127.0.0.1:" + std::to_string(proxy.port()));
+    EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
 TEST(HttpRequest, DirectMeansDirectWhateverTheEnvironmentSays) {

@@ -289,4 +289,97 @@ TEST(JsonObject, CopiesShareTheValue) {
     JsonObject shared = other.copy();
     EXPECT_TRUE(shared.parse(R"({"new":1})"));
     EXPECT_EQ(other.to_json(), R"({"a":1,"b":"x"})");
+
+    // So does start_engine, with an empty object; and it brings a destroyed object back.
+    JsonObject restarted = other.copy();
+    restarted.start_engine();
+    EXPECT_EQ(restarted.to_json(), "{}");
+    EXPECT_EQ(other.to_json(), R"({"a":1,"b":"x"})");
+    json.start_engine();
+    EXPECT_TRUE(json.parse(R"({"a":1})"));
+}
+
+namespace {
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+std::string nested_arrays(std::size_t depth) {
+    return repeated("[", depth) + repeated("]", depth);
+}
+
+std::string nested_objects(std::size_t depth) {
+    return repeated("{\"a\":", depth) + "1" + repeated("}", depth);
+}
+
+} // namespace
+
+TEST(JsonObject, NestingDepthIsBounded) {
+    struct Case {
+        std::string name;
+        std::string text;
+        bool result;
+        int members;
+        std::string first; // path of the first member
+    } cases[] = {
+        {"100000 unclosed [", repeated("[", 100000), false, 0, ""},
+        {"100000 nested arrays", nested_arrays(100000), false, 0, ""},
+        {"100000 nested objects", nested_objects(100000), false, 0, ""},
+        {"arrays one past the limit", nested_arrays(kMaxJsonDepth + 1), false, 0, ""},
+        {"objects one past the limit", nested_objects(kMaxJsonDepth + 1), false, 0, ""},
+        {"arrays at the limit", nested_arrays(kMaxJsonDepth), true, 1, "[0]"},
+        {"objects at the limit", nested_objects(kMaxJsonDepth), true, 1, "a"},
+        {"brackets inside a string", "[\"\\\"" + repeated("[{", 100000) + "\"]", true, 1, "[0]"},
+        {"wide array", "[" + repeated("[0],", 100000) + "0]", true, 100001, "[0]"},
+        {"wide object", "{" + repeated("\"k\":[[]],", 100000) + "\"z\":1}", true, 2, "k"},
+    };
+    for (const auto& c : cases) {
+        JsonObject json;
+        EXPECT_EQ(json.parse(c.text), c.result) << c.name;
+        EXPECT_EQ(json.member_count(), c.members) << c.name;
+        if (c.result) {
+            // Written out, copied and read back whole.
+            const std::string text = json.to_json();
+            EXPECT_NE(text.find(json.get_object(c.first).to_json()), std::string::npos) << c.name;
+            JsonObject again;
+            EXPECT_TRUE(again.parse(text)) << c.name;
+            EXPECT_EQ(again.to_json(), text) << c.name;
+        } else {
+            EXPECT_EQ(json.to_json(), "null") << c.name;
+        }
+    }
+}
+
+TEST(JsonObject, ChangesCannotNestPastTheLimit) {
+    // Each round nests the whole value one level deeper, until the limit stops it.
+    JsonObject json;
+    for (std::size_t round = 0; round < kMaxJsonDepth + 10; ++round) {
+        json.set_raw("a", json.to_json());
+    }
+    const std::string deepest = json.to_json();
+    EXPECT_EQ(deepest, repeated("{\"a\":", kMaxJsonDepth - 1) + "{}" + repeated("}", kMaxJsonDepth - 1));
+    const std::string path = repeated("a.", kMaxJsonDepth - 2) + "a";
+    EXPECT_EQ(json.type_of(path), JsonObject::kObject);
+    EXPECT_EQ(json.get_text(path, true), "{}");
+
+    // Every way of putting a container at the bottom is refused; a plain text still fits.
+    json.set_text(path + ".b", "", true);
+    json.set_raw(path + ".b", "[]");
+    json.push("[]", path + ".b", true);
+    json.push("[]", path, true);
+    EXPECT_EQ(json.to_json(), deepest);
+    json.set_text(path + ".b", "x");
+    EXPECT_EQ(json.get_text(path + ".b"), "x");
+
+    // The whole deepest value goes through a copy and back.
+    JsonObject copy = json.get_object("a");
+    EXPECT_EQ(copy.type_of(repeated("a.", kMaxJsonDepth - 3) + "a"), JsonObject::kObject);
+    json.set_value(json.to_json(), true);
+    EXPECT_EQ(json.get_text(path + ".b"), "x");
 }

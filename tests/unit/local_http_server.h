@@ -3,6 +3,7 @@
 // and answers each connection with the next canned response (the last one repeats).
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
@@ -35,6 +36,23 @@ inline int closed_port() {
     return ntohs(addr.sin_port);
 }
 
+class LocalHttpServer;
+
+// One accepted connection, for replies that come in pieces or stop halfway.
+class HttpConnection {
+  public:
+    HttpConnection(const LocalHttpServer& server, int fd) : server_(server), fd_(fd) {}
+    void send(const std::string& bytes) const { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Waits, returning early when the server stops.
+    inline void pause(int milliseconds) const;
+    // Waits until the server stops, like a host that hangs.
+    void hang() const { pause(-1); }
+
+  private:
+    const LocalHttpServer& server_;
+    int fd_;
+};
+
 class LocalHttpServer {
   public:
     // `silent`: read requests but never answer, like a host that hangs.
@@ -45,6 +63,11 @@ class LocalHttpServer {
     // Answers each request with what `respond` makes of its raw bytes.
     explicit LocalHttpServer(std::function<std::string(const std::string& request)> respond)
         : respond_(std::move(respond)), silent_(false) {
+        start();
+    }
+    // Answers each request through `converse`, which writes to the connection as it likes.
+    explicit LocalHttpServer(std::function<void(const std::string& request, const HttpConnection&)> converse)
+        : converse_(std::move(converse)), silent_(false) {
         start();
     }
     ~LocalHttpServer() {
@@ -68,6 +91,8 @@ class LocalHttpServer {
         std::lock_guard guard(lock_);
         return requests_.empty() ? std::string() : requests_.back();
     }
+
+    bool stopping() const { return stop_; }
 
   private:
     void start() {
@@ -137,6 +162,8 @@ class LocalHttpServer {
             }
             if (silent_) {
                 wait_readable(-1);
+            } else if (converse_) {
+                converse_(request, HttpConnection(*this, fd));
             } else if (respond_) {
                 std::string reply = respond_(request);
                 ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -152,6 +179,7 @@ class LocalHttpServer {
 
     std::vector<std::string> responses_;
     std::function<std::string(const std::string&)> respond_;
+    std::function<void(const std::string&, const HttpConnection&)> converse_;
     bool silent_;
     int listen_fd_ = -1;
     int port_ = 0;
@@ -160,5 +188,12 @@ class LocalHttpServer {
     std::vector<std::string> requests_;
     std::thread thread_;
 };
+
+void HttpConnection::pause(int milliseconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!server_.stopping() && (milliseconds < 0 || std::chrono::steady_clock::now() < end)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 } // namespace pc::testing

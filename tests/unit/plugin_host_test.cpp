@@ -22,7 +22,9 @@ class PluginHostTest : public ::testing::Test {
         fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "no_startup.lanxiu_main", folder.path / "a.lanxiu_main");
         fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "full.lanxiu_main", folder.path / "b.lanxiu_main");
         fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "name_only.lanxiu_main", folder.path / "c.lanxiu_main");
+        fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "oversized.lanxiu_main", folder.path / "D.Lanxiu_Main");
         fs::create_directory(folder.path / "y.lanxiu_main");
+        write_whole_file(folder.path / "e.lanxiu_main.bak", "not a plugin");
         write_whole_file(folder.path / "notes.txt", "not a plugin");
     }
 };
@@ -44,7 +46,8 @@ TEST(PluginContext, TextPerAccountKind) {
 TEST_F(PluginHostTest, FindsRegularPluginFilesOnly) {
     std::vector<std::string> names = find_plugin_files(folder.folder());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.lanxiu_main", "b.lanxiu_main", "c.lanxiu_main"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"D.Lanxiu_Main", "a.lanxiu_main", "b.lanxiu_main", "c.lanxiu_main"}));
     EXPECT_TRUE(find_plugin_files(folder.file("missing")).empty());
 }
 
@@ -67,6 +70,18 @@ TEST_F(PluginHostTest, SharedDescriptorCarriesUnwrittenSlotsOver) {
     rows = scan_plugin_files(folder.folder(), {"b.lanxiu_main"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text2, "1.0 call 2");
+    release_plugin_libraries();
+}
+
+TEST_F(PluginHostTest, SlotsAreReadWithinTheirBlocks) {
+    // D claims a 2 GB icon in a 16-byte block and leaves its description without a NUL.
+    std::vector<PluginEntry> rows = scan_plugin_files(folder.folder(), {"b.lanxiu_main", "D.Lanxiu_Main"});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].name, "oversized");
+    EXPECT_EQ(rows[1].icon, "");
+    EXPECT_EQ(rows[1].text1.substr(0, 4), "desc");
+    EXPECT_LT(rows[1].text1.size(), 64u);
+    EXPECT_EQ(rows[1].text2, rows[0].text2);
     release_plugin_libraries();
 }
 

@@ -46,7 +46,7 @@ TEST(Announcement, ReadsNameAndUrl) {
         std::string caption;
         std::string link;
     } cases[] = {
-        {R"({"name":"A","url":"B"})", "A", "B"},
+        {R"({"name":"A","url":"http://b/"})", "A", "http://b/"},
         {R"({"name":"A"})", "A", ""},
         {"{}", "", ""},
         {"", "", ""},
@@ -62,6 +62,54 @@ TEST(Announcement, ReadsNameAndUrl) {
         EXPECT_EQ(a.caption, c.caption) << c.body;
         EXPECT_EQ(a.link, c.link) << c.body;
         EXPECT_EQ(json.to_json(), "{}");
+    }
+}
+
+TEST(Announcement, LinkOpensWebAddressesOnly) {
+    struct Case {
+        std::string url;
+        bool kept;
+    } cases[] = {
+        {"http://www.example.com/n/1", true},
+        {"HTTPS://www.example.com/", true},
+        {"http:relative", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://host/x", false},
+        {" http://x/", false},
+        {"B", false},
+        {"", false},
+    };
+    JsonObject json;
+    for (const auto& c : cases) {
+        Announcement a = read_announcement(R"({"name":"A","url":")" + c.url + "\"}", json);
+        EXPECT_EQ(a.caption, "A");
+        EXPECT_EQ(a.link, c.kept ? c.url : "") << c.url;
+    }
+}
+
+TEST(StartUpFetches, BodiesOverTheirLimitsCountAsFailed) {
+    const std::string stamp = "201808011249";
+    const std::string announcement = R"({"name":"A","url":"http://x/"})";
+    struct Case {
+        std::string name;
+        std::string body;
+        bool kept;
+    } cases[] = {
+        {"version at its limit", stamp + std::string(kVersionTextLimit - stamp.size(), ' '), true},
+        {"version over it", stamp + std::string(kVersionTextLimit - stamp.size() + 1, ' '), false},
+        {"announcement at its limit",
+         announcement + std::string(kAnnouncementLimit - announcement.size(), ' '), true},
+        {"announcement over it",
+         announcement + std::string(kAnnouncementLimit - announcement.size() + 1, ' '), false},
+    };
+    for (const auto& c : cases) {
+        LocalHttpServer server({http_response("200 OK", "", c.body)});
+        if (c.name.starts_with("version")) {
+            EXPECT_EQ(fetch_version_text(server.url("/fuwu.php")), c.kept ? c.body : "") << c.name;
+        } else {
+            EXPECT_EQ(fetch_announcement(server.url("/q_pay/gg.php")).caption, c.kept ? "A" : "") << c.name;
+        }
     }
 }
 
