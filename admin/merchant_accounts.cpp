@@ -1,5 +1,6 @@
 #include "admin/merchant_accounts.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/picture_format.h"
 
@@ -103,12 +104,21 @@ bool login_taken(const DbConnection& conn, const std::string& login) {
 }
 
 bool add_merchant(const DbConnection& conn, const LoginState& state, const NewMerchant& m) {
+    // REPLACE INTO removes whatever row holds the shop id first: never one outside the account's own,
+    // and never by the empty id, which names no merchant.
+    if (m.shopid.empty() || !shop_id_free_for(conn, state, m.shopid)) {
+        return false;
+    }
     return db_execute(conn, merchant_add_statement(conn, state, m));
 }
 
-HuabeiSettings load_huabei_settings(const DbConnection& conn, const std::string& shopid) {
-    const auto lookups = huabei_lookup_statements(conn, shopid);
+HuabeiSettings load_huabei_settings(const DbConnection& conn, const LoginState& state,
+                                    const std::string& shopid) {
     HuabeiSettings settings;
+    if (!owns_merchant(conn, state, shopid)) {
+        return settings;
+    }
+    const auto lookups = huabei_lookup_statements(conn, shopid);
     settings.huabei_on = first_text(conn, lookups[0], "huabei") == "1";
     settings.merchant_bears_fee = first_text(conn, lookups[1], "shouxufei") == "1";
     if (db_execute(conn, lookups[2])) {
@@ -126,8 +136,13 @@ HuabeiSettings load_huabei_settings(const DbConnection& conn, const std::string&
     return settings;
 }
 
-bool update_huabei(const DbConnection& conn, const std::string& shopid, const HuabeiChoices& choices,
-                   std::string& error) {
+bool update_huabei(const DbConnection& conn, const LoginState& state, const std::string& shopid,
+                   const HuabeiChoices& choices, std::string& error) {
+    // The shop id box can be edited: only one of the account's own merchants is written.
+    if (!owns_merchant(conn, state, shopid)) {
+        error = gbk("此商户ID不属于当前账号");
+        return false;
+    }
     const auto updates = huabei_update_statements(conn, shopid, choices);
     bool all_ok = true;
     for (const std::string& update : updates) {

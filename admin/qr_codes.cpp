@@ -23,10 +23,13 @@ std::string qr_merchant_statement(const DbConnection& conn, const std::string& p
     return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
 }
 
-std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
-                                                       const std::string& provider_name,
-                                                       const std::optional<std::string>& fragment) {
+std::optional<std::vector<std::vector<std::string>>>
+qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
+                 const std::optional<std::string>& fragment) {
     RecordSet rs = db_query(conn, qr_merchant_statement(conn, provider_name, fragment));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::vector<std::vector<std::string>> rows;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::vector<std::string> cells(2);
@@ -55,9 +58,9 @@ std::string qr_image_address(const std::string& qr_service_url, const std::strin
     return qr_service_url + "?w=20&text=" + payment_page_url + "?id=" + shopid;
 }
 
-std::string fetch_qr_image(const std::string& address) {
-    return http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
-                        true, qr_timeouts);
+QrImageFile qr_image_request(const std::string& address) {
+    return {http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
+                         true, qr_timeouts)};
 }
 
 std::string qr_file_path(const std::string& chosen_path) {
@@ -73,12 +76,12 @@ std::string qr_file_path(const std::string& chosen_path) {
     return path + extension;
 }
 
-bool write_qr_file(const std::string& path, const std::string& bytes) {
+bool write_qr_file(const std::string& path, const QrImageFile& image) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.write(image.bytes.data(), static_cast<std::streamsize>(image.bytes.size()));
     return static_cast<bool>(file);
 }
 

@@ -14,10 +14,11 @@ namespace pc {
 std::string qr_merchant_statement(const DbConnection& conn, const std::string& provider_name,
                                   const std::optional<std::string>& fragment);
 
-// shopid and shopname of each merchant the statement lists, in the server's order.
-std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
-                                                       const std::string& provider_name,
-                                                       const std::optional<std::string>& fragment);
+// shopid and shopname of each merchant the statement lists, in the server's order; none when the
+// query fails.
+std::optional<std::vector<std::vector<std::string>>>
+qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
+                 const std::optional<std::string>& fragment);
 
 // The configuration row's shopid for the merchant; "" when it has no configuration row.
 std::string configured_shopid(const DbConnection& conn, const std::string& shopid);
@@ -27,14 +28,20 @@ std::string configured_shopid(const DbConnection& conn, const std::string& shopi
 std::string qr_image_address(const std::string& qr_service_url, const std::string& payment_page_url,
                              const std::string& shopid);
 
-// One GET of the image; its body bytes, empty when the request fails.
-std::string fetch_qr_image(const std::string& address);
+// The PNG image of a merchant's payment QR code, as the QR service sends it: written to the chosen
+// file unchanged (no header, no conversion).
+struct QrImageFile {
+    std::string bytes;
+};
+
+// One GET of the image at the address; empty bytes when the request fails.
+QrImageFile qr_image_request(const std::string& address);
 
 // The file to write for a chosen path: "" stays "" (nothing is written); otherwise a final ".png"
 // (byte for byte, case included) is taken off and ".png" appended.
 std::string qr_file_path(const std::string& chosen_path);
 
-// Writes the bytes unchanged, creating or replacing the file. False when it cannot be written.
-bool write_qr_file(const std::string& path, const std::string& bytes);
+// Writes the image's bytes unchanged, creating or replacing the file. False when it cannot be written.
+bool write_qr_file(const std::string& path, const QrImageFile& image);
 
 } // namespace pc

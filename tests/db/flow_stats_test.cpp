@@ -104,12 +104,14 @@ TEST_F(FlowStatsTest, StatementsAsTheServerIsAsked) {
                   "'支付宝") +
                   tail);
     EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '2018080158203947'");
-    EXPECT_EQ(s[2], gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 2018080158203947 AND Payclass = "
-                        "'支付宝") +
-                        tail);
-    EXPECT_EQ(s[3], gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 2018080158203947 AND Payclass = "
-                        "'微信支付") +
-                        tail);
+    EXPECT_EQ(s[2],
+              gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'支付宝") +
+                  tail);
+    EXPECT_EQ(s[3],
+              gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'微信支付") +
+                  tail);
     EXPECT_EQ(
         s[4],
         gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE  Shopid = '2018080158203947' AND (Payclass = "
@@ -233,3 +235,14 @@ TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {
 }
 
 } // namespace
+
+// Shop ids are compared as texts: as a number, 0 equals every id that does not start with a digit
+// and 00, so their fees would be summed in.
+TEST_F(FlowStatsTest, FeeSumsOfADigitShopIdTakeOnlyItsOwnRows) {
+    pay("0", "支付宝", "10", from, "已支付", "1");
+    pay("abc", "支付宝", "10", from, "已支付", "20");
+    pay("00", "支付宝", "10", from, "已支付", "300");
+    pay(shop_a, "支付宝", "10", from, "已支付", "4000");
+    EXPECT_EQ(scalar(flow_row_statements(conn, "0", from, to, "", "")[2]), "1.00");
+    EXPECT_EQ(scalar(flow_row_statements(conn, shop_a, from, to, "", "")[2]), "4000.00");
+}

@@ -100,6 +100,7 @@ TEST_F(MerchantWindowTest, AddWritesTheMerchantAndReloadsThePage) {
 TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
+    login_state().flags.is_shanghu = 1;
     ui::Window* window = add_window();
     window->set_text("shopid_编辑框", "S1");
     window->set_text("user", "subs");

@@ -93,10 +93,13 @@ TEST_F(MerchantsPageTest, ReloadListsTheAccountsMerchantsWithNoneCurrent) {
     EXPECT_EQ(items(), (std::vector<std::string>{gbk("一号店"), "b_shop"}));
     EXPECT_EQ(page->combo_index("组合框2"), -1);
 
+    // A sub-account with the merchants page open: its provider's merchants assigned to it, not the
+    // merchant another provider gave to a sub-account of the same name.
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
+    login_state().flags.is_shanghu = 1;
     show_merchants_page(*page); // the page form alone has no tab control: only the reload shows
-    EXPECT_EQ(items(), (std::vector<std::string>{"b_shop", "c_shop"}));
+    EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
 }
 
 TEST_F(MerchantsPageTest, ChoosingAMerchantShowsItsIdAndLogin) {
@@ -186,11 +189,12 @@ TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
     EXPECT_EQ(rows_of("A1"), "0000");
     EXPECT_EQ(rows_of("B2"), "1111");
     EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
-    // The deleted merchant stays chosen; deleting it again runs on nothing and succeeds.
+    // The deleted merchant stays chosen; it is no longer one of the account's merchants, so deleting
+    // it again runs nothing and asks for a choice.
     EXPECT_EQ(page->text("商户ID"), "A1");
     answers.push_back(ui::answer_yes);
     page->press("按钮6");
-    EXPECT_EQ(messages.back().text, gbk("当前商户清空删除成功！"));
+    EXPECT_EQ(messages.back().text, gbk("请先选择商户名称"));
     EXPECT_EQ(rows_of("B2"), "1111");
 }
 
