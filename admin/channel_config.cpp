@@ -200,9 +200,12 @@ std::optional<std::vector<std::string>> config_merchant_names(const DbConnection
     return names;
 }
 
-std::string config_store_shopid(const DbConnection& conn, const LoginState& state,
-                                const std::string& shopname) {
+std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopname) {
     RecordSet rs = db_query(conn, config_shopid_statement(conn, state, shopname));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::string shopid;
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", shopid);

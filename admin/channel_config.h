@@ -72,9 +72,10 @@ std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbC
 // the query fails.
 std::optional<std::vector<std::string>> config_merchant_names(const DbConnection& conn,
                                                               const LoginState& state);
-// The shopid of the account's first merchant with this store name; "" when there is none.
-std::string config_store_shopid(const DbConnection& conn, const LoginState& state,
-                                const std::string& shopname);
+// The shopid of the account's first merchant with this store name; "" when there is none, none when
+// the query fails.
+std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopname);
 bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname);
 // Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,

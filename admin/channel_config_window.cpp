@@ -35,11 +35,19 @@ void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_select(store_combo, -1);
 }
 
+// The account's merchant of that store name, "" when there is none; a failed lookup is told.
+std::string store_shopid(const DbConnection& conn, const std::string& name) {
+    const std::optional<std::string> shopid = config_store_shopid(conn, login_state(), name);
+    if (!shopid) {
+        show_db_failure(conn);
+    }
+    return shopid.value_or("");
+}
+
 void select_config_store(ui::Window& window, const DbConnection& conn, int index) {
     const std::string name = window.combo_item(store_combo, index);
-    const std::string shopid = config_store_shopid(conn, login_state(), name);
     window.set_text("门店名称", name);
-    window.set_text("沁付通商户ID", shopid);
+    window.set_text("沁付通商户ID", store_shopid(conn, name));
 }
 
 ChannelConfigInput read_boxes(const ui::Window& window) {
@@ -143,7 +151,7 @@ void open_channel_config_for_edit(ui::Window& host) {
     const std::string name = host.list_view_item_text(list, row, 0);
     window->set_text("门店名称", name);
     // The shop id comes from the merchant table, not from the configuration row.
-    window->set_text("沁付通商户ID", config_store_shopid(*opened.conn, login_state(), name));
+    window->set_text("沁付通商户ID", store_shopid(*opened.conn, name));
     window->set_text("外部门店", host.list_view_item_text(list, row, 1));
     window->set_text("口碑门店", host.list_view_item_text(list, row, 2));
     window->set_text("支付宝授权码", host.list_view_item_text(list, row, 3));

@@ -61,17 +61,23 @@ std::optional<std::vector<std::string>> account_merchant_names(const DbConnectio
     return names;
 }
 
-MerchantIdentity find_merchant_by_name(const DbConnection& conn, const LoginState& state,
-                                       const std::string& shopname) {
+std::optional<MerchantIdentity> find_merchant_by_name(const DbConnection& conn, const LoginState& state,
+                                                      const std::string& shopname) {
     RecordSet rs = db_query(conn, merchant_by_name_statement(conn, state, shopname));
+    if (!rs) {
+        return std::nullopt;
+    }
     MerchantIdentity found{first_field(rs, "shopid"), first_field(rs, "user")};
     db_free_result(rs);
     return found;
 }
 
-std::string search_merchant_name(const DbConnection& conn, const LoginState& state,
-                                 const std::string& fragment) {
+std::optional<std::string> search_merchant_name(const DbConnection& conn, const LoginState& state,
+                                                const std::string& fragment) {
     RecordSet rs = db_query(conn, merchant_search_statement(conn, state, fragment));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::string name = first_field(rs, "shopname");
     db_free_result(rs);
     return name;
@@ -94,7 +100,12 @@ bool run_password_reset(const DbConnection& conn, const LoginState& state, const
 
 MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState& state,
                                       const std::string& shopid, std::string& failure) {
-    if (!owns_merchant(conn, state, shopid)) {
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        failure = db_failure_text(conn);
+        return MerchantDeletion::failed;
+    }
+    if (!*owned) {
         return MerchantDeletion::not_own;
     }
     const auto statements = merchant_delete_statements(conn, shopid);

@@ -39,14 +39,15 @@ struct MerchantIdentity {
     std::string user; // login name
 };
 
-// The first of the account's merchants named `shopname`; empty texts when there is none or the query
-// fails.
-MerchantIdentity find_merchant_by_name(const DbConnection& conn, const LoginState& state,
-                                       const std::string& shopname);
+// The first of the account's merchants named `shopname`; empty texts when there is none, none when
+// the query fails.
+std::optional<MerchantIdentity> find_merchant_by_name(const DbConnection& conn, const LoginState& state,
+                                                      const std::string& shopname);
 
-// The name of the first of the account's merchants found by `fragment`; "" when none.
-std::string search_merchant_name(const DbConnection& conn, const LoginState& state,
-                                 const std::string& fragment);
+// The name of the first of the account's merchants found by `fragment`; "" when none, none when the
+// query fails.
+std::optional<std::string> search_merchant_name(const DbConnection& conn, const LoginState& state,
+                                                const std::string& fragment);
 
 // The index of the last item equal to `name` byte for byte, or -1.
 int last_item_equal_to(const std::vector<std::string>& items, const std::string& name);
@@ -59,7 +60,8 @@ enum class MerchantDeletion { deleted, not_own, failed };
 
 // Runs the four deletes in one transaction, all or nothing, for one of the account's own merchants.
 // An id that is not the account's (another provider's, or the empty id, which would match rows of no
-// merchant) is refused before anything runs. On `failed`, `failure` holds what the user is told.
+// merchant) is refused before anything runs. On `failed` (the ownership lookup included), `failure`
+// holds what the user is told.
 MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState& state,
                                       const std::string& shopid, std::string& failure);
 

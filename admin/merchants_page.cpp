@@ -25,7 +25,12 @@ void select_merchant(ui::Window& host, int index) {
     SelectedMerchant& selected = selected_merchant();
     selected.selected_shopname = host.combo_item(merchant_combo, index);
     DbConnection conn = open_database();
-    const MerchantIdentity found = find_merchant_by_name(conn, login_state(), selected.selected_shopname);
+    const std::optional<MerchantIdentity> lookup =
+        find_merchant_by_name(conn, login_state(), selected.selected_shopname);
+    if (!lookup) {
+        show_db_failure(conn);
+    }
+    const MerchantIdentity found = lookup.value_or(MerchantIdentity{});
     selected.selected_shopid = found.shopid;
     host.set_text("商户ID", found.shopid);
     host.set_text("商户登录名", found.user);
@@ -38,12 +43,18 @@ void search_merchant(ui::Window& host) {
         return;
     }
     DbConnection conn = open_database();
-    const std::string name = search_merchant_name(conn, login_state(), host.text("商户搜索框"));
+    const std::optional<std::string> name =
+        search_merchant_name(conn, login_state(), host.text("商户搜索框"));
+    if (!name) {
+        show_db_failure(conn);
+        db_close(conn);
+        return;
+    }
     std::vector<std::string> items;
     for (int i = 0; i < host.combo_count(merchant_combo); ++i) {
         items.push_back(host.combo_item(merchant_combo, i));
     }
-    const int found = last_item_equal_to(items, name);
+    const int found = last_item_equal_to(items, *name);
     if (found >= 0) {
         host.combo_select(merchant_combo, found);
     }
@@ -61,13 +72,14 @@ void reset_merchant_password(ui::Window& host) {
     }
     DbConnection conn = open_database();
     const std::string& password = app_settings().merchant_default_password;
-    if (run_password_reset(conn, login_state(), selected.selected_shopname, password)) {
+    const bool reset = run_password_reset(conn, login_state(), selected.selected_shopname, password);
+    if (reset) {
         ui::show_message(password_reset_message(password));
     } else {
         show_db_failure(conn);
     }
     db_close(conn);
-    reload_merchant_combo(host);
+    reload_merchant_combo(host, !reset);
 }
 
 MerchantDeletion delete_merchant_data(std::string& failure) {
@@ -95,7 +107,8 @@ void delete_merchant(ui::Window& host) {
         return;
     }
     std::string failure;
-    switch (delete_merchant_data(failure)) {
+    const MerchantDeletion outcome = delete_merchant_data(failure);
+    switch (outcome) {
     case MerchantDeletion::deleted:
         ui::show_message(gbk("当前商户清空删除成功！"));
         break;
@@ -107,12 +120,12 @@ void delete_merchant(ui::Window& host) {
         show_db_failure(failure);
         break;
     }
-    reload_merchant_combo(host);
+    reload_merchant_combo(host, outcome == MerchantDeletion::failed);
 }
 
 } // namespace
 
-void reload_merchant_combo(ui::Window& host) {
+void reload_merchant_combo(ui::Window& host, bool failure_told) {
     DbConnection conn = open_database();
     const std::optional<std::vector<std::string>> names = account_merchant_names(conn, login_state());
     host.combo_clear(merchant_combo);
@@ -120,7 +133,7 @@ void reload_merchant_combo(ui::Window& host) {
         for (const std::string& name : *names) {
             host.combo_add(merchant_combo, name);
         }
-    } else {
+    } else if (!failure_told) {
         show_db_failure(conn);
     }
     db_close(conn);

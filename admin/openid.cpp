@@ -45,13 +45,16 @@ std::string store_openid_statement(const DbConnection& conn, const LoginState& s
                             shop_condition(conn, state, shopid));
 }
 
-std::string load_openid(const DbConnection& conn, const LoginState& state, int mode,
-                        const std::string& shopid) {
+std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, int mode,
+                                       const std::string& shopid) {
     std::string openid;
     if (shopid.empty()) {
         return openid;
     }
     RecordSet rs = db_query(conn, current_openid_statement(conn, state, mode, shopid));
+    if (!rs) {
+        return std::nullopt;
+    }
     if (db_row_count(rs) > 0) {
         db_read_field(rs, openid_column(mode), openid);
     }

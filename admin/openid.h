@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/login_state.h"
 
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -24,9 +25,10 @@ std::string current_openid_statement(const DbConnection& conn, const LoginState&
 std::string store_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
                                    const std::string& shopid, const std::string& openid);
 
-// The stored OPENID; "" when there is no row, it is NULL, or the shop id is empty.
-std::string load_openid(const DbConnection& conn, const LoginState& state, int mode,
-                        const std::string& shopid);
+// The stored OPENID; "" when there is no row, it is NULL, or the shop id is empty; none when the
+// query fails.
+std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, int mode,
+                                       const std::string& shopid);
 // True when the update ran, also when it matched no row (a merchant without configuration row).
 // False, with nothing run, when the shop id is not one of the account's merchants (the empty id with
 // no row chosen included).

@@ -78,7 +78,12 @@ ui::Window* create_openid_window() {
 
 // Fills the OPENID box with the stored value of the merchant being edited.
 void load_current_openid(ui::Window& window, const DbConnection& conn) {
-    window.set_text(openid_box, load_openid(conn, login_state(), openid_mode(), openid_shopid()));
+    const std::optional<std::string> openid =
+        load_openid(conn, login_state(), openid_mode(), openid_shopid());
+    if (!openid) {
+        show_db_failure(conn);
+    }
+    window.set_text(openid_box, openid.value_or(""));
 }
 
 void open_openid_window(ui::Window& host, int mode) {

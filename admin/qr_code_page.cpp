@@ -26,7 +26,13 @@ void fetch_qr_image(ui::Window& host) {
     DbConnection conn = open_database();
     const int row = host.list_selected_row(merchant_list);
     const std::string shopid = host.list_view_item_text(merchant_list, row, 0);
-    if (configured_shopid(conn, shopid).empty()) {
+    const std::optional<std::string> configured = configured_shopid(conn, login_state(), shopid);
+    if (!configured) {
+        show_db_failure(conn);
+        db_close(conn);
+        return;
+    }
+    if (configured->empty()) {
         ui::show_message(gbk("没有找到此商户线上配置记录，请先配置后再生成二维码！"));
         db_close(conn);
         return;

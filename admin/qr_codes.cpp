@@ -1,5 +1,6 @@
 #include "admin/qr_codes.h"
 
+#include "core/account_rights.h"
 #include "net/http_request.h"
 
 #include <fstream>
@@ -42,9 +43,14 @@ qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
     return rows;
 }
 
-std::string configured_shopid(const DbConnection& conn, const std::string& shopid) {
+std::optional<std::string> configured_shopid(const DbConnection& conn, const LoginState& state,
+                                             const std::string& shopid) {
     RecordSet rs =
-        db_select(conn, "zqv_shop_tools", "shopid", "shopid='" + db_escape(conn, shopid) + "'", "shopid ASC");
+        db_select(conn, "zqv_shop_tools", "shopid",
+                  "shopid='" + db_escape(conn, shopid) + "' AND " + role_filter(conn, state), "shopid ASC");
+    if (!rs) {
+        return std::nullopt;
+    }
     std::string found;
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", found);

@@ -3,6 +3,7 @@
 // a payment-channel configuration row, the image address on the platform's QR service, the image
 // fetch and the .png file it is saved to.
 #include "core/database.h"
+#include "core/login_state.h"
 
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@ std::optional<std::vector<std::vector<std::string>>>
 qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
                  const std::optional<std::string>& fragment);
 
-// The configuration row's shopid for the merchant; "" when it has no configuration row.
-std::string configured_shopid(const DbConnection& conn, const std::string& shopid);
+// The configuration row's shopid for the account's merchant; "" when it has no configuration row of
+// the account, none when the query fails.
+std::optional<std::string> configured_shopid(const DbConnection& conn, const LoginState& state,
+                                             const std::string& shopid);
 
 // The image on the QR service of the merchant's payment page. Nothing is percent-encoded: the
 // payment page's own "?id=" stays inside the value of `text`.

@@ -4,6 +4,7 @@
 #include "admin/selected_merchant.h"
 #include "admin/staff.h"
 #include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/settings.h"
@@ -27,7 +28,13 @@ void submit_staff(ui::Window& window, const DbConnection& conn) {
         ui::show_message(gbk("请先选择商户名称再新增"));
         return;
     }
-    if (staff_number_taken(staff_numbers(conn, entry.shopid), entry.workid)) {
+    // Without the merchant's numbers the new one cannot be checked, so nothing is written.
+    const std::optional<std::vector<std::string>> numbers = staff_numbers(conn, entry.shopid);
+    if (!numbers) {
+        show_db_failure(conn);
+        return;
+    }
+    if (staff_number_taken(*numbers, entry.workid)) {
         ui::show_message(gbk("系统已存在此WORKID"));
         return;
     }

@@ -16,15 +16,23 @@ std::string own_shopids_subquery(const DbConnection& conn, const LoginState& sta
     return "SELECT shopid FROM zqv_shop_member WHERE " + role_filter(conn, state);
 }
 
-bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
+std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& state,
+                                   const std::string& shopid) {
     if (shopid.empty()) {
         return false;
     }
     RecordSet rs = db_query(conn, "SELECT shopid FROM zqv_shop_member WHERE shopid = '" +
                                       db_escape(conn, shopid) + "' AND " + role_filter(conn, state));
+    if (!rs) {
+        return std::nullopt;
+    }
     const bool owned = db_row_count(rs) > 0;
     db_free_result(rs);
     return owned;
+}
+
+bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
+    return merchant_owned(conn, state, shopid).value_or(false);
 }
 
 bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid) {

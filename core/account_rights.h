@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/login_state.h"
 
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -19,8 +20,11 @@ std::string role_filter(const DbConnection& conn, const LoginState& state);
 // The account's own shop ids, as a subquery for "shopid IN (...)".
 std::string own_shopids_subquery(const DbConnection& conn, const LoginState& state);
 
-// True when `shopid` is one of the account's own merchants; an empty id never is, and a failed
-// lookup counts as not owned, so nothing is written on it.
+// Whether `shopid` is one of the account's own merchants (an empty id never is); none when the lookup
+// fails.
+std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& state,
+                                   const std::string& shopid);
+// The same with a failed lookup counted as not owned, so nothing is written on it.
 bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 
 // True when no merchant outside the account's own holds `shopid` (a failed lookup counts as held).

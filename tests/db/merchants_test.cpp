@@ -83,18 +83,20 @@ TEST_F(MerchantsTest, ListsAndLookupsFollowTheAccount) {
     EXPECT_EQ(account_merchant_names(conn, main_account("none")), std::vector<std::string>{});
     DbConnection none;
     EXPECT_EQ(account_merchant_names(none, main_account("p")), std::nullopt);
+    EXPECT_EQ(find_merchant_by_name(none, main_account("p"), gbk("一号店")), std::nullopt);
+    EXPECT_EQ(search_merchant_name(none, main_account("p"), ""), std::nullopt);
 
-    const MerchantIdentity found = find_merchant_by_name(conn, main_account("p"), gbk("一号店"));
+    const MerchantIdentity found = find_merchant_by_name(conn, main_account("p"), gbk("一号店")).value();
     EXPECT_EQ(found.shopid, "A1");
     EXPECT_EQ(found.user, "u1");
-    const MerchantIdentity missing = find_merchant_by_name(conn, main_account("p"), "gone");
+    const MerchantIdentity missing = find_merchant_by_name(conn, main_account("p"), "gone").value();
     EXPECT_EQ(missing.shopid, "");
     EXPECT_EQ(missing.user, "");
     // Another provider's merchant, and one of the provider's not assigned to the sub-account.
-    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "c%shop").shopid, "");
-    EXPECT_EQ(find_merchant_by_name(conn, sub_account("p", "s"), "dshop").shopid, "");
+    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "c%shop")->shopid, "");
+    EXPECT_EQ(find_merchant_by_name(conn, sub_account("p", "s"), "dshop")->shopid, "");
     // A quote in the name no longer breaks the lookup: it simply finds nothing.
-    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "o'brien").shopid, "");
+    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "o'brien")->shopid, "");
 }
 
 TEST_F(MerchantsTest, SearchByPartOfTheName) {
@@ -168,7 +170,8 @@ TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
         EXPECT_NE(count(table, "shopid = ''"), "0") << table;
     }
     DbConnection none;
-    EXPECT_EQ(delete_merchant_rows(none, p, "B2", failure), MerchantDeletion::not_own);
+    EXPECT_EQ(delete_merchant_rows(none, p, "B2", failure), MerchantDeletion::failed);
+    EXPECT_EQ(failure, db_failure_text(none));
 }
 
 TEST_F(MerchantsTest, DeleteIsAllOrNothing) {

@@ -54,11 +54,12 @@ TEST_F(QrCodesTest, MerchantRowsOfTheProvider) {
 }
 
 TEST_F(QrCodesTest, ConfiguredShopId) {
-    EXPECT_EQ(configured_shopid(conn, "A1"), "A1");
-    EXPECT_EQ(configured_shopid(conn, "B2"), "");
-    EXPECT_EQ(configured_shopid(conn, "x' OR '1'='1"), "");
+    EXPECT_EQ(configured_shopid(conn, p, "A1"), "A1");
+    EXPECT_EQ(configured_shopid(conn, p, "B2"), "");
+    EXPECT_EQ(configured_shopid(conn, p, "x' OR '1'='1"), "");
+    EXPECT_EQ(configured_shopid(conn, pc::test::main_account_of("q"), "A1"), ""); // p's row
     DbConnection none;
-    EXPECT_EQ(configured_shopid(none, "A1"), "");
+    EXPECT_EQ(configured_shopid(none, p, "A1"), std::nullopt);
 }
 
 TEST_F(QrCodesTest, ImageAddressJoinsWithoutEncoding) {
@@ -132,5 +133,5 @@ TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {
     EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = 'A1'"), "old");
     DbConnection none;
     EXPECT_FALSE(store_openid(none, p, 0, "A1", "z"));
-    EXPECT_EQ(load_openid(none, p, 0, "A1"), "");
+    EXPECT_EQ(load_openid(none, p, 0, "A1"), std::nullopt);
 }

@@ -126,7 +126,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
     std::vector<Action> actions = {
         {"choose 一号店 on the merchants page",
          [&] {
-             EXPECT_EQ(find_merchant_by_name(conn, main_account_of(a), shop1).shopid, "0");
+             EXPECT_EQ(find_merchant_by_name(conn, main_account_of(a), shop1)->shopid, "0");
              EXPECT_EQ(search_merchant_name(conn, main_account_of(a), gbk("号")), shop1);
          }},
         {"reset the password of 一号店",
@@ -137,7 +137,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
         {"delete 一号店 with its rows",
          [&] {
              std::string failure;
-             const std::string id = find_merchant_by_name(conn, main_account_of(a), shop1).shopid;
+             const std::string id = find_merchant_by_name(conn, main_account_of(a), shop1)->shopid;
              EXPECT_EQ(delete_merchant_rows(conn, main_account_of(a), id, failure),
                        MerchantDeletion::deleted);
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = '0'"), "0");

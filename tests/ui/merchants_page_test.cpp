@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 
 using namespace pc;
 using pc::test::query_scalar;
@@ -236,4 +237,38 @@ TEST_F(MerchantsPageTest, AddAndStaffButtonsOpenTheirWindowsModally) {
         EXPECT_TRUE(modal) << button;
         EXPECT_EQ(seen, std::string(button) == "按钮3" ? "MerchantWindow" : "StaffWindow");
     }
+}
+
+// With the server out of reach every action of the page says so once, and no list or label is filled
+// as though the merchant had no rows.
+TEST_F(MerchantsPageTest, LostServerIsToldOncePerAction) {
+    reload_merchant_combo(*page);
+    choose(0);
+    const unsigned port = app_settings().database.port;
+    app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
+    const std::string told = db_failure_text(DbConnection{});
+    // The delete asks first, then tells the failure; nothing was removed.
+    answers.push_back(ui::answer_yes);
+    page->press("按钮6");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, told);
+    app_settings().database.port = port;
+    EXPECT_EQ(rows_of("A1"), "1111");
+    reload_merchant_combo(*page); // the failed delete's reload left the list empty
+    app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
+
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"choose", [this] { choose(1); }},
+        {"search", [this] { page->press("按钮13"); }},
+        {"reset", [this] { page->press("按钮5"); }},
+        {"reload", [this] { reload_merchant_combo(*page); }},
+    };
+    for (const auto& [name, act] : actions) {
+        messages.clear();
+        act();
+        ASSERT_GE(messages.size(), 1u) << name;
+        EXPECT_EQ(messages[0].text, told) << name;
+        EXPECT_EQ(messages.size(), 1u) << name;
+    }
+    EXPECT_EQ(page->combo_count("组合框2"), 0);
 }
