@@ -73,21 +73,24 @@ std::string merchant_add_statement(const DbConnection& conn, const LoginState& s
     return s;
 }
 
-std::array<std::string, 3> huabei_lookup_statements(const DbConnection& conn, const std::string& shopid) {
+std::array<std::string, 3> huabei_lookup_statements(const DbConnection& conn, const LoginState& state,
+                                                    const std::string& shopid) {
     const std::string id = db_escape(conn, shopid);
     return {"SELECT huabei FROM zqv_shop_member WHERE shopid = '" + id + "'",
             "SELECT shouxufei FROM zqv_shop_member WHERE shopid = '" + id + "'",
-            "SELECT * FROM zqv_shop_tools WHERE shopid = '" + id + "'"};
+            "SELECT * FROM zqv_shop_tools WHERE shopid = '" + id + "' AND cj_name = '" +
+                db_escape(conn, state.provider_name) + "'"};
 }
 
-std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, const std::string& shopid,
-                                                    const HuabeiChoices& c) {
+std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, const LoginState& state,
+                                                    const std::string& shopid, const HuabeiChoices& c) {
     const std::string id = db_escape(conn, shopid);
     return {"UPDATE `zqv_shop_member` SET `huabei`=" + c.huabei + ",`shouxufei`=" + c.shouxufei +
                 " WHERE `shopid` = '" + id + "'",
             "UPDATE `zqv_shop_tools` SET `huabei_mini`='" + db_escape(conn, c.minimum) + "',`huabei_max`='" +
                 db_escape(conn, c.maximum) + "',`huabei6`=" + c.huabei6 + ",`huabei12`=" + c.huabei12 +
-                " WHERE `shopid` = '" + id + "'"};
+                " WHERE `shopid` = '" + id + "' AND `cj_name` = '" + db_escape(conn, state.provider_name) +
+                "'"};
 }
 
 std::string free_shop_id(const DbConnection& conn, DateTime now, const RandomNumber& random) {
@@ -118,7 +121,7 @@ HuabeiSettings load_huabei_settings(const DbConnection& conn, const LoginState& 
     if (!owns_merchant(conn, state, shopid)) {
         return settings;
     }
-    const auto lookups = huabei_lookup_statements(conn, shopid);
+    const auto lookups = huabei_lookup_statements(conn, state, shopid);
     settings.huabei_on = first_text(conn, lookups[0], "huabei") == "1";
     settings.merchant_bears_fee = first_text(conn, lookups[1], "shouxufei") == "1";
     if (db_execute(conn, lookups[2])) {
@@ -143,7 +146,7 @@ bool update_huabei(const DbConnection& conn, const LoginState& state, const std:
         error = gbk("此商户ID不属于当前账号");
         return false;
     }
-    const auto updates = huabei_update_statements(conn, shopid, choices);
+    const auto updates = huabei_update_statements(conn, state, shopid, choices);
     bool all_ok = true;
     for (const std::string& update : updates) {
         if (!db_execute(conn, update)) {

@@ -34,10 +34,13 @@ std::string password_reset_statement(const DbConnection& conn, const LoginState&
            db_escape(conn, shopname) + "' AND " + role_filter(conn, state);
 }
 
-std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const std::string& shopid) {
+std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
+                                                      const std::string& shopid) {
     const std::string id = db_escape(conn, shopid);
+    // A configuration row another provider once wrote under this shop id is that provider's.
     return {"DELETE  FROM zqv_shop_member WHERE shopid = '" + id + "'",
-            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "'",
+            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "' AND cj_name = '" +
+                db_escape(conn, state.provider_name) + "'",
             "DELETE  FROM zqv_shop_sub_member WHERE shopid = '" + id + "'",
             "DELETE  FROM zqv_shop_paylog WHERE shopid = '" + id + "'"};
 }
@@ -108,7 +111,7 @@ MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState
     if (!*owned) {
         return MerchantDeletion::not_own;
     }
-    const auto statements = merchant_delete_statements(conn, shopid);
+    const auto statements = merchant_delete_statements(conn, state, shopid);
     if (!db_execute_all(conn, {statements.begin(), statements.end()}, &failure)) {
         return MerchantDeletion::failed;
     }

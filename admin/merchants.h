@@ -24,8 +24,9 @@ std::string merchant_search_statement(const DbConnection& conn, const LoginState
 std::string password_reset_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& default_password);
 
-// The four deletes of a merchant's rows: member, channel configuration, staff, payments.
-std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const std::string& shopid);
+// The four deletes of a merchant's rows: member, the provider's channel configuration, staff, payments.
+std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
+                                                      const std::string& shopid);
 
 // What the user is told after a reset.
 std::string password_reset_message(const std::string& default_password);

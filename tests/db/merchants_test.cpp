@@ -67,9 +67,9 @@ TEST_F(MerchantsTest, PageStatementsExactly) {
         password_reset_statement(conn, main_account("p"), "n'", "790862"),
         "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopname = 'n\\'' "
         "AND cj_name = 'p'");
-    const auto deletes = merchant_delete_statements(conn, "A'1");
+    const auto deletes = merchant_delete_statements(conn, main_account("p"), "A'1");
     EXPECT_EQ(deletes[0], "DELETE  FROM zqv_shop_member WHERE shopid = 'A\\'1'");
-    EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1'");
+    EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1' AND cj_name = 'p'");
     EXPECT_EQ(deletes[2], "DELETE  FROM zqv_shop_sub_member WHERE shopid = 'A\\'1'");
     EXPECT_EQ(deletes[3], "DELETE  FROM zqv_shop_paylog WHERE shopid = 'A\\'1'");
     EXPECT_EQ(password_reset_message("790862"), gbk("已将当前商户密码重置为790862"));
@@ -145,7 +145,7 @@ TEST_F(MerchantsTest, PasswordResetStoresTheDigestByName) {
 TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
     for (const char* id : {"A1", "B2", ""}) {
         const std::string v = std::string("'") + id + "'";
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid) VALUES (" + v + ")"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES (" + v + ", 'p')"));
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES (" + v +
                                          ", '1'), (" + v + ", '2')"));
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
@@ -175,7 +175,8 @@ TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
 }
 
 TEST_F(MerchantsTest, DeleteIsAllOrNothing) {
-    for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES ('A1', 'p')"));
+    for (const char* table : {"zqv_shop_sub_member", "zqv_shop_paylog"}) {
         ASSERT_TRUE(db_execute(conn, std::string("INSERT INTO ") + table + " (shopid) VALUES ('A1')"));
     }
     auto rows_of_a1 = [this] {
@@ -253,14 +254,15 @@ TEST_F(MerchantsTest, AccountStatementsExactly) {
             "`cj_name`,`name`,`huabei`,`shouxufei`,`sub_admin`) VALUES ('lo\\'g',"
             "'d41d8cd98f00b204e9800998ecf8427e','2018-8-1 22:05:09','2018080137521049','店','p','店',1,0,"
             "'s\\'')"));
-    const auto lookups = huabei_lookup_statements(conn, "A1");
+    const auto lookups = huabei_lookup_statements(conn, main_account("p"), "A1");
     EXPECT_EQ(lookups[0], "SELECT huabei FROM zqv_shop_member WHERE shopid = 'A1'");
     EXPECT_EQ(lookups[1], "SELECT shouxufei FROM zqv_shop_member WHERE shopid = 'A1'");
-    EXPECT_EQ(lookups[2], "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1'");
-    const auto updates = huabei_update_statements(conn, "A'1", {"1", "0", "100", "5'0", "1", "0"});
+    EXPECT_EQ(lookups[2], "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' AND cj_name = 'p'");
+    const auto updates =
+        huabei_update_statements(conn, main_account("p'"), "A'1", {"1", "0", "100", "5'0", "1", "0"});
     EXPECT_EQ(updates[0], "UPDATE `zqv_shop_member` SET `huabei`=1,`shouxufei`=0 WHERE `shopid` = 'A\\'1'");
     EXPECT_EQ(updates[1], "UPDATE `zqv_shop_tools` SET `huabei_mini`='100',`huabei_max`='5\\'0',`huabei6`=1,"
-                          "`huabei12`=0 WHERE `shopid` = 'A\\'1'");
+                          "`huabei12`=0 WHERE `shopid` = 'A\\'1' AND `cj_name` = 'p\\''");
 }
 
 TEST_F(MerchantsTest, FreeShopIdSkipsTakenCandidates) {
@@ -315,8 +317,9 @@ TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
 
 TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET huabei = 1, shouxufei = 1 WHERE shopid = 'A1'"));
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, huabei_mini, huabei_max, huabei6, "
-                                 "huabei12) VALUES ('A1', '100', '5000', 1, 0)"));
+    ASSERT_TRUE(db_execute(conn,
+                           "INSERT INTO zqv_shop_tools (shopid, cj_name, huabei_mini, huabei_max, huabei6, "
+                           "huabei12) VALUES ('A1', 'p', '100', '5000', 1, 0)"));
     const LoginState p = main_account("p");
     HuabeiSettings a1 = load_huabei_settings(conn, p, "A1");
     EXPECT_TRUE(a1.huabei_on);

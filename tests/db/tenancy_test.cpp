@@ -45,8 +45,8 @@ class TenancyTest : public pc::test::DatabaseTest {
     void run(const std::string& statement) { ASSERT_TRUE(db_execute(conn, statement)) << statement; }
 
     // 甲: merchants '0' 一号店, A2 二号店, A3 (given to its new sub-account ghost). 乙: B1 一号店, B2
-    // 二号店 still written for its deleted sub-account ghost, Bx given to its sub-account clerk, and a
-    // configuration row with an empty shop id.
+    // 二号店 still written for its deleted sub-account ghost, Bx given to its sub-account clerk, a
+    // configuration row with an empty shop id and one it once wrote under 甲's shop id A2.
     void seed() {
         run("INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES ('ua', 'x', '" + a +
             "', '111111'), ('ub', 'y', '" + b + "', '222222')");
@@ -62,7 +62,7 @@ class TenancyTest : public pc::test::DatabaseTest {
             "('0', '" +
             shop1 + "', '" + a + "', '', 'sa', ''), ('B1', '" + shop1 + "', '" + b +
             "', '', 'sb', 'pb1'), ('B2', '" + shop2 + "', '" + b + "', 'ghost', 'sb2', ''), ('', 'blank', '" +
-            b + "', '', '', 'pb0')");
+            b + "', '', '', 'pb0'), ('A2', '" + shop2 + "', '" + b + "', '', 'sb-a2', '')");
         run("INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('0', '1'), ('B1', '1'), ('', '1')");
         const std::string paid = "', '" + gbk("支付宝") + "', 10, 1533052800, '" + gbk("已支付") + "', ";
         run("INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, status, sxf, Shopname) "
@@ -143,6 +143,13 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = '0'"), "0");
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = '0'"), "0");
          }},
+        {"delete 二号店, whose configuration row 乙 wrote",
+         [&] {
+             std::string failure;
+             EXPECT_EQ(delete_merchant_rows(conn, main_account_of(a), "A2", failure),
+                       MerchantDeletion::deleted);
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'A2'"), "0");
+         }},
         {"delete by another provider's id, the empty id, or as a sub-account by an id not given to it",
          [&] {
              std::string failure;
@@ -164,6 +171,10 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
              EXPECT_TRUE(update_huabei(conn, main_account_of(a), "0", on, error)) << error;
              EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = '0'"), "1");
              EXPECT_FALSE(load_huabei_settings(conn, main_account_of(a), "B1").huabei6_on);
+             // 甲's merchant A2 whose configuration row 乙 wrote: the member row changes, not 乙's row.
+             EXPECT_TRUE(update_huabei(conn, main_account_of(a), "A2", on, error)) << error;
+             EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = 'A2'"), "1");
+             EXPECT_EQ(load_huabei_settings(conn, main_account_of(a), "A2").minimum, "");
          }},
         {"add a merchant with another provider's, an empty or a new shop id",
          [&] {

@@ -33,7 +33,8 @@ class MerchantsPageTest : public WindowTest {
                                          "('u3', 'x', 'C3', 'c_shop', 'q', 's')"));
         for (const char* id : {"A1", "B2"}) {
             const std::string v = std::string("'") + id + "'";
-            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid) VALUES (" + v + ")"));
+            ASSERT_TRUE(
+                db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES (" + v + ", 'p')"));
             ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid) VALUES (" + v + ")"));
             ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
         }
