@@ -30,8 +30,12 @@ std::string fee_sum(const DbConnection& conn, const std::string& shopid, const c
            "' AND Payclass = '" + gbk(pay_class) + paid_in_range(from_bound, to_bound);
 }
 
+// The configuration row of the merchant's own provider: a row another provider wrote under the same
+// shop id is not this merchant's.
 std::string koubei_statement(const DbConnection& conn, const std::string& shopid) {
-    return "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" + db_escape(conn, shopid) + "'";
+    const std::string id = db_escape(conn, shopid);
+    return "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" + id +
+           "' AND cj_name IN (SELECT cj_name FROM zqv_shop_member WHERE shopid = '" + id + "')";
 }
 
 std::string huabei_statement(const DbConnection& conn, const std::string& shopid,
