@@ -115,34 +115,49 @@ bool add_merchant(const DbConnection& conn, const LoginState& state, const NewMe
     return db_execute(conn, merchant_add_statement(conn, state, m));
 }
 
-HuabeiSettings load_huabei_settings(const DbConnection& conn, const LoginState& state,
-                                    const std::string& shopid) {
+std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, const LoginState& state,
+                                                   const std::string& shopid) {
     HuabeiSettings settings;
-    if (!owns_merchant(conn, state, shopid)) {
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return std::nullopt;
+    }
+    if (!*owned) {
         return settings;
     }
     const auto lookups = huabei_lookup_statements(conn, state, shopid);
-    settings.huabei_on = first_text(conn, lookups[0], "huabei") == "1";
-    settings.merchant_bears_fee = first_text(conn, lookups[1], "shouxufei") == "1";
-    if (db_execute(conn, lookups[2])) {
-        RecordSet rs = db_store_result(conn);
-        std::int32_t huabei6 = 0;
-        std::int32_t huabei12 = 0;
-        db_read_field(rs, "huabei_mini", settings.minimum);
-        db_read_field(rs, "huabei_max", settings.maximum);
-        db_read_field(rs, "huabei6", huabei6);
-        db_read_field(rs, "huabei12", huabei12);
-        settings.huabei6_on = huabei6 == 1;
-        settings.huabei12_on = huabei12 == 1;
-        db_free_result(rs);
+    RecordSet huabei = db_query(conn, lookups[0]);
+    RecordSet fee = db_query(conn, lookups[1]);
+    RecordSet tools = db_query(conn, lookups[2]);
+    if (!huabei || !fee || !tools) {
+        return std::nullopt;
     }
+    std::string flag;
+    db_read_field(huabei, "huabei", flag);
+    settings.huabei_on = flag == "1";
+    flag.clear();
+    db_read_field(fee, "shouxufei", flag);
+    settings.merchant_bears_fee = flag == "1";
+    std::int32_t huabei6 = 0;
+    std::int32_t huabei12 = 0;
+    db_read_field(tools, "huabei_mini", settings.minimum);
+    db_read_field(tools, "huabei_max", settings.maximum);
+    db_read_field(tools, "huabei6", huabei6);
+    db_read_field(tools, "huabei12", huabei12);
+    settings.huabei6_on = huabei6 == 1;
+    settings.huabei12_on = huabei12 == 1;
     return settings;
 }
 
 bool update_huabei(const DbConnection& conn, const LoginState& state, const std::string& shopid,
                    const HuabeiChoices& choices, std::string& error) {
     // The shop id box can be edited: only one of the account's own merchants is written.
-    if (!owns_merchant(conn, state, shopid)) {
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        db_last_error(conn, error);
+        return false;
+    }
+    if (!*owned) {
         error = gbk("此商户ID不属于当前账号");
         return false;
     }

@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* merchant_combo = "组合框2";
 
+// Every handler of the page checks the account itself: reaching the page by another path than its
+// button still changes nothing for an account whose merchants flag is 0.
+
 void select_merchant(ui::Window& host, int index) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;

@@ -113,13 +113,16 @@ std::optional<std::vector<std::vector<std::string>>> sub_account_rows(const DbCo
     return rows;
 }
 
-std::string sub_account_password(const DbConnection& conn, const std::string& provider_name,
-                                 const std::string& login_name) {
+std::optional<std::string> sub_account_password(const DbConnection& conn, const std::string& provider_name,
+                                                const std::string& login_name) {
     std::string password;
     RecordSet rs = db_select(conn, "zqv_shop_sub_admin", "passwd",
                              "cj_name='" + db_escape(conn, provider_name) + "' and sub_user='" +
                                  db_escape(conn, login_name) + "'",
                              "");
+    if (!rs) {
+        return std::nullopt;
+    }
     db_read_field(rs, "passwd", password);
     db_free_result(rs);
     return password;

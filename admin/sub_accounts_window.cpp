@@ -128,7 +128,12 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
     window->set_text("user", cell(1));
     {
         DbConnection conn = open_database();
-        window->set_text("passwd", sub_account_password(conn, login_state().provider_name, cell(1)));
+        const std::optional<std::string> password =
+            sub_account_password(conn, login_state().provider_name, cell(1));
+        if (!password) {
+            show_db_failure(conn);
+        }
+        window->set_text("passwd", password.value_or(""));
         db_close(conn);
     }
     window->set_text("user1", cell(8));

@@ -321,7 +321,7 @@ TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
                            "INSERT INTO zqv_shop_tools (shopid, cj_name, huabei_mini, huabei_max, huabei6, "
                            "huabei12) VALUES ('A1', 'p', '100', '5000', 1, 0)"));
     const LoginState p = main_account("p");
-    HuabeiSettings a1 = load_huabei_settings(conn, p, "A1");
+    HuabeiSettings a1 = load_huabei_settings(conn, p, "A1").value();
     EXPECT_TRUE(a1.huabei_on);
     EXPECT_TRUE(a1.merchant_bears_fee);
     EXPECT_EQ(a1.minimum, "100");
@@ -329,8 +329,9 @@ TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     EXPECT_TRUE(a1.huabei6_on);
     EXPECT_FALSE(a1.huabei12_on);
 
+    EXPECT_EQ(load_huabei_settings(DbConnection{}, p, "A1"), std::nullopt);
     // No channel configuration row: everything off and empty.
-    HuabeiSettings b2 = load_huabei_settings(conn, p, "B2");
+    HuabeiSettings b2 = load_huabei_settings(conn, p, "B2").value();
     EXPECT_FALSE(b2.huabei_on);
     EXPECT_FALSE(b2.merchant_bears_fee);
     EXPECT_EQ(b2.minimum, "");

@@ -115,6 +115,7 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
     // The list never shows a password; the edit window reads it from the row of this provider.
     EXPECT_EQ(sub_account_password(conn, "p", "li"), "a b");
     EXPECT_EQ(sub_account_password(conn, "p", "wang"), "");
+    EXPECT_EQ(sub_account_password(DbConnection{}, "p", "li"), std::nullopt);
 
     // Names are taken across providers, as the server compares them; an edit only meets rows of
     // another provider.

@@ -170,11 +170,11 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
              EXPECT_FALSE(update_huabei(conn, main_account_of(a), "", on, error));
              EXPECT_TRUE(update_huabei(conn, main_account_of(a), "0", on, error)) << error;
              EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = '0'"), "1");
-             EXPECT_FALSE(load_huabei_settings(conn, main_account_of(a), "B1").huabei6_on);
+             EXPECT_FALSE(load_huabei_settings(conn, main_account_of(a), "B1")->huabei6_on);
              // 甲's merchant A2 whose configuration row 乙 wrote: the member row changes, not 乙's row.
              EXPECT_TRUE(update_huabei(conn, main_account_of(a), "A2", on, error)) << error;
              EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = 'A2'"), "1");
-             EXPECT_EQ(load_huabei_settings(conn, main_account_of(a), "A2").minimum, "");
+             EXPECT_EQ(load_huabei_settings(conn, main_account_of(a), "A2")->minimum, "");
          }},
         {"add a merchant with another provider's, an empty or a new shop id",
          [&] {
