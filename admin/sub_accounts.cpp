@@ -32,7 +32,7 @@ std::string sub_account_lookup_statement(const DbConnection& conn, const std::st
     return "select * from zqv_shop_sub_admin where sub_user = '" + db_escape(conn, login_name) + "'";
 }
 
-std::string sub_account_statement(const DbConnection& conn, const SubAccountFields& f) {
+std::string sub_account_statement(const DbConnection& conn, const SubAccountRow& f) {
     return "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
            "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('" +
            db_escape(conn, f.login_name) + "','" + db_escape(conn, f.password) + "','" +

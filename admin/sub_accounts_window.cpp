@@ -44,7 +44,7 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
         ui::show_message(*refusal);
         return;
     }
-    SubAccountFields fields;
+    SubAccountRow fields;
     fields.login_name = login_name;
     fields.password = password;
     fields.time = sub_account_time_text(current_date_time());

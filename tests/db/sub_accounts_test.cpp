@@ -74,7 +74,7 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
                   "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'l\\'i' AND cj_name = 'p'",
                   "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'",
                   "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'"}));
-    SubAccountFields f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
+    SubAccountRow f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
     EXPECT_EQ(sub_account_statement(conn, f),
               "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
               "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('li','pw','2018-8-1 "
@@ -93,7 +93,7 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
     // Quotes in any typed value stay inside their quotes.
     EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),
               "select * from zqv_shop_sub_admin where sub_user = 'a\\' OR \\'1\\'=\\'1'");
-    SubAccountFields q{"o'k", "p'w", "t", "pr'ov", {0, 0, 0, 0, 0}, "n'"};
+    SubAccountRow q{"o'k", "p'w", "t", "pr'ov", {0, 0, 0, 0, 0}, "n'"};
     EXPECT_EQ(sub_account_statement(conn, q).substr(sub_account_statement(conn, q).find("VALUES")),
               "VALUES ('o\\'k','p\\'w','t','pr\\'ov',0,0,0,0,0,'n\\'')");
     EXPECT_EQ(
@@ -133,7 +133,7 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
     EXPECT_EQ(sub_account_in_the_way(none, 0, "p", "x"), std::nullopt);
 
     // The statement itself replaces the row of the login name and rewrites the provider and time.
-    SubAccountFields f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};
+    SubAccountRow f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};
     ASSERT_TRUE(db_execute(conn, sub_account_statement(conn, f)));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user='wang'"), "1");
     EXPECT_EQ(
