@@ -1,5 +1,6 @@
 #include "admin/channel_config.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
 #include "core/settings.h"
@@ -13,7 +14,14 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Runs a query and keeps its stored result; none when the query fails.
+// The number of rows a query gives; -1 when it fails.
+std::int64_t row_count_of(const DbConnection& conn, const std::string& statement) {
+    RecordSet rs = db_query(conn, statement);
+    const std::int64_t n = rs ? db_row_count(rs) : -1;
+    db_free_result(rs);
+    return n;
+}
+
 } // namespace
 
 ChannelDefaults channel_defaults() {
@@ -22,20 +30,32 @@ ChannelDefaults channel_defaults() {
 }
 
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state) {
-    if (state.is_main_account == 1) {
-        return "SELECT * FROM zqv_shop_tools WHERE cj_name = '" + db_escape(conn, state.provider_name) + "'";
-    }
-    return "SELECT * FROM zqv_shop_tools WHERE sub_admin = '" + db_escape(conn, state.sub_user) + "'";
+    return "SELECT * FROM zqv_shop_tools WHERE " + role_filter(conn, state);
 }
 
-std::string channel_delete_statement(const DbConnection& conn, const std::string& shopname) {
-    return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) + "'";
+std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopname) {
+    return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) + "' AND " +
+           role_filter(conn, state);
 }
 
-std::string config_shopid_statement(const DbConnection& conn, const std::string& provider_name,
+std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
                                     const std::string& shopname) {
-    return "SELECT * FROM zqv_shop_member WHERE cj_name = '" + db_escape(conn, provider_name) +
-           "' AND shopname = '" + db_escape(conn, shopname) + "'";
+    return "SELECT * FROM zqv_shop_member WHERE " + role_filter(conn, state) + " AND shopname = '" +
+           db_escape(conn, shopname) + "'";
+}
+
+bool may_save_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
+    if (!owns_merchant(conn, state, shopid)) {
+        return false;
+    }
+    // The insert turns into an update of the row that holds the shop id: only the provider's own.
+    const std::string by_id =
+        "SELECT shopid FROM zqv_shop_tools WHERE shopid = '" + db_escape(conn, shopid) + "'";
+    const std::int64_t holders = row_count_of(conn, by_id);
+    const std::int64_t own =
+        row_count_of(conn, by_id + " AND cj_name = '" + db_escape(conn, state.provider_name) + "'");
+    return holders >= 0 && holders == own;
 }
 
 bool is_number_literal(const std::string& text) {
@@ -142,8 +162,12 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
            "&redirect_uri=" + percent_encode_query_value(redirect);
 }
 
-std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn, const LoginState& state) {
+std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbConnection& conn,
+                                                                       const LoginState& state) {
     RecordSet rs = db_query(conn, channel_list_statement(conn, state));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::vector<std::vector<std::string>> rows;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::vector<std::string> cells(5);
@@ -159,8 +183,12 @@ std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn
     return rows;
 }
 
-std::vector<std::string> config_merchant_names(const DbConnection& conn, const LoginState& state) {
+std::optional<std::vector<std::string>> config_merchant_names(const DbConnection& conn,
+                                                              const LoginState& state) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::vector<std::string> names;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::string name;
@@ -172,9 +200,12 @@ std::vector<std::string> config_merchant_names(const DbConnection& conn, const L
     return names;
 }
 
-std::string config_store_shopid(const DbConnection& conn, const std::string& provider_name,
-                                const std::string& shopname) {
-    RecordSet rs = db_query(conn, config_shopid_statement(conn, provider_name, shopname));
+std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopname) {
+    RecordSet rs = db_query(conn, config_shopid_statement(conn, state, shopname));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::string shopid;
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", shopid);
@@ -183,13 +214,13 @@ std::string config_store_shopid(const DbConnection& conn, const std::string& pro
     return shopid;
 }
 
-bool delete_channel_config(const DbConnection& conn, const std::string& shopname) {
-    return conn && db_execute(conn, channel_delete_statement(conn, shopname));
+bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname) {
+    return conn && db_execute(conn, channel_delete_statement(conn, state, shopname));
 }
 
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,
                          const ChannelDefaults& defaults) {
-    if (!conn) {
+    if (!conn || !may_save_channel_config(conn, state, input.shopid)) {
         return false;
     }
     std::optional<std::string> statement = channel_save_statement(conn, state, input, defaults);

@@ -33,11 +33,16 @@ ChannelDefaults channel_defaults();
 
 // The account's configuration rows under its role filter.
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state);
-// Every configuration row with this store name, whichever account owns it.
-std::string channel_delete_statement(const DbConnection& conn, const std::string& shopname);
-// The provider's merchants with this store name.
-std::string config_shopid_statement(const DbConnection& conn, const std::string& provider_name,
+// The account's configuration rows with this store name (names repeat across providers).
+std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopname);
+// The account's merchants with this store name.
+std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
                                     const std::string& shopname);
+
+// True when a configuration may be written for `shopid`: it is one of the account's own merchants
+// and no configuration row of another provider holds it (the insert would update that row).
+bool may_save_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 
 // True for a text the server reads whole as a number: an optional sign, digits with an optional
 // decimal point, an optional exponent. Only such texts are spliced unquoted.
@@ -60,14 +65,19 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
                                      const std::string& redirect);
 
 // The list's cells of each configuration row of the account: shopname, store_id, koubei_shopid,
-// auth_token, wx_sub_mch_id.
-std::vector<std::vector<std::string>> channel_list_rows(const DbConnection& conn, const LoginState& state);
-// The shopname of each of the account's merchants, in the order the server returns them.
-std::vector<std::string> config_merchant_names(const DbConnection& conn, const LoginState& state);
-// The shopid of the provider's first merchant with this store name; "" when there is none.
-std::string config_store_shopid(const DbConnection& conn, const std::string& provider_name,
-                                const std::string& shopname);
-bool delete_channel_config(const DbConnection& conn, const std::string& shopname);
+// auth_token, wx_sub_mch_id. None when the query fails.
+std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbConnection& conn,
+                                                                       const LoginState& state);
+// The shopname of each of the account's merchants, in the order the server returns them; none when
+// the query fails.
+std::optional<std::vector<std::string>> config_merchant_names(const DbConnection& conn,
+                                                              const LoginState& state);
+// The shopid of the account's first merchant with this store name; "" when there is none, none when
+// the query fails.
+std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopname);
+bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname);
+// Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,
                          const ChannelDefaults& defaults);
 

@@ -2,6 +2,9 @@
 
 #include "admin/channel_config.h"
 #include "admin/channel_config_window.h"
+#include "admin/rights_ui.h"
+#include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
@@ -13,14 +16,17 @@ namespace {
 
 constexpr const char* config_list = "商户列表";
 
-void delete_chosen_config(ui::Window& host) {
+void delete_channel_config(ui::Window& host) {
+    if (!allowed_or_told(may_configure_channels(login_state()))) {
+        return;
+    }
     DbConnection conn = open_database();
     const int row = host.list_selected_row(config_list);
     if (row < 0) {
         ui::show_message(gbk("请先选择一个商户！"));
     } else if (ui::show_message(gbk("确定删除配置？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
                                 gbk("删除商户配置")) == ui::answer_yes) {
-        if (delete_channel_config(conn, host.list_view_item_text(config_list, row, 0))) {
+        if (delete_channel_config(conn, login_state(), host.list_view_item_text(config_list, row, 0))) {
             ui::show_message(gbk("删除成功！"));
             reload_channel_list(host);
         } else {
@@ -34,7 +40,7 @@ void open_channel_menu(ui::Window* host) {
     ui::popup_menu({
         {gbk("新增商户"), [host] { open_channel_config_for_add(*host); }},
         {gbk("修改信息"), [host] { open_channel_config_for_edit(*host); }},
-        {gbk("删除数据"), [host] { delete_chosen_config(*host); }},
+        {gbk("删除数据"), [host] { delete_channel_config(*host); }},
     });
 }
 
@@ -46,6 +52,9 @@ void bind_channel_config_page(ui::Window& host) {
 }
 
 void show_channel_config_page(ui::Window& host) {
+    if (!may_open_page(login_state(), ConsolePage::channel_config)) {
+        return;
+    }
     host.tab_select("选择夹", 4);
     reload_channel_list(host);
 }
@@ -53,7 +62,11 @@ void show_channel_config_page(ui::Window& host) {
 void reload_channel_list(ui::Window& host) {
     DbConnection conn = open_database();
     host.list_clear(config_list);
-    host.list_set_rows(config_list, channel_list_rows(conn, login_state()));
+    if (auto rows = channel_list_rows(conn, login_state())) {
+        host.list_set_rows(config_list, std::move(*rows));
+    } else {
+        show_db_failure(conn);
+    }
     db_close(conn);
 }
 

@@ -2,6 +2,8 @@
 
 #include "admin/channel_config.h"
 #include "admin/channel_config_page.h"
+#include "admin/rights_ui.h"
+#include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
@@ -22,18 +24,30 @@ using WindowConnection = std::shared_ptr<DbConnection>;
 
 void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_clear(store_combo);
-    for (const std::string& name : config_merchant_names(conn, login_state())) {
-        window.combo_add(store_combo, name);
+    if (auto names = config_merchant_names(conn, login_state())) {
+        for (const std::string& name : *names) {
+            window.combo_add(store_combo, name);
+        }
+    } else {
+        show_db_failure(conn);
     }
     // No store is chosen until the user picks one; only that choice fills the name and shop id.
     window.combo_select(store_combo, -1);
 }
 
+// The account's merchant of that store name, "" when there is none; a failed lookup is told.
+std::string store_shopid(const DbConnection& conn, const std::string& name) {
+    const std::optional<std::string> shopid = config_store_shopid(conn, login_state(), name);
+    if (!shopid) {
+        show_db_failure(conn);
+    }
+    return shopid.value_or("");
+}
+
 void select_config_store(ui::Window& window, const DbConnection& conn, int index) {
     const std::string name = window.combo_item(store_combo, index);
-    const std::string shopid = config_store_shopid(conn, login_state().provider_name, name);
     window.set_text("门店名称", name);
-    window.set_text("沁付通商户ID", shopid);
+    window.set_text("沁付通商户ID", store_shopid(conn, name));
 }
 
 ChannelConfigInput read_boxes(const ui::Window& window) {
@@ -42,11 +56,15 @@ ChannelConfigInput read_boxes(const ui::Window& window) {
 }
 
 void submit_channel_config(ui::Window* window, const DbConnection& conn, const QPointer<ui::Window>& host) {
+    if (!allowed_or_told(may_configure_channels(login_state()))) {
+        return;
+    }
     const ChannelConfigInput input = read_boxes(*window);
     if (std::optional<std::string> missing = first_missing_channel_field(input)) {
         ui::show_message(*missing);
         return;
     }
+    // Also refused, with nothing written, for a shop id that is not one of the account's merchants.
     if (!save_channel_config(conn, login_state(), input, channel_defaults())) {
         ui::show_message(gbk("操作失败，请重试！"));
         return;
@@ -69,6 +87,12 @@ void open_alipay_authorisation() {
     ui::open_url(alipay_authorisation_url(s.alipay_auth_host, s.alipay_app_id, s.alipay_auth_redirect));
 }
 
+// ChannelConfigWindow created: opens the window's connection and offers the account's merchants.
+void init_channel_config_window(ui::Window& window, DbConnection& conn) {
+    conn = open_database();
+    fill_store_combo(window, conn);
+}
+
 struct OpenedWindow {
     ui::Window* window = nullptr;
     WindowConnection conn;
@@ -88,10 +112,7 @@ OpenedWindow create_window(ui::Window& host) {
     window->on_clicked("按钮EX1",
                        [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });
     window->on_destroyed([conn] { db_close(*conn); });
-    window->on_created([window, conn] {
-        *conn = open_database();
-        fill_store_combo(*window, *conn);
-    });
+    window->on_created([window, conn] { init_channel_config_window(*window, *conn); });
     window->run_created();
     return {window, conn};
 }
@@ -103,12 +124,18 @@ ui::Window* create_channel_config_window(ui::Window& host) {
 }
 
 void open_channel_config_for_add(ui::Window& host) {
+    if (!allowed_or_told(may_configure_channels(login_state()))) {
+        return;
+    }
     if (ui::Window* window = create_channel_config_window(host)) {
         window->open_modal();
     }
 }
 
 void open_channel_config_for_edit(ui::Window& host) {
+    if (!allowed_or_told(may_configure_channels(login_state()))) {
+        return;
+    }
     constexpr const char* list = "商户列表";
     const int row = host.list_selected_row(list);
     if (row < 0) {
@@ -124,7 +151,7 @@ void open_channel_config_for_edit(ui::Window& host) {
     const std::string name = host.list_view_item_text(list, row, 0);
     window->set_text("门店名称", name);
     // The shop id comes from the merchant table, not from the configuration row.
-    window->set_text("沁付通商户ID", config_store_shopid(*opened.conn, login_state().provider_name, name));
+    window->set_text("沁付通商户ID", store_shopid(*opened.conn, name));
     window->set_text("外部门店", host.list_view_item_text(list, row, 1));
     window->set_text("口碑门店", host.list_view_item_text(list, row, 2));
     window->set_text("支付宝授权码", host.list_view_item_text(list, row, 3));

@@ -1,5 +1,6 @@
 #include "admin/merchant_accounts.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/picture_format.h"
 
@@ -72,21 +73,24 @@ std::string merchant_add_statement(const DbConnection& conn, const LoginState& s
     return s;
 }
 
-std::array<std::string, 3> huabei_lookup_statements(const DbConnection& conn, const std::string& shopid) {
+std::array<std::string, 3> huabei_lookup_statements(const DbConnection& conn, const LoginState& state,
+                                                    const std::string& shopid) {
     const std::string id = db_escape(conn, shopid);
     return {"SELECT huabei FROM zqv_shop_member WHERE shopid = '" + id + "'",
             "SELECT shouxufei FROM zqv_shop_member WHERE shopid = '" + id + "'",
-            "SELECT * FROM zqv_shop_tools WHERE shopid = '" + id + "'"};
+            "SELECT * FROM zqv_shop_tools WHERE shopid = '" + id + "' AND cj_name = '" +
+                db_escape(conn, state.provider_name) + "'"};
 }
 
-std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, const std::string& shopid,
-                                                    const HuabeiChoices& c) {
+std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, const LoginState& state,
+                                                    const std::string& shopid, const HuabeiChoices& c) {
     const std::string id = db_escape(conn, shopid);
     return {"UPDATE `zqv_shop_member` SET `huabei`=" + c.huabei + ",`shouxufei`=" + c.shouxufei +
                 " WHERE `shopid` = '" + id + "'",
             "UPDATE `zqv_shop_tools` SET `huabei_mini`='" + db_escape(conn, c.minimum) + "',`huabei_max`='" +
                 db_escape(conn, c.maximum) + "',`huabei6`=" + c.huabei6 + ",`huabei12`=" + c.huabei12 +
-                " WHERE `shopid` = '" + id + "'"};
+                " WHERE `shopid` = '" + id + "' AND `cj_name` = '" + db_escape(conn, state.provider_name) +
+                "'"};
 }
 
 std::string free_shop_id(const DbConnection& conn, DateTime now, const RandomNumber& random) {
@@ -103,32 +107,61 @@ bool login_taken(const DbConnection& conn, const std::string& login) {
 }
 
 bool add_merchant(const DbConnection& conn, const LoginState& state, const NewMerchant& m) {
+    // REPLACE INTO removes whatever row holds the shop id first: never one outside the account's own,
+    // and never by the empty id, which names no merchant.
+    if (m.shopid.empty() || !shop_id_free_for(conn, state, m.shopid)) {
+        return false;
+    }
     return db_execute(conn, merchant_add_statement(conn, state, m));
 }
 
-HuabeiSettings load_huabei_settings(const DbConnection& conn, const std::string& shopid) {
-    const auto lookups = huabei_lookup_statements(conn, shopid);
+std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, const LoginState& state,
+                                                   const std::string& shopid) {
     HuabeiSettings settings;
-    settings.huabei_on = first_text(conn, lookups[0], "huabei") == "1";
-    settings.merchant_bears_fee = first_text(conn, lookups[1], "shouxufei") == "1";
-    if (db_execute(conn, lookups[2])) {
-        RecordSet rs = db_store_result(conn);
-        std::int32_t huabei6 = 0;
-        std::int32_t huabei12 = 0;
-        db_read_field(rs, "huabei_mini", settings.minimum);
-        db_read_field(rs, "huabei_max", settings.maximum);
-        db_read_field(rs, "huabei6", huabei6);
-        db_read_field(rs, "huabei12", huabei12);
-        settings.huabei6_on = huabei6 == 1;
-        settings.huabei12_on = huabei12 == 1;
-        db_free_result(rs);
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return std::nullopt;
     }
+    if (!*owned) {
+        return settings;
+    }
+    const auto lookups = huabei_lookup_statements(conn, state, shopid);
+    RecordSet huabei = db_query(conn, lookups[0]);
+    RecordSet fee = db_query(conn, lookups[1]);
+    RecordSet tools = db_query(conn, lookups[2]);
+    if (!huabei || !fee || !tools) {
+        return std::nullopt;
+    }
+    std::string flag;
+    db_read_field(huabei, "huabei", flag);
+    settings.huabei_on = flag == "1";
+    flag.clear();
+    db_read_field(fee, "shouxufei", flag);
+    settings.merchant_bears_fee = flag == "1";
+    std::int32_t huabei6 = 0;
+    std::int32_t huabei12 = 0;
+    db_read_field(tools, "huabei_mini", settings.minimum);
+    db_read_field(tools, "huabei_max", settings.maximum);
+    db_read_field(tools, "huabei6", huabei6);
+    db_read_field(tools, "huabei12", huabei12);
+    settings.huabei6_on = huabei6 == 1;
+    settings.huabei12_on = huabei12 == 1;
     return settings;
 }
 
-bool update_huabei(const DbConnection& conn, const std::string& shopid, const HuabeiChoices& choices,
-                   std::string& error) {
-    const auto updates = huabei_update_statements(conn, shopid, choices);
+bool update_huabei(const DbConnection& conn, const LoginState& state, const std::string& shopid,
+                   const HuabeiChoices& choices, std::string& error) {
+    // The shop id box can be edited: only one of the account's own merchants is written.
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        db_last_error(conn, error);
+        return false;
+    }
+    if (!*owned) {
+        error = gbk("此商户ID不属于当前账号");
+        return false;
+    }
+    const auto updates = huabei_update_statements(conn, state, shopid, choices);
     bool all_ok = true;
     for (const std::string& update : updates) {
         if (!db_execute(conn, update)) {

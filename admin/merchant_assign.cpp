@@ -19,20 +19,26 @@ std::string assign_merchant_statement(const DbConnection& conn, const std::strin
     return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
 }
 
-std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& sub_user,
-                                             const std::string& shopid) {
+std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
+                                             const std::string& sub_user, const std::string& shopid) {
     return "UPDATE zqv_shop_member SET sub_admin = '" + db_escape(conn, sub_user) + "' WHERE shopid = '" +
-           db_escape(conn, shopid) + "'";
+           db_escape(conn, shopid) + "' AND cj_name = '" + db_escape(conn, provider_name) + "'";
 }
 
-std::string release_merchant_statement(const DbConnection& conn, const std::string& shopid) {
-    return "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = '" + db_escape(conn, shopid) + "'";
+std::string release_merchant_statement(const DbConnection& conn, const std::string& provider_name,
+                                       const std::string& shopid) {
+    return "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = '" + db_escape(conn, shopid) +
+           "' AND cj_name = '" + db_escape(conn, provider_name) + "'";
 }
 
-std::vector<AssignRow> assign_rows(const DbConnection& conn, const std::string& provider_name,
-                                   const std::optional<std::string>& fragment, const std::string& sub_user) {
+std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, const std::string& provider_name,
+                                                  const std::optional<std::string>& fragment,
+                                                  const std::string& sub_user) {
     std::vector<AssignRow> rows;
     RecordSet rs = db_query(conn, assign_merchant_statement(conn, provider_name, fragment));
+    if (!rs) {
+        return std::nullopt;
+    }
     const std::int64_t count = db_row_count(rs);
     for (std::int64_t i = 1; i <= count; ++i) {
         std::string shopid;
@@ -50,10 +56,10 @@ std::vector<AssignRow> assign_rows(const DbConnection& conn, const std::string& 
     return rows;
 }
 
-bool set_merchant_assignment(const DbConnection& conn, const std::string& shopid, bool assigned,
-                             const std::string& sub_user) {
-    return db_execute(conn, assigned ? assign_merchant_update_statement(conn, sub_user, shopid)
-                                     : release_merchant_statement(conn, shopid));
+bool set_merchant_assignment(const DbConnection& conn, const std::string& provider_name,
+                             const std::string& shopid, bool assigned, const std::string& sub_user) {
+    return db_execute(conn, assigned ? assign_merchant_update_statement(conn, provider_name, sub_user, shopid)
+                                     : release_merchant_statement(conn, provider_name, shopid));
 }
 
 } // namespace pc

@@ -1,6 +1,9 @@
 #include "admin/merchant_assign_window.h"
 
 #include "admin/merchant_assign.h"
+#include "admin/rights_ui.h"
+#include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/settings.h"
@@ -25,27 +28,47 @@ QPointer<ui::Window>& open_window() {
 void reload_assign_list(ui::Window& window, const DbConnection& conn,
                         const std::optional<std::string>& fragment) {
     window.list_clear(assign_list);
-    std::vector<AssignRow> rows = assign_rows(conn, login_state().provider_name, fragment, assign_sub_user());
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
+    std::optional<std::vector<AssignRow>> rows =
+        assign_rows(conn, login_state().provider_name, fragment, assign_sub_user());
+    if (!rows) {
+        show_db_failure(conn);
+        return;
+    }
     std::vector<std::vector<std::string>> cells;
-    cells.reserve(rows.size());
-    for (const AssignRow& row : rows) {
+    cells.reserve(rows->size());
+    for (const AssignRow& row : *rows) {
         cells.push_back(row.cells);
     }
     window.list_set_rows(assign_list, std::move(cells));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        ui::list_view_set_check(window, assign_list, static_cast<int>(i), rows[i].assigned);
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        ui::list_view_set_check(window, assign_list, static_cast<int>(i), (*rows)[i].assigned);
     }
 }
 
 void toggle_assignment(ui::Window& window, const DbConnection& conn, int row, bool checked) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     const std::string shopid = window.list_view_item_text(assign_list, row, 1);
-    if (!set_merchant_assignment(conn, shopid, checked, assign_sub_user())) {
+    if (!set_merchant_assignment(conn, login_state().provider_name, shopid, checked, assign_sub_user())) {
         // The box stays as the user left it; the message says the change did not happen.
         ui::show_message(checked ? gbk("增加失败请重试！") : gbk("取消失败请重试！"));
     }
 }
 
 } // namespace
+
+void init_assign_window(ui::Window& window, DbConnection& conn) {
+    conn = open_database();
+    window.list_clear(assign_list);
+}
+
+void close_assign_window(DbConnection& conn) {
+    db_close(conn);
+}
 
 ui::Window* create_merchant_assign_window() {
     ui::Window* window = ui::Window::load("MerchantAssignWindow");
@@ -60,17 +83,17 @@ ui::Window* create_merchant_assign_window() {
     ui::on_list_check_changed(*window, assign_list, [window, conn](int row, bool checked) {
         toggle_assignment(*window, *conn, row, checked);
     });
-    window->on_destroyed([conn] { db_close(*conn); });
-    window->on_created([window, conn] {
-        *conn = open_database();
-        window->list_clear(assign_list);
-    });
+    window->on_destroyed([conn] { close_assign_window(*conn); });
+    window->on_created([window, conn] { init_assign_window(*window, *conn); });
     window->run_created();
     open_window() = window;
     return window;
 }
 
 ui::Window* open_merchant_assignment(ui::Window& host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return nullptr;
+    }
     const int row = host.list_selected_row("超级列表框4");
     if (row < 0) {
         ui::show_message(gbk("没有选择数据！"));

@@ -1,18 +1,11 @@
 #include "admin/merchants.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
 
 namespace pc {
 namespace {
-
-// The account's role filter, as both the list and the search begin.
-std::string role_filter(const DbConnection& conn, const LoginState& state) {
-    if (state.is_main_account == 1) {
-        return "cj_name = '" + db_escape(conn, state.provider_name) + "'";
-    }
-    return "sub_admin = '" + db_escape(conn, state.sub_user) + "'";
-}
 
 // The first row's column, or "" when there is no row.
 std::string first_field(const RecordSet& rs, const char* column) {
@@ -23,8 +16,10 @@ std::string first_field(const RecordSet& rs, const char* column) {
 
 } // namespace
 
-std::string merchant_by_name_statement(const DbConnection& conn, const std::string& shopname) {
-    return "select * from zqv_shop_member where shopname = '" + db_escape(conn, shopname) + "'";
+std::string merchant_by_name_statement(const DbConnection& conn, const LoginState& state,
+                                       const std::string& shopname) {
+    return "select * from zqv_shop_member where shopname = '" + db_escape(conn, shopname) + "' AND " +
+           role_filter(conn, state);
 }
 
 std::string merchant_search_statement(const DbConnection& conn, const LoginState& state,
@@ -33,16 +28,19 @@ std::string merchant_search_statement(const DbConnection& conn, const LoginState
            db_escape(conn, fragment) + "%'";
 }
 
-std::string password_reset_statement(const DbConnection& conn, const std::string& shopname,
-                                     const std::string& default_password) {
+std::string password_reset_statement(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopname, const std::string& default_password) {
     return "UPDATE zqv_shop_member SET passwd = '" + md5_hex(default_password) + "' WHERE shopname = '" +
-           db_escape(conn, shopname) + "'";
+           db_escape(conn, shopname) + "' AND " + role_filter(conn, state);
 }
 
-std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const std::string& shopid) {
+std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
+                                                      const std::string& shopid) {
     const std::string id = db_escape(conn, shopid);
+    // A configuration row another provider once wrote under this shop id is that provider's.
     return {"DELETE  FROM zqv_shop_member WHERE shopid = '" + id + "'",
-            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "'",
+            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "' AND cj_name = '" +
+                db_escape(conn, state.provider_name) + "'",
             "DELETE  FROM zqv_shop_sub_member WHERE shopid = '" + id + "'",
             "DELETE  FROM zqv_shop_paylog WHERE shopid = '" + id + "'"};
 }
@@ -51,8 +49,12 @@ std::string password_reset_message(const std::string& default_password) {
     return gbk("已将当前商户密码重置为") + default_password;
 }
 
-std::vector<std::string> account_merchant_names(const DbConnection& conn, const LoginState& state) {
+std::optional<std::vector<std::string>> account_merchant_names(const DbConnection& conn,
+                                                               const LoginState& state) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::vector<std::string> names;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         names.push_back(first_field(rs, "shopname"));
@@ -62,16 +64,23 @@ std::vector<std::string> account_merchant_names(const DbConnection& conn, const 
     return names;
 }
 
-MerchantIdentity find_merchant_by_name(const DbConnection& conn, const std::string& shopname) {
-    RecordSet rs = db_query(conn, merchant_by_name_statement(conn, shopname));
+std::optional<MerchantIdentity> find_merchant_by_name(const DbConnection& conn, const LoginState& state,
+                                                      const std::string& shopname) {
+    RecordSet rs = db_query(conn, merchant_by_name_statement(conn, state, shopname));
+    if (!rs) {
+        return std::nullopt;
+    }
     MerchantIdentity found{first_field(rs, "shopid"), first_field(rs, "user")};
     db_free_result(rs);
     return found;
 }
 
-std::string search_merchant_name(const DbConnection& conn, const LoginState& state,
-                                 const std::string& fragment) {
+std::optional<std::string> search_merchant_name(const DbConnection& conn, const LoginState& state,
+                                                const std::string& fragment) {
     RecordSet rs = db_query(conn, merchant_search_statement(conn, state, fragment));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::string name = first_field(rs, "shopname");
     db_free_result(rs);
     return name;
@@ -87,20 +96,26 @@ int last_item_equal_to(const std::vector<std::string>& items, const std::string&
     return found;
 }
 
-bool run_password_reset(const DbConnection& conn, const std::string& shopname,
+bool run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopname,
                         const std::string& default_password) {
-    return db_execute(conn, password_reset_statement(conn, shopname, default_password));
+    return db_execute(conn, password_reset_statement(conn, state, shopname, default_password));
 }
 
-bool delete_merchant_rows(const DbConnection& conn, const std::string& shopid) {
-    if (shopid.empty()) {
-        return false;
+MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState& state,
+                                      const std::string& shopid, std::string& failure) {
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        failure = db_failure_text(conn);
+        return MerchantDeletion::failed;
     }
-    bool all_ran = true;
-    for (const std::string& statement : merchant_delete_statements(conn, shopid)) {
-        all_ran = db_execute(conn, statement) && all_ran;
+    if (!*owned) {
+        return MerchantDeletion::not_own;
     }
-    return all_ran;
+    const auto statements = merchant_delete_statements(conn, state, shopid);
+    if (!db_execute_all(conn, {statements.begin(), statements.end()}, &failure)) {
+        return MerchantDeletion::failed;
+    }
+    return MerchantDeletion::deleted;
 }
 
 } // namespace pc

@@ -2,8 +2,11 @@
 
 #include "admin/merchant_window.h"
 #include "admin/merchants.h"
+#include "admin/rights_ui.h"
 #include "admin/selected_merchant.h"
 #include "admin/staff_window.h"
+#include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/settings.h"
@@ -15,11 +18,22 @@ namespace {
 
 constexpr const char* merchant_combo = "组合框2";
 
+// Every handler of the page checks the account itself: reaching the page by another path than its
+// button still changes nothing for an account whose merchants flag is 0.
+
 void select_merchant(ui::Window& host, int index) {
+    if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
     SelectedMerchant& selected = selected_merchant();
     selected.selected_shopname = host.combo_item(merchant_combo, index);
     DbConnection conn = open_database();
-    const MerchantIdentity found = find_merchant_by_name(conn, selected.selected_shopname);
+    const std::optional<MerchantIdentity> lookup =
+        find_merchant_by_name(conn, login_state(), selected.selected_shopname);
+    if (!lookup) {
+        show_db_failure(conn);
+    }
+    const MerchantIdentity found = lookup.value_or(MerchantIdentity{});
     selected.selected_shopid = found.shopid;
     host.set_text("商户ID", found.shopid);
     host.set_text("商户登录名", found.user);
@@ -28,13 +42,22 @@ void select_merchant(ui::Window& host, int index) {
 
 // Only makes the item current: the user still has to choose it, as the hint beside the box says.
 void search_merchant(ui::Window& host) {
+    if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
     DbConnection conn = open_database();
-    const std::string name = search_merchant_name(conn, login_state(), host.text("商户搜索框"));
+    const std::optional<std::string> name =
+        search_merchant_name(conn, login_state(), host.text("商户搜索框"));
+    if (!name) {
+        show_db_failure(conn);
+        db_close(conn);
+        return;
+    }
     std::vector<std::string> items;
     for (int i = 0; i < host.combo_count(merchant_combo); ++i) {
         items.push_back(host.combo_item(merchant_combo, i));
     }
-    const int found = last_item_equal_to(items, name);
+    const int found = last_item_equal_to(items, *name);
     if (found >= 0) {
         host.combo_select(merchant_combo, found);
     }
@@ -42,6 +65,9 @@ void search_merchant(ui::Window& host) {
 }
 
 void reset_merchant_password(ui::Window& host) {
+    if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
     const SelectedMerchant& selected = selected_merchant();
     if (selected.selected_shopname.empty()) {
         ui::show_message(gbk("请先选择商户ID"));
@@ -49,21 +75,28 @@ void reset_merchant_password(ui::Window& host) {
     }
     DbConnection conn = open_database();
     const std::string& password = app_settings().merchant_default_password;
-    if (run_password_reset(conn, selected.selected_shopname, password)) {
+    const bool reset = run_password_reset(conn, login_state(), selected.selected_shopname, password);
+    if (reset) {
         ui::show_message(password_reset_message(password));
+    } else {
+        show_db_failure(conn);
     }
     db_close(conn);
-    reload_merchant_combo(host);
+    reload_merchant_combo(host, !reset);
 }
 
-bool delete_merchant_data() {
+MerchantDeletion delete_merchant_data(std::string& failure) {
     DbConnection conn = open_database();
-    const bool deleted = delete_merchant_rows(conn, selected_merchant().selected_shopid);
+    const MerchantDeletion outcome =
+        delete_merchant_rows(conn, login_state(), selected_merchant().selected_shopid, failure);
     db_close(conn);
-    return deleted;
+    return outcome;
 }
 
 void delete_merchant(ui::Window& host) {
+    if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
     const SelectedMerchant& selected = selected_merchant();
     // A chosen name whose row was not found leaves the id empty; deleting by the empty id would
     // remove rows of no merchant at all, so it counts as nothing chosen.
@@ -76,28 +109,44 @@ void delete_merchant(ui::Window& host) {
     if (answer != ui::answer_yes) {
         return;
     }
-    if (delete_merchant_data()) {
+    std::string failure;
+    const MerchantDeletion outcome = delete_merchant_data(failure);
+    switch (outcome) {
+    case MerchantDeletion::deleted:
         ui::show_message(gbk("当前商户清空删除成功！"));
-    } else {
-        ui::show_message(gbk("删除失败！"));
+        break;
+    case MerchantDeletion::not_own:
+        // No longer one of the account's merchants (reassigned meanwhile, say): as if none were chosen.
+        ui::show_message(gbk("请先选择商户名称"));
+        break;
+    case MerchantDeletion::failed:
+        show_db_failure(failure);
+        break;
     }
-    reload_merchant_combo(host);
+    reload_merchant_combo(host, outcome == MerchantDeletion::failed);
 }
 
 } // namespace
 
-void reload_merchant_combo(ui::Window& host) {
+void reload_merchant_combo(ui::Window& host, bool failure_told) {
     DbConnection conn = open_database();
-    const std::vector<std::string> names = account_merchant_names(conn, login_state());
-    db_close(conn);
+    const std::optional<std::vector<std::string>> names = account_merchant_names(conn, login_state());
     host.combo_clear(merchant_combo);
-    for (const std::string& name : names) {
-        host.combo_add(merchant_combo, name);
+    if (names) {
+        for (const std::string& name : *names) {
+            host.combo_add(merchant_combo, name);
+        }
+    } else if (!failure_told) {
+        show_db_failure(conn);
     }
+    db_close(conn);
     host.combo_select(merchant_combo, -1);
 }
 
 void show_merchants_page(ui::Window& host) {
+    if (!may_open_page(login_state(), ConsolePage::merchants)) {
+        return;
+    }
     reload_merchant_combo(host);
     host.tab_select("选择夹", 2);
 }

@@ -10,7 +10,8 @@ namespace pc {
 void bind_merchants_page(ui::Window& host);
 
 // Refills 组合框2 with the account's merchants, on a connection of its own; no item is left current.
-void reload_merchant_combo(ui::Window& host);
+// A failed query is told unless the action that reloads has told a failure already.
+void reload_merchant_combo(ui::Window& host, bool failure_told = false);
 
 // The page button: reloads the merchants and shows the page.
 void show_merchants_page(ui::Window& host);

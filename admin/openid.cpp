@@ -1,12 +1,16 @@
 #include "admin/openid.h"
 
+#include "core/account_rights.h"
+
 namespace pc {
 namespace {
 
 constexpr const char* tools_table = "zqv_shop_tools";
 
-std::string shop_condition(const DbConnection& conn, const std::string& shopid) {
-    return "shopid = '" + db_escape(conn, shopid) + "'";
+// The merchant's configuration row, and only when the account owns it: shop ids are typed and
+// stored by every provider, and the empty id is no merchant's.
+std::string shop_condition(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
+    return "shopid = '" + db_escape(conn, shopid) + "' and " + role_filter(conn, state);
 }
 
 std::string openid_assignment(const DbConnection& conn, int mode, const std::string& openid) {
@@ -29,19 +33,28 @@ std::string openid_column(int mode) {
     return mode == 0 ? "openid" : "push_openid";
 }
 
-std::string current_openid_statement(const DbConnection& conn, int mode, const std::string& shopid) {
-    return select_statement(tools_table, openid_column(mode), shop_condition(conn, shopid), "openid ASC");
+std::string current_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
+                                     const std::string& shopid) {
+    return select_statement(tools_table, openid_column(mode), shop_condition(conn, state, shopid),
+                            "openid ASC");
 }
 
-std::string store_openid_statement(const DbConnection& conn, int mode, const std::string& shopid,
-                                   const std::string& openid) {
-    return update_statement(tools_table, openid_assignment(conn, mode, openid), shop_condition(conn, shopid));
+std::string store_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
+                                   const std::string& shopid, const std::string& openid) {
+    return update_statement(tools_table, openid_assignment(conn, mode, openid),
+                            shop_condition(conn, state, shopid));
 }
 
-std::string load_openid(const DbConnection& conn, int mode, const std::string& shopid) {
-    RecordSet rs =
-        db_select(conn, tools_table, openid_column(mode), shop_condition(conn, shopid), "openid ASC");
+std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, int mode,
+                                       const std::string& shopid) {
     std::string openid;
+    if (shopid.empty()) {
+        return openid;
+    }
+    RecordSet rs = db_query(conn, current_openid_statement(conn, state, mode, shopid));
+    if (!rs) {
+        return std::nullopt;
+    }
     if (db_row_count(rs) > 0) {
         db_read_field(rs, openid_column(mode), openid);
     }
@@ -49,9 +62,10 @@ std::string load_openid(const DbConnection& conn, int mode, const std::string& s
     return openid;
 }
 
-bool store_openid(const DbConnection& conn, int mode, const std::string& shopid, const std::string& openid) {
-    return conn &&
-           db_update(conn, tools_table, openid_assignment(conn, mode, openid), shop_condition(conn, shopid));
+bool store_openid(const DbConnection& conn, const LoginState& state, int mode, const std::string& shopid,
+                  const std::string& openid) {
+    return conn && owns_merchant(conn, state, shopid) &&
+           db_execute(conn, store_openid_statement(conn, state, mode, shopid, openid));
 }
 
 } // namespace pc

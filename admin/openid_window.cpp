@@ -1,8 +1,11 @@
 #include "admin/openid_window.h"
 
 #include "admin/openid.h"
+#include "admin/rights_ui.h"
+#include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
+#include "core/login_state.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -27,17 +30,33 @@ OpenIdWindowState& current() {
 }
 
 void submit_openid(ui::Window* window, const DbConnection& conn) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     const std::string openid = window->text(openid_box);
     if (openid.empty()) {
         ui::show_message(gbk("请先填写OPENID再提交！！"));
         return;
     }
-    if (store_openid(conn, openid_mode(), openid_shopid(), openid)) {
+    // Refused as a failure when no row of the account's own is chosen.
+    if (store_openid(conn, login_state(), openid_mode(), openid_shopid(), openid)) {
         ui::show_message(gbk("提交成功"));
         window->close();
     } else {
         ui::show_message(gbk("提交失败"));
     }
+}
+
+// OpenIdWindow created: the window's connection and its rounded corners.
+void init_openid_window(ui::Window* window, DbConnection& conn) {
+    conn = open_database();
+    set_corner_region(window, 50, 50);
+}
+
+// OpenIdWindow destroyed: no merchant is being edited any more.
+void close_openid_window(DbConnection& conn) {
+    openid_shopid().clear();
+    db_close(conn);
 }
 
 ui::Window* create_openid_window() {
@@ -50,20 +69,27 @@ ui::Window* create_openid_window() {
     window->close_on_escape(); // as its hint label promises
     window->centre_on_screen();
     window->on_clicked("按钮1", [window, conn] { submit_openid(window, *conn); });
-    window->on_destroyed([conn] {
-        openid_shopid().clear();
-        db_close(*conn);
-    });
-    window->on_created([window, conn] {
-        *conn = open_database();
-        set_corner_region(window, 50, 50);
-    });
+    window->on_destroyed([conn] { close_openid_window(*conn); });
+    window->on_created([window, conn] { init_openid_window(window, *conn); });
     window->run_created();
     current() = {window, conn};
     return window;
 }
 
+// Fills the OPENID box with the stored value of the merchant being edited.
+void load_current_openid(ui::Window& window, const DbConnection& conn) {
+    const std::optional<std::string> openid =
+        load_openid(conn, login_state(), openid_mode(), openid_shopid());
+    if (!openid) {
+        show_db_failure(conn);
+    }
+    window.set_text(openid_box, openid.value_or(""));
+}
+
 void open_openid_window(ui::Window& host, int mode) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     ui::Window* window = openid_window();
     if (window == nullptr) {
         window = create_openid_window();
@@ -76,7 +102,7 @@ void open_openid_window(ui::Window& host, int mode) {
     const int row = host.list_selected_row(merchant_list);
     window->set_text("商户信息", host.list_view_item_text(merchant_list, row, 1));
     openid_shopid() = host.list_view_item_text(merchant_list, row, 0);
-    window->set_text(openid_box, load_openid(*current().conn, openid_mode(), openid_shopid()));
+    load_current_openid(*window, *current().conn);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "admin/openid_window.h"
 #include "admin/qr_codes.h"
+#include "admin/rights_ui.h"
+#include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
@@ -16,34 +18,48 @@ namespace {
 
 constexpr const char* merchant_list = "超级列表框5";
 
-void fetch_qr_image_of_selection(ui::Window& host) {
+// Menu item 生成数据: the selected merchant's QR image, shown and saved where the user chooses.
+void fetch_qr_image(ui::Window& host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     DbConnection conn = open_database();
     const int row = host.list_selected_row(merchant_list);
     const std::string shopid = host.list_view_item_text(merchant_list, row, 0);
-    if (configured_shopid(conn, shopid).empty()) {
+    const std::optional<std::string> configured = configured_shopid(conn, login_state(), shopid);
+    if (!configured) {
+        show_db_failure(conn);
+        db_close(conn);
+        return;
+    }
+    if (configured->empty()) {
         ui::show_message(gbk("没有找到此商户线上配置记录，请先配置后再生成二维码！"));
         db_close(conn);
         return;
     }
     const Settings& s = app_settings();
-    const std::string bytes = fetch_qr_image(qr_image_address(s.qr_service_url, s.payment_page_url, shopid));
-    ui::show_picture(host, "图片框2", bytes);
+    const QrImageFile image =
+        qr_image_request(qr_image_address(s.qr_service_url, s.payment_page_url, shopid));
+    ui::show_picture(host, "图片框2", image.bytes);
     host.set_text("透明标签13", host.list_view_item_text(merchant_list, row, 1));
     const std::string path = show_save_dialog(&host, {}, gbk("选择保存目录"), gbk("PNG图片(*.png)"));
     // As before, no message follows: a cancelled dialog or a failed write leaves the image shown.
     if (!path.empty()) {
-        write_qr_file(qr_file_path(path), bytes);
+        write_qr_file(qr_file_path(path), image);
     }
     db_close(conn);
 }
 
 void show_qr_menu(ui::Window* host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     if (host->list_selected_row(merchant_list) < 0) {
         ui::show_message(gbk("请先选中数据"));
         return;
     }
     ui::popup_menu({
-        {gbk("生成数据"), [host] { fetch_qr_image_of_selection(*host); }},
+        {gbk("生成数据"), [host] { fetch_qr_image(*host); }},
         {gbk("绑定通知OPENID"), [host] { open_openid_binding(*host); }},
     });
 }
@@ -58,14 +74,24 @@ void bind_qr_code_page(ui::Window& host) {
 }
 
 void show_qr_code_page(ui::Window& host) {
+    if (!may_open_page(login_state(), ConsolePage::qr_codes)) {
+        return;
+    }
     host.tab_select("选择夹", 7);
     reload_qr_merchant_list(host);
 }
 
 void reload_qr_merchant_list(ui::Window& host, const std::optional<std::string>& fragment) {
+    if (!may_change_provider_settings(login_state())) {
+        return;
+    }
     DbConnection conn = open_database();
     host.list_clear(merchant_list);
-    host.list_set_rows(merchant_list, qr_merchant_rows(conn, login_state().provider_name, fragment));
+    if (auto rows = qr_merchant_rows(conn, login_state().provider_name, fragment)) {
+        host.list_set_rows(merchant_list, std::move(*rows));
+    } else {
+        show_db_failure(conn);
+    }
     db_close(conn);
 }
 

@@ -1,5 +1,6 @@
 #include "admin/qr_codes.h"
 
+#include "core/account_rights.h"
 #include "net/http_request.h"
 
 #include <fstream>
@@ -25,10 +26,13 @@ std::string qr_merchant_statement(const DbConnection& conn, const std::string& p
     return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
 }
 
-std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
-                                                       const std::string& provider_name,
-                                                       const std::optional<std::string>& fragment) {
+std::optional<std::vector<std::vector<std::string>>>
+qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
+                 const std::optional<std::string>& fragment) {
     RecordSet rs = db_query(conn, qr_merchant_statement(conn, provider_name, fragment));
+    if (!rs) {
+        return std::nullopt;
+    }
     std::vector<std::vector<std::string>> rows;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::vector<std::string> cells(2);
@@ -41,9 +45,14 @@ std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
     return rows;
 }
 
-std::string configured_shopid(const DbConnection& conn, const std::string& shopid) {
+std::optional<std::string> configured_shopid(const DbConnection& conn, const LoginState& state,
+                                             const std::string& shopid) {
     RecordSet rs =
-        db_select(conn, "zqv_shop_tools", "shopid", "shopid='" + db_escape(conn, shopid) + "'", "shopid ASC");
+        db_select(conn, "zqv_shop_tools", "shopid",
+                  "shopid='" + db_escape(conn, shopid) + "' AND " + role_filter(conn, state), "shopid ASC");
+    if (!rs) {
+        return std::nullopt;
+    }
     std::string found;
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", found);
@@ -57,9 +66,9 @@ std::string qr_image_address(const std::string& qr_service_url, const std::strin
     return qr_service_url + "?w=20&text=" + payment_page_url + "?id=" + shopid;
 }
 
-std::string fetch_qr_image(const std::string& address) {
-    return http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
-                        true, qr_timeouts, qr_image_limit);
+QrImageFile qr_image_request(const std::string& address) {
+    return {http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
+                         true, qr_timeouts, qr_image_limit)};
 }
 
 std::string qr_file_path(const std::string& chosen_path) {
@@ -75,12 +84,12 @@ std::string qr_file_path(const std::string& chosen_path) {
     return path + extension;
 }
 
-bool write_qr_file(const std::string& path, const std::string& bytes) {
+bool write_qr_file(const std::string& path, const QrImageFile& image) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.write(image.bytes.data(), static_cast<std::streamsize>(image.bytes.size()));
     return static_cast<bool>(file);
 }
 

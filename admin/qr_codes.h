@@ -3,6 +3,7 @@
 // a payment-channel configuration row, the image address on the platform's QR service, the image
 // fetch and the .png file it is saved to.
 #include "core/database.h"
+#include "core/login_state.h"
 
 #include <optional>
 #include <string>
@@ -14,27 +15,36 @@ namespace pc {
 std::string qr_merchant_statement(const DbConnection& conn, const std::string& provider_name,
                                   const std::optional<std::string>& fragment);
 
-// shopid and shopname of each merchant the statement lists, in the server's order.
-std::vector<std::vector<std::string>> qr_merchant_rows(const DbConnection& conn,
-                                                       const std::string& provider_name,
-                                                       const std::optional<std::string>& fragment);
+// shopid and shopname of each merchant the statement lists, in the server's order; none when the
+// query fails.
+std::optional<std::vector<std::vector<std::string>>>
+qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
+                 const std::optional<std::string>& fragment);
 
-// The configuration row's shopid for the merchant; "" when it has no configuration row.
-std::string configured_shopid(const DbConnection& conn, const std::string& shopid);
+// The configuration row's shopid for the account's merchant; "" when it has no configuration row of
+// the account, none when the query fails.
+std::optional<std::string> configured_shopid(const DbConnection& conn, const LoginState& state,
+                                             const std::string& shopid);
 
 // The image on the QR service of the merchant's payment page. Nothing is percent-encoded: the
 // payment page's own "?id=" stays inside the value of `text`.
 std::string qr_image_address(const std::string& qr_service_url, const std::string& payment_page_url,
                              const std::string& shopid);
 
-// One GET of the image; its body bytes, empty when the request fails.
-std::string fetch_qr_image(const std::string& address);
+// The PNG image of a merchant's payment QR code, as the QR service sends it: written to the chosen
+// file unchanged (no header, no conversion).
+struct QrImageFile {
+    std::string bytes;
+};
+
+// One GET of the image at the address; empty bytes when the request fails.
+QrImageFile qr_image_request(const std::string& address);
 
 // The file to write for a chosen path: "" stays "" (nothing is written); otherwise a final ".png"
 // (byte for byte, case included) is taken off and ".png" appended.
 std::string qr_file_path(const std::string& chosen_path);
 
-// Writes the bytes unchanged, creating or replacing the file. False when it cannot be written.
-bool write_qr_file(const std::string& path, const std::string& bytes);
+// Writes the image's bytes unchanged, creating or replacing the file. False when it cannot be written.
+bool write_qr_file(const std::string& path, const QrImageFile& image);
 
 } // namespace pc

@@ -34,12 +34,12 @@ std::string staff_credentials_text(const std::string& workid, const std::string&
            "\r\n" + gbk("员工密码：") + password;
 }
 
-std::vector<std::string> staff_numbers(const DbConnection& conn, const std::string& shopid) {
-    std::vector<std::string> numbers;
-    if (!db_execute(conn, staff_list_statement(conn, shopid))) {
-        return numbers;
+std::optional<std::vector<std::string>> staff_numbers(const DbConnection& conn, const std::string& shopid) {
+    RecordSet rs = db_query(conn, staff_list_statement(conn, shopid));
+    if (!rs) {
+        return std::nullopt;
     }
-    RecordSet rs = db_store_result(conn);
+    std::vector<std::string> numbers;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::string workid;
         db_read_field(rs, "workid", workid);

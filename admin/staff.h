@@ -3,6 +3,7 @@
 // credentials.
 #include "core/database.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ std::string staff_password_digest(const std::string& password);
 std::string staff_credentials_text(const std::string& workid, const std::string& name,
                                    const std::string& password);
 
-// The staff numbers of the merchant's rows; empty when the query fails.
-std::vector<std::string> staff_numbers(const DbConnection& conn, const std::string& shopid);
+// The staff numbers of the merchant's rows; none when the query fails.
+std::optional<std::vector<std::string>> staff_numbers(const DbConnection& conn, const std::string& shopid);
 
 bool insert_staff(const DbConnection& conn, const StaffEntry& entry);
 

@@ -1,8 +1,12 @@
 #include "admin/staff_window.h"
 
+#include "admin/rights_ui.h"
 #include "admin/selected_merchant.h"
 #include "admin/staff.h"
+#include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
+#include "core/login_state.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -13,10 +17,24 @@ namespace pc {
 namespace {
 
 void submit_staff(ui::Window& window, const DbConnection& conn) {
+    if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
     const SelectedMerchant& merchant = selected_merchant();
     StaffEntry entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
                      merchant.selected_shopid, merchant.selected_shopname};
-    if (staff_number_taken(staff_numbers(conn, entry.shopid), entry.workid)) {
+    // Staff logins are only ever added to one of the account's own merchants.
+    if (!owns_merchant(conn, login_state(), entry.shopid)) {
+        ui::show_message(gbk("请先选择商户名称再新增"));
+        return;
+    }
+    // Without the merchant's numbers the new one cannot be checked, so nothing is written.
+    const std::optional<std::vector<std::string>> numbers = staff_numbers(conn, entry.shopid);
+    if (!numbers) {
+        show_db_failure(conn);
+        return;
+    }
+    if (staff_number_taken(*numbers, entry.workid)) {
         ui::show_message(gbk("系统已存在此WORKID"));
         return;
     }
@@ -49,6 +67,9 @@ ui::Window* create_staff_window() {
 }
 
 void open_staff_window() {
+    if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
     const SelectedMerchant& merchant = selected_merchant();
     // A chosen name whose row was not found has no id: its staff would belong to no merchant.
     if (merchant.selected_shopname.empty() || merchant.selected_shopid.empty()) {

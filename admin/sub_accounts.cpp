@@ -32,7 +32,7 @@ std::string sub_account_lookup_statement(const DbConnection& conn, const std::st
     return "select * from zqv_shop_sub_admin where sub_user = '" + db_escape(conn, login_name) + "'";
 }
 
-std::string sub_account_statement(const DbConnection& conn, const SubAccountFields& f) {
+std::string sub_account_statement(const DbConnection& conn, const SubAccountRow& f) {
     return "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
            "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('" +
            db_escape(conn, f.login_name) + "','" + db_escape(conn, f.password) + "','" +
@@ -41,14 +41,34 @@ std::string sub_account_statement(const DbConnection& conn, const SubAccountFiel
            flag_value(f.flags[3]) + "," + flag_value(f.flags[4]) + ",'" + db_escape(conn, f.nickname) + "')";
 }
 
-std::string sub_account_delete_statement(const DbConnection& conn, const std::string& sub_user) {
-    return "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = '" + db_escape(conn, sub_user) + "'";
+std::string sub_account_delete_statement(const DbConnection& conn, const std::string& provider_name,
+                                         const std::string& sub_user) {
+    return "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = '" + db_escape(conn, sub_user) +
+           "' AND cj_name = '" + db_escape(conn, provider_name) + "'";
 }
 
-std::optional<std::string> check_sub_account(int mode, const std::string& login_name,
+std::vector<std::string> sub_account_removal_statements(const DbConnection& conn,
+                                                        const std::string& provider_name,
+                                                        const std::string& sub_user) {
+    const std::string user = db_escape(conn, sub_user);
+    const std::string provider = db_escape(conn, provider_name);
+    return {sub_account_delete_statement(conn, provider_name, sub_user),
+            "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = '" + user + "' AND cj_name = '" +
+                provider + "'",
+            "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = '" + user + "' AND cj_name = '" +
+                provider + "'"};
+}
+
+bool remove_sub_account(const DbConnection& conn, const std::string& provider_name,
+                        const std::string& sub_user, std::string& failure) {
+    return db_execute_all(conn, sub_account_removal_statements(conn, provider_name, sub_user), &failure);
+}
+
+std::optional<std::string> check_sub_account(int /*mode*/, const std::string& login_name,
                                              const std::string& password, const std::string& found_name) {
-    // In edit mode the row being edited is the one the name finds, so the caller passes no name.
-    if (mode == 0 && !login_name.empty() && login_name == found_name) {
+    // The name is the table's key under the server's own comparison (letter case and trailing blanks
+    // may not count), so a row the caller found in the way refuses it, whatever its bytes.
+    if (!login_name.empty() && !found_name.empty()) {
         return gbk("系统已存在此登录名，请换一个");
     }
     if (login_name.empty()) {
@@ -64,10 +84,13 @@ std::string sub_account_time_text(DateTime now) {
     return format_with_pictures(now, "yyyy-M-d", " hh:mm:ss", true);
 }
 
-std::vector<std::vector<std::string>> sub_account_rows(const DbConnection& conn,
-                                                       const std::string& provider_name) {
+std::optional<std::vector<std::vector<std::string>>> sub_account_rows(const DbConnection& conn,
+                                                                      const std::string& provider_name) {
     std::vector<std::vector<std::string>> rows;
     RecordSet rs = db_query(conn, sub_account_list_statement(conn, provider_name));
+    if (!rs) {
+        return std::nullopt;
+    }
     const std::int64_t count = db_row_count(rs);
     for (std::int64_t i = 1; i <= count; ++i) {
         std::string sub_user;
@@ -90,26 +113,48 @@ std::vector<std::vector<std::string>> sub_account_rows(const DbConnection& conn,
     return rows;
 }
 
-std::string sub_account_password(const DbConnection& conn, const std::string& provider_name,
-                                 const std::string& login_name) {
+std::optional<std::string> sub_account_password(const DbConnection& conn, const std::string& provider_name,
+                                                const std::string& login_name) {
     std::string password;
     RecordSet rs = db_select(conn, "zqv_shop_sub_admin", "passwd",
                              "cj_name='" + db_escape(conn, provider_name) + "' and sub_user='" +
                                  db_escape(conn, login_name) + "'",
                              "");
+    if (!rs) {
+        return std::nullopt;
+    }
     db_read_field(rs, "passwd", password);
     db_free_result(rs);
     return password;
 }
 
-std::string find_sub_account(const DbConnection& conn, const std::string& login_name) {
-    std::string found;
-    if (db_execute(conn, sub_account_lookup_statement(conn, login_name))) {
-        RecordSet rs = db_store_result(conn);
-        db_read_field(rs, "sub_user", found);
-        db_free_result(rs);
+std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, int mode,
+                                                  const std::string& provider_name,
+                                                  const std::string& login_name) {
+    const std::optional<SubAccountHolder> holder = find_sub_account(conn, login_name);
+    if (!holder) {
+        return std::nullopt;
     }
-    return found;
+    if (!holder->found || (mode != 0 && holder->cj_name == provider_name)) {
+        return std::string();
+    }
+    // A stored empty name still stands in the way of a name the server matches to it ("  ", say).
+    return holder->sub_user.empty() ? login_name : holder->sub_user;
+}
+
+std::optional<SubAccountHolder> find_sub_account(const DbConnection& conn, const std::string& login_name) {
+    RecordSet rs = db_query(conn, sub_account_lookup_statement(conn, login_name));
+    if (!rs) {
+        return std::nullopt;
+    }
+    SubAccountHolder holder;
+    if (db_row_count(rs) > 0) {
+        holder.found = true;
+        db_read_field(rs, "sub_user", holder.sub_user);
+        db_read_field(rs, "cj_name", holder.cj_name);
+    }
+    db_free_result(rs);
+    return holder;
 }
 
 } // namespace pc

@@ -1,8 +1,11 @@
 #include "admin/sub_accounts_page.h"
 
 #include "admin/merchant_assign_window.h"
+#include "admin/rights_ui.h"
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_window.h"
+#include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/refund_password_window.h"
@@ -17,6 +20,9 @@ namespace {
 constexpr const char* sub_account_list = "超级列表框4";
 
 void delete_sub_account(ui::Window& host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     DbConnection conn = open_database();
     const int row = host.list_selected_row(sub_account_list);
     if (row < 0) {
@@ -24,7 +30,8 @@ void delete_sub_account(ui::Window& host) {
     } else if (ui::show_message(gbk("确定删除？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
                                 gbk("删除员工")) == ui::answer_yes) {
         const std::string sub_user = host.list_view_item_text(sub_account_list, row, 1);
-        if (db_execute(conn, sub_account_delete_statement(conn, sub_user))) {
+        std::string failure;
+        if (remove_sub_account(conn, login_state().provider_name, sub_user, failure)) {
             ui::show_message(gbk("删除成功！"));
             reload_sub_account_list(host);
         } else {
@@ -35,6 +42,9 @@ void delete_sub_account(ui::Window& host) {
 }
 
 void show_permissions_menu(ui::Window* host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     ui::popup_menu({
         {gbk("新增账号"), [host] { open_sub_account_for_add(*host); }},
         {gbk("修改账号"), [host] { open_sub_account_for_edit(*host); }},
@@ -46,15 +56,35 @@ void show_permissions_menu(ui::Window* host) {
 } // namespace
 
 void reload_sub_account_list(ui::Window& host) {
+    if (!may_change_provider_settings(login_state())) {
+        return;
+    }
     DbConnection conn = open_database();
-    host.list_set_rows(sub_account_list, sub_account_rows(conn, login_state().provider_name));
+    if (auto rows = sub_account_rows(conn, login_state().provider_name)) {
+        host.list_set_rows(sub_account_list, std::move(*rows));
+    } else {
+        host.list_clear(sub_account_list);
+        show_db_failure(conn);
+    }
     db_close(conn);
+}
+
+void show_permissions_page(ui::Window& host) {
+    if (!may_open_page(login_state(), ConsolePage::permissions)) {
+        return;
+    }
+    host.tab_select("选择夹", 6);
+    reload_sub_account_list(host);
 }
 
 void bind_permissions_page(ui::Window& host) {
     ui::Window* window = &host;
     window->on_right_click(sub_account_list, [window] { show_permissions_menu(window); });
-    window->on_clicked("按钮12", open_refund_password_window);
+    window->on_clicked("按钮12", [] {
+        if (allowed_or_told(may_change_provider_settings(login_state()))) {
+            open_refund_password_window();
+        }
+    });
 }
 
 } // namespace pc

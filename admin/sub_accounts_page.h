@@ -13,4 +13,8 @@ void bind_permissions_page(ui::Window& host);
 // Refills the sub-account list of `host` on a connection of its own.
 void reload_sub_account_list(ui::Window& host);
 
+// 超级按钮6 "权限设置": page 6 of 选择夹 with the sub-account list reloaded; nothing for an account
+// that may not use the page.
+void show_permissions_page(ui::Window& host);
+
 } // namespace pc

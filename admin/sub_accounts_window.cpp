@@ -1,7 +1,10 @@
 #include "admin/sub_accounts_window.h"
 
+#include "admin/rights_ui.h"
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_page.h"
+#include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/settings.h"
@@ -23,25 +26,36 @@ QPointer<ui::Window>& open_window() {
 }
 
 void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window* host) {
+    const LoginState& state = login_state();
+    if (!allowed_or_told(may_change_provider_settings(state))) {
+        return;
+    }
     const std::string login_name = window.text("user");
     const std::string password = window.text("passwd");
     const int mode = account_edit_mode();
-    const std::string found = mode == 0 ? find_sub_account(conn, login_name) : std::string();
-    if (auto refusal = check_sub_account(mode, login_name, password, found)) {
+    // The replace below would take over any row the server matches to the name.
+    const std::optional<std::string> found =
+        sub_account_in_the_way(conn, mode, state.provider_name, login_name);
+    if (!found) {
+        show_db_failure(conn);
+        return;
+    }
+    if (auto refusal = check_sub_account(mode, login_name, password, *found)) {
         ui::show_message(*refusal);
         return;
     }
-    SubAccountFields fields;
+    SubAccountRow fields;
     fields.login_name = login_name;
     fields.password = password;
     fields.time = sub_account_time_text(current_date_time());
-    fields.provider_name = login_state().provider_name;
+    fields.provider_name = state.provider_name;
     for (int i = 0; i < 5; ++i) {
         fields.flags[static_cast<std::size_t>(i)] = window.combo_index(permission_combos[i]);
     }
     fields.nickname = window.text("user1");
     if (!db_execute(conn, sub_account_statement(conn, fields))) {
-        return; // the window stays open for another try
+        show_db_failure(conn); // the window stays open for another try
+        return;
     }
     ui::show_message(gbk("添加或修改账号成功！！"));
     if (host != nullptr) {
@@ -51,6 +65,15 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
 }
 
 } // namespace
+
+void init_sub_account_window(DbConnection& conn) {
+    conn = open_database();
+}
+
+void close_sub_account_window(DbConnection& conn) {
+    db_close(conn);
+    account_edit_mode() = 0;
+}
 
 ui::Window* create_sub_account_window(ui::Window& host) {
     ui::Window* window = ui::Window::load("SubAccountWindow");
@@ -62,17 +85,17 @@ ui::Window* create_sub_account_window(ui::Window& host) {
     QPointer<ui::Window> host_pointer(&host);
     window->on_clicked(
         "按钮1", [window, conn, host_pointer] { submit_sub_account(*window, *conn, host_pointer.data()); });
-    window->on_destroyed([conn] {
-        db_close(*conn);
-        account_edit_mode() = 0;
-    });
-    window->on_created([conn] { *conn = open_database(); });
+    window->on_destroyed([conn] { close_sub_account_window(*conn); });
+    window->on_created([conn] { init_sub_account_window(*conn); });
     window->run_created();
     open_window() = window;
     return window;
 }
 
 void open_sub_account_for_add(ui::Window& host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
     // An edit window left open would otherwise turn this add into an unchecked replace of the
     // edited row, since the mode is one per process.
     if (ui::Window* previous = open_window().data()) {
@@ -85,6 +108,9 @@ void open_sub_account_for_add(ui::Window& host) {
 }
 
 ui::Window* open_sub_account_for_edit(ui::Window& host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return nullptr;
+    }
     const int row = host.list_selected_row(sub_account_list);
     if (row < 0) {
         ui::show_message(gbk("没有选择数据！"));
@@ -102,7 +128,12 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
     window->set_text("user", cell(1));
     {
         DbConnection conn = open_database();
-        window->set_text("passwd", sub_account_password(conn, login_state().provider_name, cell(1)));
+        const std::optional<std::string> password =
+            sub_account_password(conn, login_state().provider_name, cell(1));
+        if (!password) {
+            show_db_failure(conn);
+        }
+        window->set_text("passwd", password.value_or(""));
         db_close(conn);
     }
     window->set_text("user1", cell(8));

@@ -26,6 +26,7 @@ void release_records() {
     state.provider_name.clear();
     state.sub_user.clear();
     state.nickname.clear();
+    state.flags = PermissionFlags{};
     merchant_cache() = MerchantCache{};
     announcement_json() = JsonObject{};
     plugin_files().clear();

@@ -1,6 +1,22 @@
 #include "core/login.h"
 
 namespace pc {
+
+std::string sub_account_login_statement(const DbConnection& conn, const std::string& name) {
+    return "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = '" + db_escape(conn, name) + "'";
+}
+
+bool same_secret(const std::string& typed, const std::string& stored) {
+    if (typed.size() != stored.size()) {
+        return false;
+    }
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        difference |= static_cast<unsigned char>(typed[i] ^ stored[i]);
+    }
+    return difference == 0;
+}
+
 LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std::string& name,
                          const std::string& password) {
     LoginOutcome outcome;
@@ -27,25 +43,28 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     db_free_result(main_rows);
 
     state.is_main_account = 0;
-    RecordSet sub_rows =
-        db_query(conn, "SELECT * FROM zqv_shop_sub_admin WHERE passwd = '" + db_escape(conn, password) +
-                           "' AND sub_user = '" + db_escape(conn, name) + "'");
+    RecordSet sub_rows = db_query(conn, sub_account_login_statement(conn, name));
+    std::string found_name;
     std::string stored_password;
-    PermissionFlags flags;
-    db_read_field(sub_rows, "sub_user", state.sub_user);
+    db_read_field(sub_rows, "sub_user", found_name);
     db_read_field(sub_rows, "passwd", stored_password);
-    db_read_field(sub_rows, "is_zhangdan", flags.is_zhangdan);
-    db_read_field(sub_rows, "is_shanghu", flags.is_shanghu);
-    db_read_field(sub_rows, "is_liushui", flags.is_liushui);
-    db_read_field(sub_rows, "is_peizhi", flags.is_peizhi);
-    db_read_field(sub_rows, "is_quanma", flags.is_quanma);
-    db_read_field(sub_rows, "cj_name", state.provider_name);
-    db_read_field(sub_rows, "nickname", state.nickname);
-    db_free_result(sub_rows);
-    if (name == state.sub_user && password == stored_password) {
+    // The name is the table's key, so at most one row is found; it is the account only when its
+    // stored name and password hold exactly the typed bytes (no letter case or blanks forgiven).
+    if (db_row_count(sub_rows) > 0 && name == found_name && same_secret(password, stored_password)) {
+        state.sub_user = found_name;
+        PermissionFlags& flags = state.flags;
+        flags = PermissionFlags{};
+        db_read_field(sub_rows, "is_zhangdan", flags.is_zhangdan);
+        db_read_field(sub_rows, "is_shanghu", flags.is_shanghu);
+        db_read_field(sub_rows, "is_liushui", flags.is_liushui);
+        db_read_field(sub_rows, "is_peizhi", flags.is_peizhi);
+        db_read_field(sub_rows, "is_quanma", flags.is_quanma);
+        db_read_field(sub_rows, "cj_name", state.provider_name);
+        db_read_field(sub_rows, "nickname", state.nickname);
         outcome.kind = LoginKind::sub_account;
         outcome.flags = flags;
     }
+    db_free_result(sub_rows);
     return outcome;
 }
 

@@ -7,15 +7,6 @@
 
 namespace pc {
 
-// The five page permissions of a sub-account; 0 closes the page.
-struct PermissionFlags {
-    int is_zhangdan = 0; // bills
-    int is_shanghu = 0;  // merchants
-    int is_liushui = 0;  // flow statistics
-    int is_peizhi = 0;   // channel configuration
-    int is_quanma = 0;   // coupon statistics
-};
-
 enum class LoginKind { refused, main_account, sub_account };
 
 struct LoginOutcome {
@@ -23,7 +14,16 @@ struct LoginOutcome {
     PermissionFlags flags; // of an accepted sub-account
 };
 
-// Checks the account on `conn` and writes what it reads into `state` (never its connection).
+// The sub-account row of a login name, read by the name alone: the password never goes into a
+// statement; it is compared here, byte for byte.
+std::string sub_account_login_statement(const DbConnection& conn, const std::string& name);
+
+// True when the texts hold the same bytes; the time taken depends on the length only, not on where
+// the texts first differ.
+bool same_secret(const std::string& typed, const std::string& stored);
+
+// Checks the account on `conn` and writes what it reads into `state` (never its connection); an
+// accepted sub-account's flags go into `state` as well.
 LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std::string& name,
                          const std::string& password);
 

@@ -6,12 +6,22 @@
 
 namespace pc {
 
+// The five page permissions of a sub-account; 0 closes the page.
+struct PermissionFlags {
+    int is_zhangdan = 0; // bills
+    int is_shanghu = 0;  // merchants
+    int is_liushui = 0;  // flow statistics
+    int is_peizhi = 0;   // channel configuration
+    int is_quanma = 0;   // coupon statistics
+};
+
 struct LoginState {
     DbConnection connection; // the login's connection until the main window has been set up
     int is_main_account = 0; // 1 main account, 0 sub-account
     std::string provider_name;
     std::string sub_user;
     std::string nickname;
+    PermissionFlags flags; // of a sub-account; a main account's are not looked at
 };
 
 // The one LoginState of the process.

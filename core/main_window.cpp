@@ -138,10 +138,7 @@ void bind_page_buttons(ui::Window* main) {
         register_date_box(*main, "结束时间框2");
         main->tab_select(tabs, 5);
     });
-    main->on_clicked("超级按钮6", [main] {
-        main->tab_select(tabs, 6);
-        reload_sub_account_list(*main);
-    });
+    main->on_clicked("超级按钮6", [main] { show_permissions_page(*main); });
     main->on_clicked("超级按钮5", [main] { show_qr_code_page(*main); });
     main->on_clicked("首页按钮", [main] { show_plugins_page(*main); });
 }

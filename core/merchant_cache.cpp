@@ -1,5 +1,7 @@
 #include "core/merchant_cache.h"
 
+#include "core/account_rights.h"
+
 namespace pc {
 
 MerchantCache& merchant_cache() {
@@ -8,10 +10,7 @@ MerchantCache& merchant_cache() {
 }
 
 std::string merchant_list_statement(const DbConnection& conn, const LoginState& state) {
-    if (state.is_main_account == 1) {
-        return "SELECT * FROM zqv_shop_member where cj_name = '" + db_escape(conn, state.provider_name) + "'";
-    }
-    return "SELECT * FROM zqv_shop_member where sub_admin = '" + db_escape(conn, state.sub_user) + "'";
+    return "SELECT * FROM zqv_shop_member where " + role_filter(conn, state);
 }
 
 void load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache) {

@@ -1,5 +1,6 @@
 #include "core/profile_window.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/own_account.h"
@@ -27,6 +28,11 @@ void init_profile_window(ui::Window& window, DbConnection& conn) {
 }
 
 void change_own_password(ui::Window& window, const DbConnection& conn) {
+    // The password is the provider's main account's: a sub-account reaching this changes nothing.
+    if (!may_change_provider_settings(login_state())) {
+        ui::show_message(no_right_text());
+        return;
+    }
     const std::string& provider_name = login_state().provider_name;
     const std::string old_password = window.text("原密码");
     const std::string new_password = window.text("新密码");

@@ -1,5 +1,6 @@
 #include "core/refund_password_window.h"
 
+#include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
@@ -15,6 +16,11 @@ namespace pc {
 namespace {
 
 void generate_refund_password(ui::Window& window, const DbConnection& conn) {
+    // The refund password is the provider's: a sub-account that reached this window changes nothing.
+    if (!may_change_provider_settings(login_state())) {
+        ui::show_message(no_right_text());
+        return;
+    }
     std::mt19937 generator = seeded_refund_generator();
     const std::string refund_password = generate_refund_digits(generator);
     if (!db_execute(conn, refund_password_statement(conn, login_state().provider_name, refund_password))) {

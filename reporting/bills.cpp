@@ -1,5 +1,6 @@
 #include "reporting/bills.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/time_text.h"
@@ -88,19 +89,22 @@ PayClassChoice pay_class_choice(const bool (&selected)[6]) {
 
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
-                                                 const std::string& end_unix, const std::string& shopname) {
+                                                 const std::string& end_unix, const std::string& shopname,
+                                                 const LoginState& state) {
     std::optional<std::string> piece = condition_piece(list, choice);
     if (!piece) {
         return std::nullopt;
     }
     return "SELECT * FROM zqv_shop_paylog WHERE Time between " + start_unix + " and " + end_unix + *piece +
-           db_escape(conn, shopname) + "'";
+           db_escape(conn, shopname) + "' and Shopid IN (" + own_shopids_subquery(conn, state) + ")";
 }
 
 std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
-                                   const std::string& end_box, const std::string& shopid) {
+                                   const std::string& end_box, const std::string& shopid,
+                                   const LoginState& state) {
     return "SELECT * FROM lanxiu_refund_log WHERE refund_time between '" + db_escape(conn, start_box) +
-           "' and '" + db_escape(conn, end_box) + "' and shopid = '" + db_escape(conn, shopid) + "'";
+           "' and '" + db_escape(conn, end_box) + "' and shopid = '" + db_escape(conn, shopid) +
+           "' and shopid IN (" + own_shopids_subquery(conn, state) + ")";
 }
 
 std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
@@ -117,9 +121,11 @@ std::optional<std::string> fee_text(const std::string& amount, const std::string
     return double_to_text(round_fee(product));
 }
 
-std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname) {
+std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
+                                const LoginState& state) {
     RecordSet rs = db_select(conn, "zqv_shop_member", "shopid",
-                             "shopname = '" + db_escape(conn, shopname) + "'", "shopid ASC");
+                             "shopname = '" + db_escape(conn, shopname) + "' AND " + role_filter(conn, state),
+                             "shopid ASC");
     std::string shopid = text_field(rs, "shopid");
     db_free_result(rs);
     return shopid;

@@ -2,6 +2,7 @@
 // The bills page's statements and rows: paid and failed orders by time range, payment class and
 // merchant name, refunded orders by refund time and shop id, and the fee of each order.
 #include "core/database.h"
+#include "core/login_state.h"
 #include "reporting/fee_rates.h"
 
 #include <optional>
@@ -19,22 +20,29 @@ enum class PayClassChoice { none, alipay, wechat, every, alipay_6, alipay_12, lo
 PayClassChoice pay_class_choice(const bool (&selected)[6]);
 
 // The paid or failed orders' statement, the merchant name escaped on `conn`; none when the sub-list
-// has no piece for the choice (no choice, or 龙支付 on the failed list).
+// has no piece for the choice (no choice, or 龙支付 on the failed list). Shop names repeat across
+// providers, so the orders are also confined to the account's own merchants (`state`, the logged-in
+// account unless given).
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
-                                                 const std::string& end_unix, const std::string& shopname);
+                                                 const std::string& end_unix, const std::string& shopname,
+                                                 const LoginState& state = login_state());
 
-// The refunded orders' statement; the box texts go in as they stand (escaped on `conn`).
+// The refunded orders' statement; the box texts go in as they stand (escaped on `conn`). Confined to
+// the account's own merchants, so an empty or foreign shop id lists nothing.
 std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
-                                   const std::string& end_box, const std::string& shopid);
+                                   const std::string& end_box, const std::string& shopid,
+                                   const LoginState& state = login_state());
 
 // The fee of an order of class `pay_class`: two decimals of amount x rate for "支付宝" and "微信支付",
 // none for every other class.
 std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
                                     const FeeRates& rates);
 
-// The smallest shopid of the merchants named `shopname` (on the caller's connection); "" for none.
-std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname);
+// The smallest shopid of the account's merchants named `shopname` (on the caller's connection); ""
+// for none.
+std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
+                                const LoginState& state = login_state());
 
 using ListRows = std::vector<std::vector<std::string>>;
 

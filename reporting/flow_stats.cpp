@@ -5,7 +5,6 @@
 #include "core/time_text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace pc {
 namespace {
@@ -23,22 +22,20 @@ std::string paid_class_sum(const DbConnection& conn, const char* field, const st
            paid_in_range(from_bound, to_bound);
 }
 
-bool all_digits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-// The fee sums compare Shopid with the id as a number, so it stands unquoted; only an all-digit id
-// can stand there safely, and any other id is compared as quoted text instead.
+// The shop id is quoted, as in every other statement: compared as a number, the id 0 would match
+// every shop id that does not start with a digit, and 2018080158203947 every id of the same value.
 std::string fee_sum(const DbConnection& conn, const std::string& shopid, const char* pay_class,
                     const std::string& from_bound, const std::string& to_bound) {
-    const std::string shop = all_digits(shopid) ? shopid : "'" + db_escape(conn, shopid) + "'";
-    return "SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = " + shop + " AND Payclass = '" +
-           gbk(pay_class) + paid_in_range(from_bound, to_bound);
+    return "SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = '" + db_escape(conn, shopid) +
+           "' AND Payclass = '" + gbk(pay_class) + paid_in_range(from_bound, to_bound);
 }
 
+// The configuration row of the merchant's own provider: a row another provider wrote under the same
+// shop id is not this merchant's.
 std::string koubei_statement(const DbConnection& conn, const std::string& shopid) {
-    return "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" + db_escape(conn, shopid) + "'";
+    const std::string id = db_escape(conn, shopid);
+    return "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" + id +
+           "' AND cj_name IN (SELECT cj_name FROM zqv_shop_member WHERE shopid = '" + id + "')";
 }
 
 std::string huabei_statement(const DbConnection& conn, const std::string& shopid,

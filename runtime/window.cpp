@@ -39,6 +39,41 @@ QWidget* load_form(const std::string& form, QWidget* parent) {
     return form_root;
 }
 
+// Keeps a tab control whose headers are hidden on the page its program selects: Qt's own Ctrl+Tab,
+// Ctrl+Shift+Tab and Ctrl+PageUp/PageDown would otherwise still walk its pages, and with them the
+// pages an account is not allowed to see.
+class HiddenTabKeys : public QObject {
+  public:
+    explicit HiddenTabKeys(QTabWidget* tabs) : QObject(tabs) {}
+
+    static bool is_page_switch(const QKeyEvent* event) {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            return false;
+        }
+        switch (event->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* tabs = qobject_cast<QTabWidget*>(parent());
+        const bool headers_hidden = tabs != nullptr && tabs->tabBar()->isHidden();
+        if (headers_hidden && event->type() == QEvent::KeyPress &&
+            is_page_switch(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Windows' virtual-key numbering for the keys the handlers look at.
 int key_code(const QKeyEvent* event) {
     switch (event->key()) {
@@ -335,6 +370,12 @@ void Window::list_select_row(const char* name, int row) {
 void Window::tab_hide_headers(const char* name) {
     if (auto* t = qobject_cast<QTabWidget*>(control(name))) {
         t->tabBar()->hide();
+        if (!t->property("pc_page_keys_held").toBool()) {
+            auto* keys = new HiddenTabKeys(t);
+            t->installEventFilter(keys);
+            t->tabBar()->installEventFilter(keys);
+            t->setProperty("pc_page_keys_held", true);
+        }
     }
 }
 

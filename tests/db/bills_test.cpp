@@ -10,6 +10,7 @@ namespace {
 class BillsTest : public DatabaseTest {
   protected:
     FeeRates rates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
+    LoginState p = pc::test::main_account_of("p");
 
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -17,8 +18,19 @@ class BillsTest : public DatabaseTest {
             return;
         }
         const std::string shop = gbk("一号店");
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname) VALUES ('B2', '" + shop +
-                                         "'), ('A1', '" + shop + "'), ('C3', 'other')"));
+        // Provider q has a merchant of the same name, with payments and refunds of its own.
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('B2', '" +
+                                 shop + "', 'p'), ('A1', '" + shop +
+                                 "', 'p'), ('C3', 'other', 'p'), "
+                                 "('0', '" +
+                                 shop + "', 'q')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shoppayid, Payclass, Money, Time, Shopname, "
+                             "status, Shopid) VALUES ('q1', '" +
+                                 gbk("支付宝") + "', 9, 1533052800, '" + shop + "', '" + gbk("已支付") +
+                                 "', '0'), ('q2', '" + gbk("支付宝") + "', 9, 1533052800, '" + shop + "', '" +
+                                 gbk("未支付") + "', '0')"));
         auto pay = [&](const char* id, const char* pay_class, const char* money, const char* time,
                        const std::string& name, const char* status) {
             return "('" + std::string(id) + "', '" + gbk(pay_class) + "', " + money + ", " + time + ", '" +
@@ -44,7 +56,9 @@ class BillsTest : public DatabaseTest {
                                  "', 100, '2018-08-01 00:00:00', 50, "
                                  "'2018-08-01 10:00:00'), "
                                  "('B2', 'x', 'w', 5, 'as stored', 5, '2018-08-01 11:00:00'), "
-                                 "('A1', 'late', 'w', 5, '', 5, '2018-08-03 10:00:00')"));
+                                 "('A1', 'late', 'w', 5, '', 5, '2018-08-03 10:00:00'), "
+                                 "('0', 'q1', 'w', 9, '', 9, '2018-08-01 10:00:00'), "
+                                 "('', 'blank', 'w', 9, '', 9, '2018-08-01 10:00:00')"));
     }
 
     std::vector<std::string> column(const ListRows& rows, std::size_t c) {
@@ -61,27 +75,32 @@ class BillsTest : public DatabaseTest {
 TEST_F(BillsTest, StatementsExactly) {
     EXPECT_EQ(
         build_bills_statement(conn, BillsSubList::paid, PayClassChoice::alipay, "1533052800", "1533139199",
-                              gbk("一号店")),
+                              gbk("一号店"), p),
         gbk("SELECT * FROM zqv_shop_paylog WHERE Time between 1533052800 and 1533139199 and status='已支付' "
-            "and Payclass='支付宝' and shopname = '一号店'"));
+            "and Payclass='支付宝' and shopname = '一号店' and Shopid IN (SELECT shopid FROM zqv_shop_member "
+            "WHERE cj_name = 'p')"));
+    const LoginState sub = pc::test::sub_account_of("p", "s'");
     EXPECT_EQ(
-        build_bills_statement(conn, BillsSubList::failed, PayClassChoice::every, "1", "2", "a'b"),
+        build_bills_statement(conn, BillsSubList::failed, PayClassChoice::every, "1", "2", "a'b", sub),
         gbk("SELECT * FROM zqv_shop_paylog WHERE Time between 1 and 2 and status!='已支付' and shopname = "
-            "'a\\'b'"));
-    EXPECT_EQ(build_bills_statement(conn, BillsSubList::failed, PayClassChoice::long_pay, "1", "2", "x"),
+            "'a\\'b' and Shopid IN (SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's\\'' AND "
+            "cj_name = 'p')"));
+    EXPECT_EQ(build_bills_statement(conn, BillsSubList::failed, PayClassChoice::long_pay, "1", "2", "x", p),
               std::nullopt);
-    EXPECT_EQ(build_bills_statement(conn, BillsSubList::paid, PayClassChoice::none, "1", "2", "x"),
+    EXPECT_EQ(build_bills_statement(conn, BillsSubList::paid, PayClassChoice::none, "1", "2", "x", p),
               std::nullopt);
-    EXPECT_EQ(build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"),
+    EXPECT_EQ(build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1", p),
               "SELECT * FROM lanxiu_refund_log WHERE refund_time between '2018-08-01 00:00:00' and "
-              "'2018-08-02 00:00:00' and shopid = 'A1'");
+              "'2018-08-02 00:00:00' and shopid = 'A1' and shopid IN (SELECT shopid FROM zqv_shop_member "
+              "WHERE cj_name = 'p')");
 }
 
 TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
-                                           "1533139199", gbk("一号店"));
+                                           "1533139199", gbk("一号店"), p);
     ListRows rows = payment_list_rows(conn, *statement, rates);
-    ASSERT_EQ(rows.size(), 4u); // not the unpaid, the 13-digit, the other shop or the later one
+    // Not the unpaid, the 13-digit, the other shop, the later one or provider q's of the same name.
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
     EXPECT_EQ(column(rows, 4), (std::vector<std::string>{"0.38", "0.01", "", ""}));
     EXPECT_EQ(rows[0][0], "A1");
@@ -95,8 +114,12 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
     EXPECT_EQ(rows[0][10], gbk("已支付"));
 
     auto failed = build_bills_statement(conn, BillsSubList::failed, PayClassChoice::alipay, "1533052800",
-                                        "1533139199", gbk("一号店"));
+                                        "1533139199", gbk("一号店"), p);
     EXPECT_EQ(column(payment_list_rows(conn, *failed, rates), 2), std::vector<std::string>{"p5"});
+    // Provider q sees its own payments under the shared name, and none of p's.
+    auto q_paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
+                                        "1533139199", gbk("一号店"), pc::test::main_account_of("q"));
+    EXPECT_EQ(column(payment_list_rows(conn, *q_paid, rates), 2), std::vector<std::string>{"q1"});
 
     // Without fee rates every Alipay or WeChat Pay fee is "0".
     EXPECT_EQ(column(payment_list_rows(conn, *statement, FeeRates{}), 4),
@@ -104,13 +127,24 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
 }
 
 TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
-    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店")), "A1");
-    EXPECT_EQ(shopid_for_shopname(conn, "nobody"), "");
+    // The name resolves inside the account's own merchants: q's "0" sorts first but is not p's.
+    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店"), p), "A1");
+    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店"), pc::test::main_account_of("q")), "0");
+    EXPECT_EQ(shopid_for_shopname(conn, "nobody", p), "");
     DbConnection none;
-    EXPECT_EQ(shopid_for_shopname(none, gbk("一号店")), "");
+    EXPECT_EQ(shopid_for_shopname(none, gbk("一号店"), p), "");
+    // An empty or foreign shop id lists nothing.
+    for (const char* id : {"", "0"}) {
+        EXPECT_TRUE(refund_list_rows(
+                        conn,
+                        build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", id, p),
+                        rates)
+                        .empty())
+            << id;
+    }
 
     ListRows rows = refund_list_rows(
-        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates);
+        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1", p), rates);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "p1");
     EXPECT_EQ(rows[0][3], "100.00");

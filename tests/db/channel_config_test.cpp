@@ -25,6 +25,14 @@ class ChannelConfigTest : public DatabaseTest {
         sub_account.sub_user = "s1";
     }
 
+    // The provider's merchants A1 and B2, both given to its sub-account s1: a configuration is only
+    // ever written for one of the account's own merchants.
+    void add_own_merchants() {
+        ASSERT_TRUE(db_execute(conn,
+                               "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                               "('A1', 'a', 'p', 's1'), ('B2', 'b', 'p', 's1')"));
+    }
+
     ChannelConfigInput input(const std::string& shopid, const std::string& sub_mch_id = "123") {
         return {"st" + shopid, "kb" + shopid, "tok" + shopid, sub_mch_id, shopid, gbk("一号店")};
     }
@@ -38,10 +46,13 @@ TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
     quoted.provider_name = "o'p";
     EXPECT_EQ(channel_list_statement(conn, quoted), "SELECT * FROM zqv_shop_tools WHERE cj_name = 'o\\'p'");
     EXPECT_EQ(channel_list_statement(conn, sub_account),
-              "SELECT * FROM zqv_shop_tools WHERE sub_admin = 's1'");
-    EXPECT_EQ(channel_delete_statement(conn, "a'b"), "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b'");
-    EXPECT_EQ(config_shopid_statement(conn, "p", "n"),
+              "SELECT * FROM zqv_shop_tools WHERE sub_admin = 's1' AND cj_name = 'p'");
+    EXPECT_EQ(channel_delete_statement(conn, quoted, "a'b"),
+              "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND cj_name = 'o\\'p'");
+    EXPECT_EQ(config_shopid_statement(conn, main_account, "n"),
               "SELECT * FROM zqv_shop_member WHERE cj_name = 'p' AND shopname = 'n'");
+    EXPECT_EQ(config_shopid_statement(conn, sub_account, "n"),
+              "SELECT * FROM zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p' AND shopname = 'n'");
 }
 
 TEST_F(ChannelConfigTest, SaveStatementForEachAccountKind) {
@@ -73,6 +84,7 @@ TEST_F(ChannelConfigTest, UnquotedNumbersMustBeNumbers) {
                   c.number)
             << c.text;
     }
+    add_own_merchants();
     ChannelDefaults unset = defaults;
     unset.wx_mch_id = "";
     EXPECT_FALSE(channel_save_statement(conn, main_account, input("A1"), unset).has_value());
@@ -102,6 +114,7 @@ TEST_F(ChannelConfigTest, AuthorisationAddress) {
 }
 
 TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
+    add_own_merchants();
     ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
     EXPECT_EQ(
         scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, wx_mch_id, "
@@ -119,16 +132,24 @@ TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
 }
 
 TEST_F(ChannelConfigTest, ListsFollowTheRoleFilter) {
+    add_own_merchants();
     ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
     ASSERT_TRUE(save_channel_config(conn, sub_account, input("B2"), defaults));
     ASSERT_TRUE(
         db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('C3', 'x', 'q')"));
 
-    auto main_rows = channel_list_rows(conn, main_account);
+    // A configuration row of another provider's sub-account of the same name.
+    ASSERT_TRUE(db_execute(
+        conn,
+        "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES ('D4', 'y', 'q', 's1')"));
+
+    auto main_rows = channel_list_rows(conn, main_account).value();
     ASSERT_EQ(main_rows.size(), 2u); // the sub-account's row carries the provider too
-    auto sub_rows = channel_list_rows(conn, sub_account);
+    auto sub_rows = channel_list_rows(conn, sub_account).value();
     ASSERT_EQ(sub_rows.size(), 1u);
     EXPECT_EQ(sub_rows[0], (std::vector<std::string>{gbk("一号店"), "stB2", "kbB2", "tokB2", "123"}));
+    DbConnection none;
+    EXPECT_FALSE(channel_list_rows(none, main_account).has_value());
 }
 
 TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
@@ -136,17 +157,25 @@ TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
                                  "('M1', 'one', 'p', ''), ('M2', 'two', 'p', 's1'), ('M3', 'one', 'q', '')"));
     EXPECT_EQ(config_merchant_names(conn, main_account), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(config_merchant_names(conn, sub_account), (std::vector<std::string>{"two"}));
-    EXPECT_EQ(config_store_shopid(conn, "p", "one"), "M1");
-    EXPECT_EQ(config_store_shopid(conn, "q", "one"), "M3");
-    EXPECT_EQ(config_store_shopid(conn, "p", "none"), "");
+    EXPECT_EQ(config_store_shopid(conn, main_account, "one"), "M1");
+    LoginState q;
+    q.is_main_account = 1;
+    q.provider_name = "q";
+    EXPECT_EQ(config_store_shopid(conn, q, "one"), "M3");
+    EXPECT_EQ(config_store_shopid(conn, main_account, "none"), "");
+    EXPECT_EQ(config_store_shopid(conn, sub_account, "one"), ""); // not given to s1
 }
 
-TEST_F(ChannelConfigTest, DeleteTakesEveryRowOfTheName) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES "
-                                 "('A1', 'n', 'p'), ('B2', 'n', 'q'), ('C3', 'm', 'p')"));
-    ASSERT_TRUE(delete_channel_config(conn, "n"));
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid) FROM zqv_shop_tools"), "C3");
+TEST_F(ChannelConfigTest, DeleteTakesTheAccountsRowsOfTheName) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES "
+                                 "('A1', 'n', 'p', ''), ('B2', 'n', 'q', ''), ('C3', 'm', 'p', ''), "
+                                 "('D4', 'n', 'p', 's1'), ('E5', 'm', 'p', 's1')"));
+    // The sub-account's own row of the name only; then the provider's rows of the name.
+    ASSERT_TRUE(delete_channel_config(conn, sub_account, "n"));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "A1,B2,C3,E5");
+    ASSERT_TRUE(delete_channel_config(conn, main_account, "n"));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,E5");
     DbConnection none;
-    EXPECT_FALSE(delete_channel_config(none, "m"));
+    EXPECT_FALSE(delete_channel_config(none, main_account, "m"));
     EXPECT_FALSE(save_channel_config(none, main_account, input("Z9"), defaults));
 }

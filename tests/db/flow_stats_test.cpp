@@ -103,13 +103,17 @@ TEST_F(FlowStatsTest, StatementsAsTheServerIsAsked) {
               gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
                   "'支付宝") +
                   tail);
-    EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '2018080158203947'");
-    EXPECT_EQ(s[2], gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 2018080158203947 AND Payclass = "
-                        "'支付宝") +
-                        tail);
-    EXPECT_EQ(s[3], gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 2018080158203947 AND Payclass = "
-                        "'微信支付") +
-                        tail);
+    EXPECT_EQ(s[1],
+              "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '2018080158203947' AND cj_name IN "
+              "(SELECT cj_name FROM zqv_shop_member WHERE shopid = '2018080158203947')");
+    EXPECT_EQ(s[2],
+              gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'支付宝") +
+                  tail);
+    EXPECT_EQ(s[3],
+              gbk("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = '2018080158203947' AND Payclass = "
+                  "'微信支付") +
+                  tail);
     EXPECT_EQ(
         s[4],
         gbk("SELECT SUM(money) FROM zqv_shop_paylog WHERE  Shopid = '2018080158203947' AND (Payclass = "
@@ -138,8 +142,9 @@ TEST_F(FlowStatsTest, StatementsAsTheServerIsAsked) {
 
 TEST_F(FlowStatsTest, ValuesFromTheBoxesAreEscaped) {
     const auto s = flow_row_statements(conn, "x' OR '1", from, to, "a'", "b");
-    EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = 'x\\' OR \\'1'");
-    // Only an all-digit id may stand unquoted in the fee sums.
+    EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = 'x\\' OR \\'1' AND cj_name IN "
+                    "(SELECT cj_name FROM zqv_shop_member WHERE shopid = 'x\\' OR \\'1')");
+    // The shop id is quoted in the fee sums as everywhere.
     EXPECT_EQ(s[2].rfind("SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = 'x\\' OR \\'1' AND ", 0), 0u);
     EXPECT_NE(s[7].find("refund_time between 'a\\'' AND 'b'"), std::string::npos);
 }
@@ -166,15 +171,18 @@ TEST_F(FlowStatsTest, RowsAndTotalsFromThePaymentsInTheRange) {
     pay(shop_b, "支付宝", "0.2", "1533100000", "已支付", "0.01");
     refund(shop_a, "3.5", "2018-08-01 10:00:00");
     refund(shop_a, "100", "2018-08-02 10:00:00");
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid) VALUES ('" +
-                                     std::string(shop_a) + "', 'K1')"));
+    // shop_a's configuration row is its provider's; the one under shop_b another provider wrote.
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('" +
+                                     std::string(shop_a) + "', 'p'), ('" + shop_b + "', 'p')"));
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid, cj_name) VALUES ('" +
+                                     std::string(shop_a) + "', 'K1', 'p'), ('" + shop_b + "', 'K2', 'q')"));
 
     MemoryPage page;
     run_flow_statistics(page, cache, second_connection());
     ASSERT_EQ(page.rows.size(), 2u);
     EXPECT_EQ(page.row(0), (std::vector<std::string>{shop_a, gbk("一号店"), "0.1", "50", "12.5", "7", "sub1",
                                                      "0.05", "0.08", "K1", "3.5"}));
-    // Nothing but a small Alipay payment: zeros, and no Koubei store.
+    // Nothing but a small Alipay payment: zeros, and no Koubei store of its own.
     EXPECT_EQ(page.row(1),
               (std::vector<std::string>{shop_b, "B", "0.2", "0", "0", "0", "", "0.01", "0", "", "0"}));
     // Long Pay has no total.
@@ -233,3 +241,14 @@ TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {
 }
 
 } // namespace
+
+// Shop ids are compared as texts: as a number, 0 equals every id that does not start with a digit
+// and 00, so their fees would be summed in.
+TEST_F(FlowStatsTest, FeeSumsOfADigitShopIdTakeOnlyItsOwnRows) {
+    pay("0", "支付宝", "10", from, "已支付", "1");
+    pay("abc", "支付宝", "10", from, "已支付", "20");
+    pay("00", "支付宝", "10", from, "已支付", "300");
+    pay(shop_a, "支付宝", "10", from, "已支付", "4000");
+    EXPECT_EQ(scalar(flow_row_statements(conn, "0", from, to, "", "")[2]), "1.00");
+    EXPECT_EQ(scalar(flow_row_statements(conn, shop_a, from, to, "", "")[2]), "4000.00");
+}

@@ -86,19 +86,39 @@ TEST_F(LoginTest, SubAccountAcceptedWithItsFlags) {
     EXPECT_EQ(outcome.flags.is_liushui, 1);
     EXPECT_EQ(outcome.flags.is_peizhi, 0);
     EXPECT_EQ(outcome.flags.is_quanma, 1);
+    EXPECT_EQ(state.flags.is_liushui, 1); // kept for the handlers that check the account themselves
+    EXPECT_EQ(state.flags.is_shanghu, 0);
 
     EXPECT_EQ(check_login(conn, state, "nobody", "pw0").kind, LoginKind::sub_account);
 }
 
-TEST_F(LoginTest, SubAccountRefusalsKeepWhatWasRead) {
-    EXPECT_EQ(check_login(conn, state, "clerk", "PW").kind, LoginKind::refused);
-    EXPECT_EQ(check_login(conn, state, "CLERK", "pw").kind, LoginKind::refused);
-    // The row was found, so its texts were read.
-    EXPECT_EQ(state.sub_user, "clerk");
-    EXPECT_EQ(state.nickname, gbk("小王"));
-    // No row: the fields keep what the previous attempt read.
-    EXPECT_EQ(check_login(conn, state, "ghost", "x").kind, LoginKind::refused);
-    EXPECT_EQ(state.sub_user, "clerk");
+TEST_F(LoginTest, SubAccountRefusalsTakeNothingFromTheRow) {
+    // The row is found by its name; the password, letter case and blanks are compared here.
+    for (const auto& [name, password] : std::vector<std::pair<std::string, std::string>>{{"clerk", "PW"},
+                                                                                         {"CLERK", "pw"},
+                                                                                         {"clerk ", "pw"},
+                                                                                         {"clerk", "pw "},
+                                                                                         {"clerk", "p"},
+                                                                                         {"clerk", ""},
+                                                                                         {"ghost", "x"}}) {
+        EXPECT_EQ(check_login(conn, state, name, password).kind, LoginKind::refused)
+            << name << "/" << password;
+        EXPECT_EQ(state.sub_user, "");
+        EXPECT_EQ(state.nickname, "");
+        EXPECT_EQ(state.flags.is_zhangdan, 0);
+    }
+}
+
+TEST_F(LoginTest, PasswordNeverPartOfTheSubAccountStatement) {
+    EXPECT_EQ(sub_account_login_statement(conn, "o'b"),
+              "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = 'o\\'b'");
+    // The statement is built from the name alone; the password is compared in the program.
+    EXPECT_TRUE(same_secret("pw", "pw"));
+    EXPECT_TRUE(same_secret("", ""));
+    for (const auto& [typed, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"pw", "PW"}, {"pw", "pw "}, {"pw", "p"}, {"", "x"}, {std::string("a\0b", 3), "a"}}) {
+        EXPECT_FALSE(same_secret(typed, stored)) << typed;
+    }
 }
 
 TEST_F(LoginTest, HostileTextsNeverChangeTheStatement) {
@@ -142,10 +162,12 @@ TEST_F(DatabaseTest, MerchantCacheFollowsTheRoleFilter) {
     LoginState sub;
     sub.sub_user = "s1";
     sub.provider_name = "p";
-    EXPECT_EQ(merchant_list_statement(conn, sub), "SELECT * FROM zqv_shop_member where sub_admin = 's1'");
+    EXPECT_EQ(merchant_list_statement(conn, sub),
+              "SELECT * FROM zqv_shop_member where sub_admin = 's1' AND cj_name = 'p'");
+    // Not the merchant that provider q gave to a sub-account of the same name.
     load_merchant_cache(conn, sub, cache);
-    ASSERT_EQ(cache.cache_shopid.size(), 2u);
-    EXPECT_EQ(cache.cache_cj_name[1], "q");
+    ASSERT_EQ(cache.cache_shopid, std::vector<std::string>{"2"});
+    EXPECT_EQ(cache.cache_cj_name[0], "p");
 
     LoginState empty;
     empty.is_main_account = 1;

@@ -12,18 +12,11 @@ using pc::test::DatabaseTest;
 namespace {
 
 LoginState main_account(const std::string& provider) {
-    LoginState state;
-    state.is_main_account = 1;
-    state.provider_name = provider;
-    return state;
+    return pc::test::main_account_of(provider);
 }
 
 LoginState sub_account(const std::string& provider, const std::string& sub_user) {
-    LoginState state;
-    state.is_main_account = 0;
-    state.provider_name = provider;
-    state.sub_user = sub_user;
-    return state;
+    return pc::test::sub_account_of(provider, sub_user);
 }
 
 // Answers the draws of a shop id from a script, checking the bounds each draw asks for.
@@ -61,20 +54,22 @@ class MerchantsTest : public DatabaseTest {
 } // namespace
 
 TEST_F(MerchantsTest, PageStatementsExactly) {
-    EXPECT_EQ(merchant_by_name_statement(conn, gbk("一号店")),
-              gbk("select * from zqv_shop_member where shopname = '一号店'"));
-    EXPECT_EQ(merchant_by_name_statement(conn, "a'b"),
-              "select * from zqv_shop_member where shopname = 'a\\'b'");
+    EXPECT_EQ(merchant_by_name_statement(conn, main_account("p"), gbk("一号店")),
+              gbk("select * from zqv_shop_member where shopname = '一号店' AND cj_name = 'p'"));
+    EXPECT_EQ(merchant_by_name_statement(conn, sub_account("p", "s"), "a'b"),
+              "select * from zqv_shop_member where shopname = 'a\\'b' AND sub_admin = 's' AND cj_name = 'p'");
     EXPECT_EQ(merchant_search_statement(conn, main_account("p'"), "x%"),
               "SELECT * FROM zqv_shop_member WHERE cj_name = 'p\\'' AND shopname LIKE  '%x%%'");
-    EXPECT_EQ(merchant_search_statement(conn, sub_account("p", "s"), ""),
-              "SELECT * FROM zqv_shop_member WHERE sub_admin = 's' AND shopname LIKE  '%%'");
     EXPECT_EQ(
-        password_reset_statement(conn, "n'", "790862"),
-        "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopname = 'n\\''");
-    const auto deletes = merchant_delete_statements(conn, "A'1");
+        merchant_search_statement(conn, sub_account("p", "s"), ""),
+        "SELECT * FROM zqv_shop_member WHERE sub_admin = 's' AND cj_name = 'p' AND shopname LIKE  '%%'");
+    EXPECT_EQ(
+        password_reset_statement(conn, main_account("p"), "n'", "790862"),
+        "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopname = 'n\\'' "
+        "AND cj_name = 'p'");
+    const auto deletes = merchant_delete_statements(conn, main_account("p"), "A'1");
     EXPECT_EQ(deletes[0], "DELETE  FROM zqv_shop_member WHERE shopid = 'A\\'1'");
-    EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1'");
+    EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1' AND cj_name = 'p'");
     EXPECT_EQ(deletes[2], "DELETE  FROM zqv_shop_sub_member WHERE shopid = 'A\\'1'");
     EXPECT_EQ(deletes[3], "DELETE  FROM zqv_shop_paylog WHERE shopid = 'A\\'1'");
     EXPECT_EQ(password_reset_message("790862"), gbk("已将当前商户密码重置为790862"));
@@ -83,18 +78,25 @@ TEST_F(MerchantsTest, PageStatementsExactly) {
 TEST_F(MerchantsTest, ListsAndLookupsFollowTheAccount) {
     EXPECT_EQ(account_merchant_names(conn, main_account("p")),
               (std::vector<std::string>{gbk("一号店"), "b_shop", "dshop"}));
-    EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")),
-              (std::vector<std::string>{"b_shop", "c%shop"}));
-    EXPECT_TRUE(account_merchant_names(conn, main_account("none")).empty());
+    // The sub-account s of p: not the merchant of q that a sub-account s of q was given.
+    EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")), (std::vector<std::string>{"b_shop"}));
+    EXPECT_EQ(account_merchant_names(conn, main_account("none")), std::vector<std::string>{});
+    DbConnection none;
+    EXPECT_EQ(account_merchant_names(none, main_account("p")), std::nullopt);
+    EXPECT_EQ(find_merchant_by_name(none, main_account("p"), gbk("一号店")), std::nullopt);
+    EXPECT_EQ(search_merchant_name(none, main_account("p"), ""), std::nullopt);
 
-    const MerchantIdentity found = find_merchant_by_name(conn, gbk("一号店"));
+    const MerchantIdentity found = find_merchant_by_name(conn, main_account("p"), gbk("一号店")).value();
     EXPECT_EQ(found.shopid, "A1");
     EXPECT_EQ(found.user, "u1");
-    const MerchantIdentity missing = find_merchant_by_name(conn, "gone");
+    const MerchantIdentity missing = find_merchant_by_name(conn, main_account("p"), "gone").value();
     EXPECT_EQ(missing.shopid, "");
     EXPECT_EQ(missing.user, "");
+    // Another provider's merchant, and one of the provider's not assigned to the sub-account.
+    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "c%shop")->shopid, "");
+    EXPECT_EQ(find_merchant_by_name(conn, sub_account("p", "s"), "dshop")->shopid, "");
     // A quote in the name no longer breaks the lookup: it simply finds nothing.
-    EXPECT_EQ(find_merchant_by_name(conn, "o'brien").shopid, "");
+    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "o'brien")->shopid, "");
 }
 
 TEST_F(MerchantsTest, SearchByPartOfTheName) {
@@ -109,7 +111,8 @@ TEST_F(MerchantsTest, SearchByPartOfTheName) {
         {main_account("p"), "_", gbk("一号店")}, // "_" is any one character
         {main_account("p"), "d%p", "dshop"},     // "%" is any run of characters
         {main_account("p"), "c%", ""},           // another provider's merchant
-        {sub_account("p", "s"), "c", "c%shop"},
+        {sub_account("p", "s"), "shop", "b_shop"},
+        {sub_account("p", "s"), "c", ""}, // q's merchant, given to q's own sub-account s
         {sub_account("p", "s"), gbk("一号"), ""},
         {main_account("p"), "it's", ""},
     };
@@ -129,43 +132,70 @@ TEST(MerchantItems, LastEqualItemByBytes) {
 }
 
 TEST_F(MerchantsTest, PasswordResetStoresTheDigestByName) {
-    EXPECT_TRUE(run_password_reset(conn, gbk("一号店"), "790862"));
+    EXPECT_TRUE(run_password_reset(conn, main_account("p"), gbk("一号店"), "790862"));
     EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
               "d811384b054381f08d294e72cad4ba95");
     EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "");
     // A merchant whose row is gone: nothing matches, and the statement still succeeds.
-    EXPECT_TRUE(run_password_reset(conn, "gone", "790862"));
+    EXPECT_TRUE(run_password_reset(conn, main_account("p"), "gone", "790862"));
     DbConnection none;
-    EXPECT_FALSE(run_password_reset(none, gbk("一号店"), "790862"));
+    EXPECT_FALSE(run_password_reset(none, main_account("p"), gbk("一号店"), "790862"));
 }
 
 TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
     for (const char* id : {"A1", "B2", ""}) {
         const std::string v = std::string("'") + id + "'";
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid) VALUES (" + v + ")"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES (" + v + ", 'p')"));
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES (" + v +
                                          ", '1'), (" + v + ", '2')"));
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
     }
     ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid) VALUES ('')"));
 
-    EXPECT_TRUE(delete_merchant_rows(conn, "A1"));
+    const LoginState p = main_account("p");
+    std::string failure;
+    EXPECT_EQ(delete_merchant_rows(conn, p, "A1", failure), MerchantDeletion::deleted);
     for (const char* table :
          {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
         EXPECT_EQ(count(table, "shopid = 'A1'"), "0") << table;
         EXPECT_NE(count(table, "shopid = 'B2'"), "0") << table;
     }
-    // Deleting again finds nothing and still succeeds.
-    EXPECT_TRUE(delete_merchant_rows(conn, "A1"));
+    // Gone: no longer one of the account's merchants, so nothing runs.
+    EXPECT_EQ(delete_merchant_rows(conn, p, "A1", failure), MerchantDeletion::not_own);
 
     // The empty id stands for no merchant: rows without a shop id are left alone.
-    EXPECT_FALSE(delete_merchant_rows(conn, ""));
+    EXPECT_EQ(delete_merchant_rows(conn, p, "", failure), MerchantDeletion::not_own);
     for (const char* table :
          {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
         EXPECT_NE(count(table, "shopid = ''"), "0") << table;
     }
     DbConnection none;
-    EXPECT_FALSE(delete_merchant_rows(none, "B2"));
+    EXPECT_EQ(delete_merchant_rows(none, p, "B2", failure), MerchantDeletion::failed);
+    EXPECT_EQ(failure, db_failure_text(none));
+}
+
+TEST_F(MerchantsTest, DeleteIsAllOrNothing) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES ('A1', 'p')"));
+    for (const char* table : {"zqv_shop_sub_member", "zqv_shop_paylog"}) {
+        ASSERT_TRUE(db_execute(conn, std::string("INSERT INTO ") + table + " (shopid) VALUES ('A1')"));
+    }
+    auto rows_of_a1 = [this] {
+        std::string counts;
+        for (const char* table :
+             {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
+            counts += count(table, "shopid = 'A1'") + ",";
+        }
+        return counts;
+    };
+    ASSERT_EQ(rows_of_a1(), "1,1,1,1,");
+    // The last of the four statements fails (its table is away): the first three are undone.
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_paylog TO zqv_shop_paylog_away"));
+    std::string failure;
+    const MerchantDeletion outcome = delete_merchant_rows(conn, main_account("p"), "A1", failure);
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_paylog_away TO zqv_shop_paylog"));
+    EXPECT_EQ(outcome, MerchantDeletion::failed);
+    EXPECT_NE(failure.find("zqv_shop_paylog"), std::string::npos) << failure;
+    EXPECT_EQ(rows_of_a1(), "1,1,1,1,");
 }
 
 // Adding merchants and their Huabei settings.
@@ -224,14 +254,15 @@ TEST_F(MerchantsTest, AccountStatementsExactly) {
             "`cj_name`,`name`,`huabei`,`shouxufei`,`sub_admin`) VALUES ('lo\\'g',"
             "'d41d8cd98f00b204e9800998ecf8427e','2018-8-1 22:05:09','2018080137521049','店','p','店',1,0,"
             "'s\\'')"));
-    const auto lookups = huabei_lookup_statements(conn, "A1");
+    const auto lookups = huabei_lookup_statements(conn, main_account("p"), "A1");
     EXPECT_EQ(lookups[0], "SELECT huabei FROM zqv_shop_member WHERE shopid = 'A1'");
     EXPECT_EQ(lookups[1], "SELECT shouxufei FROM zqv_shop_member WHERE shopid = 'A1'");
-    EXPECT_EQ(lookups[2], "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1'");
-    const auto updates = huabei_update_statements(conn, "A'1", {"1", "0", "100", "5'0", "1", "0"});
+    EXPECT_EQ(lookups[2], "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' AND cj_name = 'p'");
+    const auto updates =
+        huabei_update_statements(conn, main_account("p'"), "A'1", {"1", "0", "100", "5'0", "1", "0"});
     EXPECT_EQ(updates[0], "UPDATE `zqv_shop_member` SET `huabei`=1,`shouxufei`=0 WHERE `shopid` = 'A\\'1'");
     EXPECT_EQ(updates[1], "UPDATE `zqv_shop_tools` SET `huabei_mini`='100',`huabei_max`='5\\'0',`huabei6`=1,"
-                          "`huabei12`=0 WHERE `shopid` = 'A\\'1'");
+                          "`huabei12`=0 WHERE `shopid` = 'A\\'1' AND `cj_name` = 'p\\''");
 }
 
 TEST_F(MerchantsTest, FreeShopIdSkipsTakenCandidates) {
@@ -275,7 +306,7 @@ TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
         scalar("SELECT CONCAT_WS('|', user, cj_name, sub_admin) FROM zqv_shop_member WHERE shopid = 'X9'"),
         "o'k|p|s");
     EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")),
-              (std::vector<std::string>{"b_shop", "c%shop", gbk("新店")}));
+              (std::vector<std::string>{"b_shop", gbk("新店")}));
 
     // An empty Huabei value cannot be stored: the add fails and writes nothing.
     m.shopid = "Y9";
@@ -286,9 +317,11 @@ TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
 
 TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET huabei = 1, shouxufei = 1 WHERE shopid = 'A1'"));
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, huabei_mini, huabei_max, huabei6, "
-                                 "huabei12) VALUES ('A1', '100', '5000', 1, 0)"));
-    HuabeiSettings a1 = load_huabei_settings(conn, "A1");
+    ASSERT_TRUE(db_execute(conn,
+                           "INSERT INTO zqv_shop_tools (shopid, cj_name, huabei_mini, huabei_max, huabei6, "
+                           "huabei12) VALUES ('A1', 'p', '100', '5000', 1, 0)"));
+    const LoginState p = main_account("p");
+    HuabeiSettings a1 = load_huabei_settings(conn, p, "A1").value();
     EXPECT_TRUE(a1.huabei_on);
     EXPECT_TRUE(a1.merchant_bears_fee);
     EXPECT_EQ(a1.minimum, "100");
@@ -296,8 +329,9 @@ TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     EXPECT_TRUE(a1.huabei6_on);
     EXPECT_FALSE(a1.huabei12_on);
 
+    EXPECT_EQ(load_huabei_settings(DbConnection{}, p, "A1"), std::nullopt);
     // No channel configuration row: everything off and empty.
-    HuabeiSettings b2 = load_huabei_settings(conn, "B2");
+    HuabeiSettings b2 = load_huabei_settings(conn, p, "B2").value();
     EXPECT_FALSE(b2.huabei_on);
     EXPECT_FALSE(b2.merchant_bears_fee);
     EXPECT_EQ(b2.minimum, "");
@@ -305,7 +339,7 @@ TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     EXPECT_FALSE(b2.huabei12_on);
 
     std::string error;
-    EXPECT_TRUE(update_huabei(conn, "A1", {"0", "0", "1", "2", "0", "1"}, error));
+    EXPECT_TRUE(update_huabei(conn, p, "A1", {"0", "0", "1", "2", "0", "1"}, error));
     EXPECT_EQ(error, "");
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
               "0|0");
@@ -313,10 +347,10 @@ TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
                      "WHERE shopid = 'A1'"),
               "1|2|0|1");
     // The second update matching no row still counts as success.
-    EXPECT_TRUE(update_huabei(conn, "B2", {"1", "1", "", "", "1", "1"}, error));
+    EXPECT_TRUE(update_huabei(conn, p, "B2", {"1", "1", "", "", "1", "1"}, error));
     EXPECT_EQ(scalar("SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
     // A failed first update does not stop the second; its error is the one told.
-    EXPECT_FALSE(update_huabei(conn, "A1", {"", "1", "7", "8", "1", "1"}, error));
+    EXPECT_FALSE(update_huabei(conn, p, "A1", {"", "1", "7", "8", "1", "1"}, error));
     EXPECT_EQ(scalar("SELECT huabei_mini FROM zqv_shop_tools WHERE shopid = 'A1'"), "7");
     EXPECT_NE(error.find("SQL syntax"), std::string::npos) << error;
 }

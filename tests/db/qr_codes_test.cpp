@@ -12,6 +12,8 @@ namespace {
 
 class QrCodesTest : public DatabaseTest {
   protected:
+    LoginState p = pc::test::main_account_of("p");
+
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
@@ -40,21 +42,24 @@ TEST_F(QrCodesTest, MerchantStatementsAsSent) {
 }
 
 TEST_F(QrCodesTest, MerchantRowsOfTheProvider) {
-    EXPECT_EQ(qr_merchant_rows(conn, "p", std::nullopt).size(), 2u);
-    EXPECT_EQ(qr_merchant_rows(conn, "p", std::string()).size(), 2u);
+    EXPECT_EQ(qr_merchant_rows(conn, "p", std::nullopt)->size(), 2u);
+    EXPECT_EQ(qr_merchant_rows(conn, "p", std::string())->size(), 2u);
     EXPECT_EQ(qr_merchant_rows(conn, "p", std::string("b's")),
               (std::vector<std::vector<std::string>>{{"B2", "b's shop"}}));
     EXPECT_EQ(qr_merchant_rows(conn, "p", gbk("一号")),
               (std::vector<std::vector<std::string>>{{"A1", gbk("一号店")}}));
-    EXPECT_TRUE(qr_merchant_rows(conn, "q", std::string("b")).empty());
+    EXPECT_TRUE(qr_merchant_rows(conn, "q", std::string("b"))->empty());
+    DbConnection none;
+    EXPECT_FALSE(qr_merchant_rows(none, "p", std::nullopt).has_value());
 }
 
 TEST_F(QrCodesTest, ConfiguredShopId) {
-    EXPECT_EQ(configured_shopid(conn, "A1"), "A1");
-    EXPECT_EQ(configured_shopid(conn, "B2"), "");
-    EXPECT_EQ(configured_shopid(conn, "x' OR '1'='1"), "");
+    EXPECT_EQ(configured_shopid(conn, p, "A1"), "A1");
+    EXPECT_EQ(configured_shopid(conn, p, "B2"), "");
+    EXPECT_EQ(configured_shopid(conn, p, "x' OR '1'='1"), "");
+    EXPECT_EQ(configured_shopid(conn, pc::test::main_account_of("q"), "A1"), ""); // p's row
     DbConnection none;
-    EXPECT_EQ(configured_shopid(none, "A1"), "");
+    EXPECT_EQ(configured_shopid(none, p, "A1"), std::nullopt);
 }
 
 TEST_F(QrCodesTest, ImageAddressJoinsWithoutEncoding) {
@@ -78,8 +83,8 @@ TEST_F(QrCodesTest, FilePathKeepsOnlyOneFinalPng) {
 TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
     const std::string png("\x89PNG\r\n\x1a\n\0body", 13);
     pc::testing::LocalHttpServer server({pc::testing::http_response("200 OK", "", png)});
-    const std::string body = fetch_qr_image(server.url("/qr/qr.php?w=20&text=x?id=A1"));
-    EXPECT_EQ(body, png);
+    const QrImageFile image = qr_image_request(server.url("/qr/qr.php?w=20&text=x?id=A1"));
+    EXPECT_EQ(image.bytes, png);
     const std::string request = server.last_request();
     EXPECT_EQ(request.rfind("GET /qr/qr.php?w=20&text=x?id=A1 HTTP/1.1\r\n", 0), 0u) << request;
     EXPECT_NE(request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"),
@@ -87,39 +92,46 @@ TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
 
     pc::testing::TempFolder folder;
     const std::string path = folder.file("a.png");
-    ASSERT_TRUE(write_qr_file(path, body));
+    ASSERT_TRUE(write_qr_file(path, image));
     EXPECT_EQ(pc::testing::read_whole_file(path), png);
-    ASSERT_TRUE(write_qr_file(path, "")); // replaced, not appended
+    ASSERT_TRUE(write_qr_file(path, QrImageFile{})); // replaced, not appended
     EXPECT_EQ(pc::testing::read_whole_file(path), "");
-    EXPECT_FALSE(write_qr_file(folder.file("missing/a.png"), body));
+    EXPECT_FALSE(write_qr_file(folder.file("missing/a.png"), image));
 
-    EXPECT_EQ(fetch_qr_image("http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/"), "");
+    EXPECT_EQ(qr_image_request("http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/").bytes,
+              "");
 }
 
 TEST_F(QrCodesTest, OpenIdStatementsAsSent) {
     EXPECT_EQ(openid_column(0), "openid");
     EXPECT_EQ(openid_column(1), "push_openid");
     EXPECT_EQ(openid_column(7), "push_openid");
-    EXPECT_EQ(current_openid_statement(conn, 1, "A'1"),
-              "select push_openid from zqv_shop_tools where shopid = 'A\\'1' order by openid ASC");
-    EXPECT_EQ(store_openid_statement(conn, 0, "A1", "abc"),
-              "update zqv_shop_tools set openid='abc' where shopid = 'A1'");
-    EXPECT_EQ(store_openid_statement(conn, 1, "A1", "a'c"),
-              "update zqv_shop_tools set push_openid='a\\'c' where shopid = 'A1'");
+    EXPECT_EQ(current_openid_statement(conn, p, 1, "A'1"),
+              "select push_openid from zqv_shop_tools where shopid = 'A\\'1' and cj_name = 'p' order by "
+              "openid ASC");
+    EXPECT_EQ(store_openid_statement(conn, p, 0, "A1", "abc"),
+              "update zqv_shop_tools set openid='abc' where shopid = 'A1' and cj_name = 'p'");
+    EXPECT_EQ(store_openid_statement(conn, p, 1, "A1", "a'c"),
+              "update zqv_shop_tools set push_openid='a\\'c' where shopid = 'A1' and cj_name = 'p'");
 }
 
 TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {
-    EXPECT_EQ(load_openid(conn, 0, "A1"), "");
-    EXPECT_EQ(load_openid(conn, 1, "A1"), "old");
-    EXPECT_EQ(load_openid(conn, 1, "B2"), ""); // no configuration row
-    ASSERT_TRUE(store_openid(conn, 0, "A1", "abc"));
+    EXPECT_EQ(load_openid(conn, p, 0, "A1"), "");
+    EXPECT_EQ(load_openid(conn, p, 1, "A1"), "old");
+    EXPECT_EQ(load_openid(conn, p, 1, "B2"), ""); // no configuration row
+    ASSERT_TRUE(store_openid(conn, p, 0, "A1", "abc"));
     EXPECT_EQ(scalar("SELECT CONCAT(openid, '|', push_openid) FROM zqv_shop_tools WHERE shopid = 'A1'"),
               "abc|old");
-    // The empty shop id reaches the rows whose shopid is empty; no row matched still counts as stored.
-    ASSERT_TRUE(store_openid(conn, 1, "", "x"));
-    EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = ''"), "x");
-    EXPECT_TRUE(store_openid(conn, 1, "B2", "y"));
+    // A merchant of the provider without configuration row: nothing matched still counts as stored.
+    EXPECT_TRUE(store_openid(conn, p, 1, "B2", "y"));
+    // The empty shop id (no row chosen) is no merchant's: refused, and the rows with an empty shop id
+    // keep their OPENID; likewise another provider's merchant.
+    EXPECT_FALSE(store_openid(conn, p, 1, "", "x"));
+    EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = ''"), "");
+    EXPECT_EQ(load_openid(conn, pc::test::main_account_of("q"), 1, "A1"), "");
+    EXPECT_FALSE(store_openid(conn, pc::test::main_account_of("q"), 1, "A1", "x"));
+    EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = 'A1'"), "old");
     DbConnection none;
-    EXPECT_FALSE(store_openid(none, 0, "A1", "z"));
-    EXPECT_EQ(load_openid(none, 0, "A1"), "");
+    EXPECT_FALSE(store_openid(none, p, 0, "A1", "z"));
+    EXPECT_EQ(load_openid(none, p, 0, "A1"), std::nullopt);
 }

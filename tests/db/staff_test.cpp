@@ -46,9 +46,9 @@ TEST_F(StaffTest, NumbersOfTheMerchantAndInsert) {
     ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '1'), "
                                  "('B2', '5'), ('A1', '2'), ('A1', '007')"));
     EXPECT_EQ(staff_numbers(conn, "A1"), (std::vector<std::string>{"1", "2", "007"}));
-    EXPECT_TRUE(staff_numbers(conn, "C3").empty());
+    EXPECT_TRUE(staff_numbers(conn, "C3")->empty());
     DbConnection none;
-    EXPECT_TRUE(staff_numbers(none, "A1").empty());
+    EXPECT_FALSE(staff_numbers(none, "A1").has_value());
 
     ASSERT_TRUE(insert_staff(conn, {"7", "o'k", "", "A1", gbk("一号店")}));
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "

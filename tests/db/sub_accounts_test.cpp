@@ -40,8 +40,8 @@ TEST(SubAccountTexts, FirstRefusalWins) {
         {0, "li", "pw", "", ""},
         {0, "li", "pw", "li", "系统已存在此登录名，请换一个"},
         {0, "li", "", "li", "系统已存在此登录名，请换一个"},
-        {0, "Li", "pw", "li", ""}, // compared byte for byte
-        {1, "li", "pw", "li", ""}, // an edit rewrites its own row
+        {0, "Li", "pw", "li", "系统已存在此登录名，请换一个"}, // the server matched it to li
+        {1, "li", "pw", "li", "系统已存在此登录名，请换一个"}, // an edit meeting another provider's row
         {0, "", "pw", "", "必须输入用户名"},
         {1, "", "", "", "必须输入用户名"},
         {0, "li", "", "", "密码不能为空"},
@@ -67,9 +67,14 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
               "select * from zqv_shop_sub_admin where cj_name='p' order by cj_name DESC");
     EXPECT_EQ(sub_account_lookup_statement(conn, "li"),
               "select * from zqv_shop_sub_admin where sub_user = 'li'");
-    EXPECT_EQ(sub_account_delete_statement(conn, "li"),
-              "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'li'");
-    SubAccountFields f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
+    EXPECT_EQ(sub_account_delete_statement(conn, "p", "li"),
+              "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'li' AND cj_name = 'p'");
+    EXPECT_EQ(sub_account_removal_statements(conn, "p", "l'i"),
+              (std::vector<std::string>{
+                  "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'l\\'i' AND cj_name = 'p'",
+                  "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'",
+                  "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'"}));
+    SubAccountRow f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
     EXPECT_EQ(sub_account_statement(conn, f),
               "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
               "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('li','pw','2018-8-1 "
@@ -80,15 +85,15 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
     EXPECT_EQ(assign_merchant_statement(conn, "p", gbk("一号")),
               "select * from zqv_shop_member where cj_name='p' and shopname like '%" + gbk("一号") +
                   "%' order by cj_name DESC");
-    EXPECT_EQ(assign_merchant_update_statement(conn, "li", "A1"),
-              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1'");
-    EXPECT_EQ(release_merchant_statement(conn, "A1"),
-              "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1'");
+    EXPECT_EQ(assign_merchant_update_statement(conn, "p", "li", "A1"),
+              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p'");
+    EXPECT_EQ(release_merchant_statement(conn, "p", "A1"),
+              "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p'");
 
     // Quotes in any typed value stay inside their quotes.
     EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),
               "select * from zqv_shop_sub_admin where sub_user = 'a\\' OR \\'1\\'=\\'1'");
-    SubAccountFields q{"o'k", "p'w", "t", "pr'ov", {0, 0, 0, 0, 0}, "n'"};
+    SubAccountRow q{"o'k", "p'w", "t", "pr'ov", {0, 0, 0, 0, 0}, "n'"};
     EXPECT_EQ(sub_account_statement(conn, q).substr(sub_account_statement(conn, q).find("VALUES")),
               "VALUES ('o\\'k','p\\'w','t','pr\\'ov',0,0,0,0,0,'n\\'')");
     EXPECT_EQ(
@@ -101,7 +106,7 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
                                  "is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) VALUES "
                                  "('li', 'a b', 'p', 1, 0, 0, 0, 2, '" +
                                      gbk("小李") + "'), ('wang', 'x', 'other', 1, 1, 1, 1, 1, 'w')"));
-    auto rows = sub_account_rows(conn, "p");
+    auto rows = sub_account_rows(conn, "p").value();
     ASSERT_EQ(rows.size(), 1u);
     const std::vector<std::string> expected{"1",       "li",      "******",  gbk("是"),  gbk("否"),
                                             gbk("否"), gbk("否"), gbk("是"), gbk("小李")};
@@ -110,25 +115,38 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
     // The list never shows a password; the edit window reads it from the row of this provider.
     EXPECT_EQ(sub_account_password(conn, "p", "li"), "a b");
     EXPECT_EQ(sub_account_password(conn, "p", "wang"), "");
+    EXPECT_EQ(sub_account_password(DbConnection{}, "p", "li"), std::nullopt);
 
-    // A name of another provider is taken too.
-    EXPECT_EQ(find_sub_account(conn, "wang"), "wang");
-    EXPECT_EQ(find_sub_account(conn, "nobody"), "");
+    // Names are taken across providers, as the server compares them; an edit only meets rows of
+    // another provider.
+    struct Case {
+        int mode;
+        std::string name;
+        std::string in_the_way;
+    };
+    for (const Case& c :
+         {Case{0, "wang", "wang"}, Case{0, "WANG", "wang"}, Case{0, "wang ", "wang"}, Case{0, "li", "li"},
+          Case{0, "nobody", ""}, Case{1, "li", ""}, Case{1, "Li", ""}, Case{1, "Wang", "wang"}}) {
+        EXPECT_EQ(sub_account_in_the_way(conn, c.mode, "p", c.name), c.in_the_way) << c.mode << c.name;
+    }
+    DbConnection none;
+    EXPECT_EQ(sub_account_in_the_way(none, 0, "p", "x"), std::nullopt);
 
-    // Replacing keeps one row per login name and rewrites the provider and time.
-    SubAccountFields f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};
+    // The statement itself replaces the row of the login name and rewrites the provider and time.
+    SubAccountRow f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};
     ASSERT_TRUE(db_execute(conn, sub_account_statement(conn, f)));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user='wang'"), "1");
     EXPECT_EQ(
         scalar("SELECT CONCAT(cj_name, '|', time, '|', is_shanghu, is_zhangdan) FROM zqv_shop_sub_admin "
                "WHERE sub_user='wang'"),
         "p|2018-8-1 22:05:09|10");
-    rows = sub_account_rows(conn, "p");
+    rows = sub_account_rows(conn, "p").value();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], "2");
 
-    ASSERT_TRUE(db_execute(conn, sub_account_delete_statement(conn, "li")));
-    EXPECT_EQ(sub_account_rows(conn, "p").size(), 1u);
+    ASSERT_TRUE(db_execute(conn, sub_account_delete_statement(conn, "p", "li")));
+    EXPECT_EQ(sub_account_rows(conn, "p")->size(), 1u);
+    EXPECT_FALSE(sub_account_rows(none, "p").has_value());
 }
 
 TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
@@ -138,7 +156,7 @@ TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
                              gbk("一号店") +
                              "', 'u1', 'p', 'li'), ('B2', 'two', 'u2', 'p', 'wang'), "
                              "('C3', 'three', 'u3', 'p', 'LI'), ('D4', 'x', 'u4', 'other', 'li')"));
-    auto rows = assign_rows(conn, "p", std::nullopt, "li");
+    auto rows = assign_rows(conn, "p", std::nullopt, "li").value();
     ASSERT_EQ(rows.size(), 3u);
     std::vector<std::string> ids;
     for (const auto& r : rows) {
@@ -147,19 +165,22 @@ TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
     EXPECT_EQ(ids, (std::vector<std::string>{"A1+", "B2-", "C3-"}));
     EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"1", "A1", gbk("一号店"), "u1"}));
 
-    rows = assign_rows(conn, "p", gbk("一号"), "li");
+    rows = assign_rows(conn, "p", gbk("一号"), "li").value();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cells[1], "A1");
 
     // Checking a merchant of another sub-account moves it; unchecking clears it.
-    ASSERT_TRUE(set_merchant_assignment(conn, "B2", true, "li"));
+    ASSERT_TRUE(set_merchant_assignment(conn, "p", "B2", true, "li"));
     EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "li");
-    ASSERT_TRUE(set_merchant_assignment(conn, "A1", false, "li"));
+    ASSERT_TRUE(set_merchant_assignment(conn, "p", "A1", false, "li"));
     EXPECT_EQ(scalar("SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid='A1'"), "[]");
+    // Another provider's merchant is neither taken nor released.
+    ASSERT_TRUE(set_merchant_assignment(conn, "p", "D4", false, "li"));
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='D4'"), "li");
 
     DbConnection none;
-    EXPECT_FALSE(set_merchant_assignment(none, "A1", true, "li"));
-    EXPECT_TRUE(assign_rows(none, "p", std::nullopt, "li").empty());
+    EXPECT_FALSE(set_merchant_assignment(none, "p", "A1", true, "li"));
+    EXPECT_FALSE(assign_rows(none, "p", std::nullopt, "li").has_value());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The database server of the test run: scripts/test starts it and names it in PC_TEST_DB_* variables.
 #include "core/database.h"
+#include "core/login_state.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -44,6 +45,22 @@ inline std::string query_scalar(const DbConnection& conn, const std::string& sta
         db_read_field(rs, 0, value);
     }
     return value;
+}
+
+// The accounts tests log in as: a provider's main account, or one of its sub-accounts.
+inline LoginState main_account_of(const std::string& provider) {
+    LoginState state;
+    state.is_main_account = 1;
+    state.provider_name = provider;
+    return state;
+}
+
+inline LoginState sub_account_of(const std::string& provider, const std::string& sub_user) {
+    LoginState state;
+    state.is_main_account = 0;
+    state.provider_name = provider;
+    state.sub_user = sub_user;
+    return state;
 }
 
 // A fixture with an open GBK connection and the tables emptied.

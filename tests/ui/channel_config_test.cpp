@@ -7,6 +7,7 @@
 #include <QTimer>
 
 using namespace pc;
+using pc::test::query_scalar;
 using pc::test::WindowTest;
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(ChannelConfigPageTest, MenuAndMissingSelection) {
     EXPECT_EQ(open_config_window(), nullptr);
 }
 
-TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesEveryRowOfTheName) {
+TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesTheAccountsRowsOfTheName) {
     ASSERT_TRUE(
         db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('Q9', 'two', 'q')"));
     page->list_select_row(list, 1);
@@ -128,10 +129,9 @@ TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesEveryRowOfTheName) {
     EXPECT_EQ(messages[2].text, gbk("删除成功！"));
     ASSERT_EQ(page->list_view_count(list), 1);
     EXPECT_EQ(page->list_view_item_text(list, 0, 0), gbk("一号店"));
-    DbConnection check = open_database();
-    ASSERT_TRUE(db_execute(check, "SELECT shopid FROM zqv_shop_tools WHERE shopname = 'two'"));
-    RecordSet rs = db_store_result(check);
-    EXPECT_EQ(db_row_count(rs), 0);
+    // Provider q's row of the same name stays.
+    EXPECT_EQ(query_scalar(conn, "SELECT GROUP_CONCAT(shopid) FROM zqv_shop_tools WHERE shopname = 'two'"),
+              "Q9");
 }
 
 TEST_F(ChannelConfigPageTest, DeleteWithoutDatabaseFails) {
@@ -200,6 +200,8 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("外部门店没有填"));
 
+    ASSERT_TRUE(db_execute(
+        conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('N1', 'new', 'p')"));
     window->set_text("门店名称", "new");
     window->set_text("沁付通商户ID", "N1");
     window->set_text("外部门店", "sn");
@@ -211,10 +213,24 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     EXPECT_EQ(messages[1].text, gbk("操作失败，请重试！"));
     EXPECT_EQ(open_config_window(), window);
 
+    // A shop id typed that is not one of the account's merchants (another provider's, none at all, or
+    // empty) is refused as a failure, and the other provider's row keeps its values.
     window->set_text("微信商户号", "99");
+    for (const char* typed : {"M3", "NOBODY", ""}) {
+        window->set_text("沁付通商户ID", typed);
+        window->press("按钮EX1");
+        EXPECT_EQ(messages.back().text, gbk("操作失败，请重试！")) << typed;
+    }
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(query_scalar(conn, "SELECT CONCAT_WS('|', store_id, wx_sub_mch_id) FROM zqv_shop_tools WHERE "
+                                 "shopid = 'M3'"),
+              "s3|33");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
+
+    window->set_text("沁付通商户ID", "N1");
     window->press("按钮EX1");
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[2].text, gbk("新增或修改成功！"));
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_EQ(messages[5].text, gbk("新增或修改成功！"));
     delete_closed_windows();
     EXPECT_EQ(open_config_window(), nullptr);
     ASSERT_EQ(page->list_view_count(list), 3);

@@ -88,7 +88,9 @@ TEST_F(FlowStatsPageTest, RunFillsTheListOffTheUserInterfaceThread) {
     pay("1001", "龙支付", "7");
     ASSERT_TRUE(db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES "
                                  "('1001', 3.5, '2018-08-01 10:00:00')"));
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid) VALUES ('1002', 'K2')"));
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('1002', 'p')"));
+    ASSERT_TRUE(db_execute(
+        conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid, cj_name) VALUES ('1002', 'K2', 'p')"));
 
     page->press("按钮2");
     // The press returns at once; the worker waits for this thread to read the boxes.

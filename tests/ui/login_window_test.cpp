@@ -1,9 +1,12 @@
 #include "core/console_windows.h"
 #include "core/gbk_text.h"
+#include "core/merchant_cache.h"
 #include "ui_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -172,7 +175,55 @@ TEST_F(LoginWindowTest, SubAccountLandsOnHomeWithItsPages) {
     for (const auto& e : expected) {
         EXPECT_EQ(main->is_enabled(e.button), e.enabled) << e.button;
     }
-    EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("二号店"), "other"}));
+    // Its provider's merchant assigned to it, not the one another provider gave to a "clerk" of its own.
+    EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("二号店")}));
+}
+
+TEST_F(LoginWindowTest, MerchantAddedAfterLoginStaysOutOfTheFilterAndCache) {
+    log_in_with("boss", "secret");
+    ui::Window* main = main_window();
+    ASSERT_NE(main, nullptr);
+    const std::vector<std::string> at_login{gbk("一号店"), gbk("二号店")};
+    EXPECT_EQ(combo_items(*main), at_login);
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('4', '" +
+                                     gbk("新店") + "', '" + gbk("示范服务商") + "')"));
+    // Pages that read the merchants from what login loaded: bills, flow and coupon statistics.
+    main->press("超级按钮2");
+    main->press("超级按钮3");
+    main->press("超级按钮7");
+    EXPECT_EQ(combo_items(*main), at_login);
+    EXPECT_EQ(merchant_cache().cache_shopname, at_login);
+    EXPECT_EQ(merchant_cache().cache_shopid, (std::vector<std::string>{"1", "2"}));
+}
+
+// With the page headers hidden, the tab control's own keys must not walk to a page whose button the
+// account's flags disabled.
+TEST_F(LoginWindowTest, CtrlTabLeavesASubAccountOnItsPage) {
+    log_in_with("none", "pw");
+    ui::Window* main = main_window();
+    ASSERT_NE(main, nullptr);
+    auto* tabs = qobject_cast<QTabWidget*>(main->control("选择夹"));
+    ASSERT_NE(tabs, nullptr);
+    for (int page = 0; page < tabs->count(); ++page) {
+        main->tab_select("选择夹", page);
+        QWidget* current = tabs->currentWidget();
+        current->setFocus();
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier},
+        };
+        for (const auto& [key, modifiers] : keys) {
+            for (QWidget* target :
+                 {current, static_cast<QWidget*>(tabs), static_cast<QWidget*>(tabs->tabBar())}) {
+                QKeyEvent press(QEvent::KeyPress, key, modifiers);
+                QCoreApplication::sendEvent(target, &press);
+                EXPECT_EQ(main->tab_current("选择夹"), page) << "page " << page << " key " << key;
+            }
+        }
+    }
 }
 
 TEST_F(LoginWindowTest, SubAccountFlagTables) {

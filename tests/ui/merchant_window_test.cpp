@@ -24,8 +24,8 @@ class MerchantWindowTest : public WindowTest {
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, shopid, shopname, cj_name, huabei, "
                                      "shouxufei) VALUES ('u1', 'A1', '" +
                                          gbk("一号店") + "', 'p', 1, 1), ('u2', 'B2', 'b_shop', 'p', 0, 0)"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, huabei_mini, huabei_max, huabei6, "
-                                     "huabei12) VALUES ('A1', '100', '5000', 0, 1)"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name, huabei_mini, huabei_max, "
+                                     "huabei6, huabei12) VALUES ('A1', 'p', '100', '5000', 0, 1)"));
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
@@ -100,6 +100,7 @@ TEST_F(MerchantWindowTest, AddWritesTheMerchantAndReloadsThePage) {
 TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
+    login_state().flags.is_shanghu = 1;
     ui::Window* window = add_window();
     window->set_text("shopid_编辑框", "S1");
     window->set_text("user", "subs");

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 
 using namespace pc;
 using pc::test::query_scalar;
@@ -32,7 +33,8 @@ class MerchantsPageTest : public WindowTest {
                                          "('u3', 'x', 'C3', 'c_shop', 'q', 's')"));
         for (const char* id : {"A1", "B2"}) {
             const std::string v = std::string("'") + id + "'";
-            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid) VALUES (" + v + ")"));
+            ASSERT_TRUE(
+                db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES (" + v + ", 'p')"));
             ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid) VALUES (" + v + ")"));
             ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
         }
@@ -93,10 +95,13 @@ TEST_F(MerchantsPageTest, ReloadListsTheAccountsMerchantsWithNoneCurrent) {
     EXPECT_EQ(items(), (std::vector<std::string>{gbk("一号店"), "b_shop"}));
     EXPECT_EQ(page->combo_index("组合框2"), -1);
 
+    // A sub-account with the merchants page open: its provider's merchants assigned to it, not the
+    // merchant another provider gave to a sub-account of the same name.
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
+    login_state().flags.is_shanghu = 1;
     show_merchants_page(*page); // the page form alone has no tab control: only the reload shows
-    EXPECT_EQ(items(), (std::vector<std::string>{"b_shop", "c_shop"}));
+    EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
 }
 
 TEST_F(MerchantsPageTest, ChoosingAMerchantShowsItsIdAndLogin) {
@@ -186,11 +191,12 @@ TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
     EXPECT_EQ(rows_of("A1"), "0000");
     EXPECT_EQ(rows_of("B2"), "1111");
     EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
-    // The deleted merchant stays chosen; deleting it again runs on nothing and succeeds.
+    // The deleted merchant stays chosen; it is no longer one of the account's merchants, so deleting
+    // it again runs nothing and asks for a choice.
     EXPECT_EQ(page->text("商户ID"), "A1");
     answers.push_back(ui::answer_yes);
     page->press("按钮6");
-    EXPECT_EQ(messages.back().text, gbk("当前商户清空删除成功！"));
+    EXPECT_EQ(messages.back().text, gbk("请先选择商户名称"));
     EXPECT_EQ(rows_of("B2"), "1111");
 }
 
@@ -232,4 +238,38 @@ TEST_F(MerchantsPageTest, AddAndStaffButtonsOpenTheirWindowsModally) {
         EXPECT_TRUE(modal) << button;
         EXPECT_EQ(seen, std::string(button) == "按钮3" ? "MerchantWindow" : "StaffWindow");
     }
+}
+
+// With the server out of reach every action of the page says so once, and no list or label is filled
+// as though the merchant had no rows.
+TEST_F(MerchantsPageTest, LostServerIsToldOncePerAction) {
+    reload_merchant_combo(*page);
+    choose(0);
+    const unsigned port = app_settings().database.port;
+    app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
+    const std::string told = db_failure_text(DbConnection{});
+    // The delete asks first, then tells the failure; nothing was removed.
+    answers.push_back(ui::answer_yes);
+    page->press("按钮6");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, told);
+    app_settings().database.port = port;
+    EXPECT_EQ(rows_of("A1"), "1111");
+    reload_merchant_combo(*page); // the failed delete's reload left the list empty
+    app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
+
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"choose", [this] { choose(1); }},
+        {"search", [this] { page->press("按钮13"); }},
+        {"reset", [this] { page->press("按钮5"); }},
+        {"reload", [this] { reload_merchant_combo(*page); }},
+    };
+    for (const auto& [name, act] : actions) {
+        messages.clear();
+        act();
+        ASSERT_GE(messages.size(), 1u) << name;
+        EXPECT_EQ(messages[0].text, told) << name;
+        EXPECT_EQ(messages.size(), 1u) << name;
+    }
+    EXPECT_EQ(page->combo_count("组合框2"), 0);
 }

@@ -133,6 +133,8 @@ TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
         type(*add, "user", "zhao"); // another provider's sub-account
         type(*add, "passwd", "secret");
         add->press("按钮1");
+        type(*add, "user", "ZHAO"); // the same name to the server, which keys the table by it
+        add->press("按钮1");
         type(*add, "user", "");
         add->press("按钮1");
         type(*add, "user", "wang");
@@ -146,17 +148,20 @@ TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
     });
     right_click_menu(0);
     EXPECT_EQ(rounds, 1);
-    ASSERT_EQ(messages.size(), 4u);
+    ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[0].text, gbk("系统已存在此登录名，请换一个"));
-    EXPECT_EQ(messages[1].text, gbk("必须输入用户名"));
-    EXPECT_EQ(messages[2].text, gbk("密码不能为空"));
-    EXPECT_EQ(messages[3].text, gbk("添加或修改账号成功！！"));
+    EXPECT_EQ(messages[1].text, gbk("系统已存在此登录名，请换一个"));
+    EXPECT_EQ(messages[2].text, gbk("必须输入用户名"));
+    EXPECT_EQ(messages[3].text, gbk("密码不能为空"));
+    EXPECT_EQ(messages[4].text, gbk("添加或修改账号成功！！"));
     EXPECT_EQ(query_scalar(
                   conn,
                   "SELECT CONCAT(passwd, '|', time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, "
                   "is_peizhi, is_quanma, '|', nickname) FROM zqv_shop_sub_admin WHERE sub_user='wang'"),
               " s |2018-8-1 22:05:09|p|01001|" + gbk("老王"));
-    EXPECT_EQ(query_scalar(conn, "SELECT cj_name FROM zqv_shop_sub_admin WHERE sub_user='zhao'"), "other");
+    EXPECT_EQ(query_scalar(conn, "SELECT CONCAT(sub_user, '|', cj_name, '|', passwd) FROM zqv_shop_sub_admin "
+                                 "WHERE sub_user='zhao'"),
+              "zhao|other|pw2");
     // The list was reloaded before the window closed.
     EXPECT_EQ(page->list_view_count(sub_list), 2);
 }
@@ -183,16 +188,25 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     EXPECT_EQ(open_sub_account_for_edit(*page), edit);
 
     edit->combo_select("账单权限", 0);
-    login_state().provider_name = "p2"; // the row follows the current provider
+    // Another provider's login meeting the row cannot take it over.
+    login_state().provider_name = "p2";
     edit->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("添加或修改账号成功！！"));
+    EXPECT_EQ(messages[0].text, gbk("系统已存在此登录名，请换一个"));
+    EXPECT_EQ(
+        query_scalar(conn, "SELECT CONCAT(time, '|', cj_name) FROM zqv_shop_sub_admin WHERE sub_user='li'"),
+        "t|p");
+
+    login_state().provider_name = "p";
+    edit->press("按钮1");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, gbk("添加或修改账号成功！！"));
     EXPECT_EQ(
         query_scalar(conn,
                      "SELECT CONCAT(time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, is_peizhi, "
                      "is_quanma) FROM zqv_shop_sub_admin WHERE sub_user='li'"),
-        "2018-8-1 22:05:09|p2|00011");
-    ASSERT_EQ(page->list_view_count(sub_list), 1); // reloaded for p2, which now owns the row
+        "2018-8-1 22:05:09|p|00011");
+    ASSERT_EQ(page->list_view_count(sub_list), 1);
     EXPECT_EQ(page->list_view_item_text(sub_list, 0, 3), gbk("否"));
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
@@ -235,7 +249,14 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
     EXPECT_EQ(account_edit_mode(), 0);
 }
 
-TEST_F(PermissionsPageTest, DeleteAsksThenRemovesAndKeepsAssignments) {
+TEST_F(PermissionsPageTest, DeleteAsksThenRemovesTheAccountAndItsAssignments) {
+    // Provider other's merchant written for its own "li", and p's merchant of other's "zhao".
+    ASSERT_TRUE(db_execute(
+        conn, "INSERT INTO zqv_shop_member (shopid, cj_name, sub_admin) VALUES ('Q1', 'other', 'li')"));
+    ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
+    ASSERT_TRUE(
+        db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name, sub_admin) VALUES ('A1', 'p', 'li'), "
+                         "('Q1', 'other', 'li')"));
     page->list_select_row(sub_list, 0);
     answers = {ui::answer_no};
     right_click_menu(2);
@@ -251,7 +272,16 @@ TEST_F(PermissionsPageTest, DeleteAsksThenRemovesAndKeepsAssignments) {
     EXPECT_EQ(messages[2].text, gbk("删除成功！"));
     EXPECT_EQ(page->list_view_count(sub_list), 0);
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_admin"), "1");
-    EXPECT_EQ(query_scalar(conn, "SELECT sub_admin FROM zqv_shop_member WHERE shopid='A1'"), "li");
+    // Nothing of the deleted sub-account is left on the provider's rows for a later "li" to inherit.
+    EXPECT_EQ(
+        query_scalar(conn,
+                     "SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_member WHERE sub_admin='li'"),
+        "Q1");
+    EXPECT_EQ(
+        query_scalar(conn,
+                     "SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools WHERE sub_admin='li'"),
+        "Q1");
+    EXPECT_EQ(query_scalar(conn, "SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "zhao");
 }
 
 TEST_F(PermissionsPageTest, DeleteWithoutDatabaseSaysItFailed) {

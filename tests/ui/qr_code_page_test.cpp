@@ -231,17 +231,19 @@ TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
     EXPECT_EQ(stored("openid", "A1"), "n1");
 }
 
-TEST_F(QrCodePageTest, SummaryOpenIdWithoutSelectionGoesToEmptyShopId) {
+TEST_F(QrCodePageTest, SummaryOpenIdWithoutSelectionWritesNothing) {
     open_push_openid_binding(*page);
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->text("商户信息"), "");
     EXPECT_EQ(window->text("编辑框1"), "");
+    // No row chosen is no merchant: the rows with an empty shop id (of any provider) keep theirs.
+    const std::string before = stored("push_openid", "");
     window->set_text("编辑框1", "x");
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("提交成功"));
-    EXPECT_EQ(stored("push_openid", ""), "x");
+    EXPECT_EQ(messages[0].text, gbk("提交失败"));
+    EXPECT_EQ(stored("push_openid", ""), before);
 }
 
 TEST_F(QrCodePageTest, EscapeClosesTheOpenIdWindow) {

@@ -1,5 +1,6 @@
 #include "admin/selected_merchant.h"
 #include "admin/staff_window.h"
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
 
@@ -18,6 +19,11 @@ class StaffWindowTest : public WindowTest {
         selected_merchant() = SelectedMerchant{gbk("一号店"), "A1"};
         PC_USE_TEST_DATABASE(conn);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_member"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('A1', '" +
+                                 gbk("一号店") + "', 'p'), ('Q1', '" + gbk("一号店") + "', 'q')"));
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '1'), "
                                      "('A1', '2'), ('A1', '007'), ('B2', '9')"));
     }
@@ -92,6 +98,24 @@ TEST_F(StaffWindowTest, FailedInsertIsToldAndTheWindowStays) {
     EXPECT_EQ(messages[0].text, gbk("新增失败！"));
     EXPECT_FALSE(closed(widget));
     EXPECT_EQ(window->text("编辑框2"), "n");
+}
+
+TEST_F(StaffWindowTest, OnlyTheAccountsOwnMerchantGetsStaff) {
+    // Another provider's merchant of the same name, left in the record: nothing is written for it.
+    selected_merchant() = SelectedMerchant{gbk("一号店"), "Q1"};
+    ui::Window* window = fill("5", "n", "p");
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称再新增"));
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'Q1'"), "0");
+
+    // A sub-account whose merchants flag is 0 reaches nothing, also with its own merchant chosen.
+    selected_merchant() = SelectedMerchant{gbk("一号店"), "A1"};
+    login_state().is_main_account = 0;
+    login_state().sub_user = "s";
+    window->press("按钮1");
+    EXPECT_EQ(messages.back().text, no_right_text());
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE workid = '5'"), "0");
 }
 
 TEST_F(StaffWindowTest, NoMerchantChosenOpensNothing) {

@@ -1,0 +1,60 @@
+#pragma once
+// What the logged-in account may touch. Many providers share one database and shop names repeat
+// across them, so every statement on merchants and their rows is confined by the role filter: a main
+// account owns the rows of its provider (`cj_name`), a sub-account those of its provider that are
+// assigned to it (`sub_admin`). The pages a sub-account may use follow its five flags; the
+// provider-wide pages (sub-accounts, refund password, QR codes and OPENIDs) are the main account's.
+#include "core/database.h"
+#include "core/login_state.h"
+
+#include <optional>
+#include <string>
+
+namespace pc {
+
+// The role filter as a condition on zqv_shop_member (or zqv_shop_tools, which carries the same two
+// columns), values escaped on `conn`: "cj_name = 'P'" for a main account, "sub_admin = 'S' AND
+// cj_name = 'P'" for a sub-account.
+std::string role_filter(const DbConnection& conn, const LoginState& state);
+
+// The account's own shop ids, as a subquery for "shopid IN (...)".
+std::string own_shopids_subquery(const DbConnection& conn, const LoginState& state);
+
+// Whether `shopid` is one of the account's own merchants (an empty id never is); none when the lookup
+// fails.
+std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& state,
+                                   const std::string& shopid);
+// The same with a failed lookup counted as not owned, so nothing is written on it.
+bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid);
+
+// True when no merchant outside the account's own holds `shopid` (a failed lookup counts as held).
+bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid);
+
+// The pages of the main window's tab control, by number.
+enum class ConsolePage {
+    home = 0,
+    bills,
+    merchants,
+    flow_stats,
+    channel_config,
+    coupon_stats,
+    permissions,
+    qr_codes,
+    plugins
+};
+
+// True when the account may open the page: a main account every page, a sub-account the home and
+// plugins pages and those its flags open; never the permissions and QR pages.
+bool may_open_page(const LoginState& state, ConsolePage page);
+
+// Merchants, their staff logins and Huabei settings: a main account, or a sub-account with is_shanghu.
+bool may_manage_merchants(const LoginState& state);
+// Channel configuration rows: a main account, or a sub-account with is_peizhi.
+bool may_configure_channels(const LoginState& state);
+// Sub-accounts, merchant assignment, the refund password, QR codes and OPENIDs: the main account.
+bool may_change_provider_settings(const LoginState& state);
+
+// What a handler says when the account may not do what was asked.
+std::string no_right_text();
+
+} // namespace pc

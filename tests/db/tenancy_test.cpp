@@ -1,0 +1,306 @@
+// Two providers in one database, their merchants sharing names: every action of provider 甲 (or of
+// its sub-account) must leave provider 乙's rows exactly as they were.
+#include "admin/channel_config.h"
+#include "admin/merchant_accounts.h"
+#include "admin/merchant_assign.h"
+#include "admin/merchants.h"
+#include "admin/openid.h"
+#include "admin/qr_codes.h"
+#include "admin/sub_accounts.h"
+#include "core/gbk_text.h"
+#include "core/merchant_cache.h"
+#include "core/own_account.h"
+#include "reporting/bills.h"
+#include "reporting/coupon_stats.h"
+#include "reporting/flow_stats.h"
+#include "test_database.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace pc;
+using pc::test::main_account_of;
+using pc::test::sub_account_of;
+
+namespace {
+
+// 乙's shop ids: 'Bx' starts with no digit, so compared as a number it equals 甲's shop id '0'.
+const char* const other_shop_ids = "('B1', 'B2', 'Bx', '')";
+
+class TenancyTest : public pc::test::DatabaseTest {
+  protected:
+    std::string a = gbk("甲");
+    std::string b = gbk("乙");
+    std::string shop1 = gbk("一号店");
+    std::string shop2 = gbk("二号店");
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        seed();
+    }
+
+    void run(const std::string& statement) { ASSERT_TRUE(db_execute(conn, statement)) << statement; }
+
+    // 甲: merchants '0' 一号店, A2 二号店, A3 (given to its new sub-account ghost). 乙: B1 一号店, B2
+    // 二号店 still written for its deleted sub-account ghost, Bx given to its sub-account clerk, a
+    // configuration row with an empty shop id and one it once wrote under 甲's shop id A2.
+    void seed() {
+        run("INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES ('ua', 'x', '" + a +
+            "', '111111'), ('ub', 'y', '" + b + "', '222222')");
+        run("INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name) VALUES ('clerk', 'pb', '" + b +
+            "'), ('ghost', 'pa', '" + a + "')");
+        run("INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name, sub_admin) VALUES "
+            "('a0', 'x', '0', '" +
+            shop1 + "', '" + a + "', ''), ('a2', 'x', 'A2', '" + shop2 + "', '" + a +
+            "', 'clerk'), ('a3', 'x', 'A3', 'a3', '" + a + "', 'ghost'), ('b1', 'y', 'B1', '" + shop1 +
+            "', '" + b + "', ''), ('b2', 'y', 'B2', '" + shop2 + "', '" + b +
+            "', 'ghost'), ('bx', 'y', 'Bx', 'bx', '" + b + "', 'clerk')");
+        run("INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin, store_id, push_openid) VALUES "
+            "('0', '" +
+            shop1 + "', '" + a + "', '', 'sa', ''), ('B1', '" + shop1 + "', '" + b +
+            "', '', 'sb', 'pb1'), ('B2', '" + shop2 + "', '" + b + "', 'ghost', 'sb2', ''), ('', 'blank', '" +
+            b + "', '', '', 'pb0'), ('A2', '" + shop2 + "', '" + b + "', '', 'sb-a2', '')");
+        run("INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('0', '1'), ('B1', '1'), ('', '1')");
+        const std::string paid = "', '" + gbk("支付宝") + "', 10, 1533052800, '" + gbk("已支付") + "', ";
+        run("INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, status, sxf, Shopname) "
+            "VALUES ('0', 'pa" +
+            paid + "1, '" + shop1 + "'), ('B1', 'pb" + paid + "20, '" + shop1 + "'), ('Bx', 'px" + paid +
+            "300, 'bx'), ('', 'p-" + paid + "4000, '" + shop1 + "')");
+        const std::string wetuan = coupon_class_text(CouponClass::wetuan);
+        run("INSERT INTO zqv_shop_code (Shopid, code_class, money, time) VALUES ('0', '" + wetuan +
+            "', 1, 1533052800), ('Bx', '" + wetuan + "', 2, 1533052800)");
+        run("INSERT INTO lanxiu_refund_log (shopid, out_trade_no, refund_money, refund_time) VALUES "
+            "('0', 'ra', 1, '2018-08-01 10:00:00'), ('B1', 'rb', 2, '2018-08-01 10:00:00'), "
+            "('', 'r-', 3, '2018-08-01 10:00:00')");
+    }
+
+    // Every row of 乙, every column, in a fixed order.
+    std::string other_rows() {
+        const std::string by_provider = "'" + b + "'";
+        const std::pair<std::string, std::string> parts[] = {
+            {"zqv_admin_member", "name = " + by_provider},
+            {"zqv_shop_sub_admin", "cj_name = " + by_provider},
+            {"zqv_shop_member", "cj_name = " + by_provider},
+            {"zqv_shop_tools", "cj_name = " + by_provider},
+            {"zqv_shop_sub_member", std::string("shopid IN ") + other_shop_ids},
+            {"zqv_shop_paylog", std::string("Shopid IN ") + other_shop_ids},
+            {"zqv_shop_code", std::string("Shopid IN ") + other_shop_ids},
+            {"lanxiu_refund_log", std::string("shopid IN ") + other_shop_ids},
+        };
+        std::string dump;
+        for (const auto& [table, condition] : parts) {
+            RecordSet rs = db_query(conn, "SELECT * FROM " + table + " WHERE " + condition);
+            std::vector<std::string> rows;
+            for (std::int64_t r = 0; r < db_row_count(rs); ++r) {
+                std::string row;
+                std::string field;
+                for (int i = 0; db_read_field(rs, i, field); ++i) {
+                    row += field + "|";
+                }
+                rows.push_back(row);
+                db_next_row(rs);
+            }
+            db_free_result(rs);
+            std::sort(rows.begin(), rows.end()); // the server's order is not part of the rows
+            dump += table + ":";
+            for (const std::string& row : rows) {
+                dump += row + ";";
+            }
+            dump += "\n";
+        }
+        return dump;
+    }
+
+    std::string own(const std::string& statement) { return scalar(statement); }
+};
+
+struct Action {
+    const char* name;
+    std::function<void()> act; // as 甲, checking 甲's own rows as it goes
+};
+
+TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
+    std::vector<Action> actions = {
+        {"choose 一号店 on the merchants page",
+         [&] {
+             EXPECT_EQ(find_merchant_by_name(conn, main_account_of(a), shop1)->shopid, "0");
+             EXPECT_EQ(search_merchant_name(conn, main_account_of(a), gbk("号")), shop1);
+         }},
+        {"reset the password of 一号店",
+         [&] {
+             EXPECT_TRUE(run_password_reset(conn, main_account_of(a), shop1, "790862"));
+             EXPECT_EQ(own("SELECT passwd FROM zqv_shop_member WHERE shopid = '0'"), md5_hex("790862"));
+         }},
+        {"delete 一号店 with its rows",
+         [&] {
+             std::string failure;
+             const std::string id = find_merchant_by_name(conn, main_account_of(a), shop1)->shopid;
+             EXPECT_EQ(delete_merchant_rows(conn, main_account_of(a), id, failure),
+                       MerchantDeletion::deleted);
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = '0'"), "0");
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = '0'"), "0");
+         }},
+        {"delete 二号店, whose configuration row 乙 wrote",
+         [&] {
+             std::string failure;
+             EXPECT_EQ(delete_merchant_rows(conn, main_account_of(a), "A2", failure),
+                       MerchantDeletion::deleted);
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'A2'"), "0");
+         }},
+        {"delete by another provider's id, the empty id, or as a sub-account by an id not given to it",
+         [&] {
+             std::string failure;
+             for (const char* id : {"B1", "Bx", ""}) {
+                 EXPECT_EQ(delete_merchant_rows(conn, main_account_of(a), id, failure),
+                           MerchantDeletion::not_own)
+                     << id;
+             }
+             EXPECT_EQ(delete_merchant_rows(conn, sub_account_of(a, "ghost"), "0", failure),
+                       MerchantDeletion::not_own);
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = '0'"), "1");
+         }},
+        {"change Huabei through a typed shop id",
+         [&] {
+             std::string error;
+             const HuabeiChoices on{"1", "1", "5", "6", "1", "1"};
+             EXPECT_FALSE(update_huabei(conn, main_account_of(a), "B1", on, error));
+             EXPECT_FALSE(update_huabei(conn, main_account_of(a), "", on, error));
+             EXPECT_TRUE(update_huabei(conn, main_account_of(a), "0", on, error)) << error;
+             EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = '0'"), "1");
+             EXPECT_FALSE(load_huabei_settings(conn, main_account_of(a), "B1")->huabei6_on);
+             // 甲's merchant A2 whose configuration row 乙 wrote: the member row changes, not 乙's row.
+             EXPECT_TRUE(update_huabei(conn, main_account_of(a), "A2", on, error)) << error;
+             EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = 'A2'"), "1");
+             EXPECT_EQ(load_huabei_settings(conn, main_account_of(a), "A2")->minimum, "");
+         }},
+        {"add a merchant with another provider's, an empty or a new shop id",
+         [&] {
+             NewMerchant m{"new", md5_hex("p"), "2018-8-1 22:05:09", "B1", "n", "0", "0"};
+             EXPECT_FALSE(add_merchant(conn, main_account_of(a), m));
+             m.shopid = "";
+             EXPECT_FALSE(add_merchant(conn, main_account_of(a), m));
+             m.shopid = "A2"; // the provider's own, not given to the sub-account
+             EXPECT_FALSE(add_merchant(conn, sub_account_of(a, "ghost"), m));
+             m.shopid = "A9";
+             EXPECT_TRUE(add_merchant(conn, main_account_of(a), m));
+             EXPECT_EQ(own("SELECT cj_name FROM zqv_shop_member WHERE shopid = 'A9'"), a);
+         }},
+        {"save a channel configuration with another provider's, an empty or an own shop id",
+         [&] {
+             const ChannelDefaults defaults{"k", "app", "1900"};
+             ChannelConfigInput in{"s", "k", "t", "7", "B1", shop1};
+             EXPECT_FALSE(save_channel_config(conn, main_account_of(a), in, defaults));
+             in.shopid = "";
+             EXPECT_FALSE(save_channel_config(conn, main_account_of(a), in, defaults));
+             in.shopid = "0";
+             EXPECT_TRUE(save_channel_config(conn, main_account_of(a), in, defaults));
+             EXPECT_EQ(own("SELECT store_id FROM zqv_shop_tools WHERE shopid = '0'"), "s");
+         }},
+        {"delete the configuration of 一号店",
+         [&] {
+             EXPECT_TRUE(delete_channel_config(conn, main_account_of(a), shop1));
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_tools WHERE shopid = '0'"), "0");
+             EXPECT_EQ(config_store_shopid(conn, main_account_of(a), shop1), "0");
+         }},
+        {"bind the summary OPENID with no row chosen or another provider's id",
+         [&] {
+             EXPECT_FALSE(store_openid(conn, main_account_of(a), 1, "", "x"));
+             EXPECT_FALSE(store_openid(conn, main_account_of(a), 1, "B1", "x"));
+             EXPECT_EQ(load_openid(conn, main_account_of(a), 1, "B1"), "");
+             EXPECT_TRUE(store_openid(conn, main_account_of(a), 1, "0", "x"));
+             EXPECT_EQ(own("SELECT push_openid FROM zqv_shop_tools WHERE shopid = '0'"), "x");
+         }},
+        {"list the paid bills and the refunds of 一号店",
+         [&] {
+             const FeeRates rates{};
+             auto paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
+                                               "1533139199", shop1, main_account_of(a));
+             const ListRows rows = payment_list_rows(conn, *paid, rates);
+             ASSERT_EQ(rows.size(), 1u);
+             EXPECT_EQ(rows[0][0], "0");
+             const std::string id = shopid_for_shopname(conn, shop1, main_account_of(a));
+             EXPECT_EQ(id, "0");
+             const ListRows refunds =
+                 refund_list_rows(conn,
+                                  build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00",
+                                                         id, main_account_of(a)),
+                                  rates);
+             ASSERT_EQ(refunds.size(), 1u);
+             EXPECT_EQ(refunds[0][2], "ra");
+         }},
+        {"flow statistics and the fee recomputation of shop id 0",
+         [&] {
+             const auto s = flow_row_statements(conn, "0", "1533052800", "1533139199", "", "");
+             EXPECT_EQ(own(s[2]), "1.00");
+             ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, "0.5", "0", FlowPayClass::alipay,
+                                                                    "1533052800", "1533139199")));
+             EXPECT_EQ(own("SELECT sxf FROM zqv_shop_paylog WHERE Shopid = '0'"), "5.00");
+         }},
+        {"coupon statistics of shop id 0",
+         [&] {
+             EXPECT_EQ(own(build_coupon_statement(conn, CouponMeasure::sum, "0", CouponClass::wetuan,
+                                                  "1533052800", "1533139199")),
+                       "1.00");
+         }},
+        {"merchant lists of the account and of its sub-account ghost",
+         [&] {
+             MerchantCache cache;
+             load_merchant_cache(conn, sub_account_of(a, "ghost"), cache);
+             EXPECT_EQ(cache.cache_shopid, std::vector<std::string>{"A3"});
+             EXPECT_EQ(account_merchant_names(conn, main_account_of(a))->size(), 3u);
+             EXPECT_EQ(qr_merchant_rows(conn, a, std::nullopt)->size(), 3u);
+             EXPECT_EQ(assign_rows(conn, a, std::nullopt, "ghost")->size(), 3u);
+             EXPECT_TRUE(channel_list_rows(conn, sub_account_of(a, "ghost"))->empty());
+         }},
+        {"add sub-account CLERK, and edit clerk, while 乙 has clerk",
+         [&] {
+             for (int mode : {0, 1}) {
+                 const auto found = sub_account_in_the_way(conn, mode, a, mode == 0 ? "CLERK" : "clerk");
+                 ASSERT_TRUE(found.has_value());
+                 EXPECT_EQ(check_sub_account(mode, "CLERK", "pw", *found).value_or(""),
+                           gbk("系统已存在此登录名，请换一个"));
+             }
+         }},
+        {"delete sub-accounts clerk (乙's) and ghost (甲's)",
+         [&] {
+             std::string failure;
+             EXPECT_TRUE(remove_sub_account(conn, a, "clerk", failure));
+             EXPECT_TRUE(remove_sub_account(conn, a, "ghost", failure));
+             EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'ghost'"), "0");
+             // 甲's merchants keep no assignment to either name.
+             EXPECT_EQ(
+                 own("SELECT GROUP_CONCAT(sub_admin SEPARATOR '') FROM zqv_shop_member WHERE cj_name = '" +
+                     a + "'"),
+                 "");
+         }},
+        {"assign and release another provider's merchant",
+         [&] {
+             EXPECT_TRUE(set_merchant_assignment(conn, a, "B2", true, "ghost"));
+             EXPECT_TRUE(set_merchant_assignment(conn, a, "Bx", false, "ghost"));
+             EXPECT_TRUE(set_merchant_assignment(conn, a, "0", true, "ghost"));
+             EXPECT_EQ(own("SELECT sub_admin FROM zqv_shop_member WHERE shopid = '0'"), "ghost");
+         }},
+        {"store a new refund password",
+         [&] {
+             ASSERT_TRUE(db_execute(conn, refund_password_statement(conn, a, "987654")));
+             EXPECT_EQ(own("SELECT re_passwd FROM zqv_admin_member WHERE user = 'ua'"), "987654");
+         }},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        for (const char* table :
+             {"zqv_admin_member", "zqv_shop_sub_admin", "zqv_shop_member", "zqv_shop_tools",
+              "zqv_shop_sub_member", "zqv_shop_paylog", "zqv_shop_code", "lanxiu_refund_log"}) {
+            run(std::string("DELETE FROM ") + table);
+        }
+        seed();
+        const std::string before = other_rows();
+        action.act();
+        EXPECT_EQ(other_rows(), before);
+    }
+}
+
+} // namespace
