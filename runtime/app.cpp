@@ -10,6 +10,35 @@
 #include <QTranslator>
 
 namespace pc::ui {
+namespace {
+
+// The few texts of Qt's file dialogs that Qt's own Chinese catalogue leaves out: the kind column of
+// folders and drives. Asked only for those, it answers nothing for every other text.
+class MissingChineseTexts : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+            return {};
+        }
+        if (qstrcmp(source, "Folder") == 0) {
+            return QStringLiteral("文件夹");
+        }
+        if (qstrcmp(source, "Drive") == 0) {
+            return QStringLiteral("驱动器");
+        }
+        if (qstrcmp(source, "Unknown") == 0) {
+            return QStringLiteral("未知");
+        }
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
 
 int run_program(int argc, char** argv, const std::function<void()>& start) {
     QApplication app(argc, argv);
@@ -46,6 +75,7 @@ bool use_chinese_texts() {
         return false;
     }
     QCoreApplication::installTranslator(loaded);
+    QCoreApplication::installTranslator(new MissingChineseTexts(QCoreApplication::instance()));
     translator = loaded;
     return true;
 }

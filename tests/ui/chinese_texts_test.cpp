@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -82,7 +85,10 @@ TEST_F(ChineseTextsTest, CalendarNamesMonthsAndWeekdaysInChinese) {
     EXPECT_EQ(calendar.locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
 }
 
-TEST_F(ChineseTextsTest, SaveDialogButtons) {
+TEST_F(ChineseTextsTest, SaveDialogButtonsAndKinds) {
+    // The kind column of the dialog's file list.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
+
     QStringList shown;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
