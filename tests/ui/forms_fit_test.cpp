@@ -1,12 +1,13 @@
 // Every text a form gives a label, button or check box is drawn whole inside its control, measured
 // with the control's own font as the program sets it up, and lies over no other control; the list
-// columns that show shop ids hold a full 16-character id.
+// columns that show shop ids hold a full 16-character id; a month calendar shows all its rows.
 #include "runtime/list_view.h"
 #include "runtime/window.h"
 #include "ui_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTreeView>
 
 using namespace pc;
@@ -194,6 +196,40 @@ class FormsFitTest : public WindowTest {
         }
     }
 
+    // A month calendar shows its weekday row and six weeks inside its window, each row as tall as
+    // its text, and no other control of the window lies over the weekday names.
+    void check_calendar(const QWidget* form, const QCalendarWidget* calendar) {
+        const auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        if (view == nullptr) {
+            return;
+        }
+        const int text_height = QFontMetrics(view->font()).height();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QRect shown(view->viewport()->mapTo(form, QPoint(0, view->rowViewportPosition(row))),
+                              QSize(view->viewport()->width(), view->rowHeight(row)));
+            if (!form->rect().contains(shown) || shown.height() < text_height) {
+                fault(form, QStringLiteral("%1 row %2 at %3 (text %4 high) in %5x%6")
+                                .arg(calendar->objectName())
+                                .arg(row)
+                                .arg(describe(shown))
+                                .arg(text_height)
+                                .arg(form->width())
+                                .arg(form->height()));
+            }
+            if (row != 0) {
+                continue;
+            }
+            for (const QObject* child : calendar->parentWidget()->children()) {
+                const auto* other = qobject_cast<const QAbstractButton*>(child);
+                if (other != nullptr && other->isVisibleTo(form) &&
+                    QRect(other->mapTo(form, QPoint(0, 0)), other->size()).intersects(shown)) {
+                    fault(form, QStringLiteral("%1 lies over the weekday names of %2")
+                                    .arg(describe(other), calendar->objectName()));
+                }
+            }
+        }
+    }
+
     // A header title and the cells of a shop-id column are cut when wider than the section less the
     // margins the style keeps on either side. Columns narrower than 20 are kept hidden on purpose.
     void check_list(const QWidget* form, const QTreeView* view) {
@@ -242,6 +278,7 @@ TEST_F(FormsFitTest, EveryTextFitsItsControl) {
         ASSERT_NE(window, nullptr) << name.toStdString();
         QWidget* form = window->widget();
         form->show(); // style sheets and fonts take effect
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const QLabel* label : form->findChildren<QLabel*>()) {
             check_label(form, label);
         }
@@ -253,6 +290,9 @@ TEST_F(FormsFitTest, EveryTextFitsItsControl) {
         }
         for (const QTreeView* view : form->findChildren<QTreeView*>()) {
             check_list(form, view);
+        }
+        for (const QCalendarWidget* calendar : form->findChildren<QCalendarWidget*>()) {
+            check_calendar(form, calendar);
         }
         check_overlaps(form, form);
         for (const QWidget* container : form->findChildren<QWidget*>()) {
