@@ -74,7 +74,7 @@ void put_word(std::string& out, std::uint16_t w) {
 // bits, so like the writer it ends after row 65,536 (the title row and 65,535 list rows).
 std::string file_image(const TextTable& table) {
     std::string out;
-    for (std::uint16_t w : {0x0809, 0x0008, 0x0000, 0x0010, 0x0000, 0x0000}) {
+    for (std::uint16_t w : {0x0809, 0x0008, 0x0000, 0x0010, 0x0000, 0x0000, 0x0042, 0x0002, 936}) {
         put_word(out, w);
     }
     for (std::size_t r = 0; r < table.size() && r < kXlsMaxRows; ++r) {

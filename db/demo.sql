@@ -2,6 +2,8 @@
 -- merchants, payments of every class over the last two weeks, refunds and coupons.
 -- Logins: main account demo / demo123, sub-account demo_sub / sub123.
 SET NAMES utf8mb4;
+-- Stored date-time texts are UTC+8 wall-clock times, whatever clock the server keeps.
+SET time_zone = '+08:00';
 
 DELETE FROM zqv_admin_member WHERE name = '示范服务商';
 DELETE FROM zqv_shop_sub_admin WHERE cj_name = '示范服务商';

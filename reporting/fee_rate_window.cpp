@@ -19,8 +19,8 @@ void load_fee_rate_boxes(ui::Window& window) {
 }
 
 void save_fee_rate_boxes(ui::Window& window) {
-    // As on the original console, "设置成功" follows whether or not the file could be written; the
-    // rates themselves are already in force for this run.
+    // "设置成功" is shown whether or not the file could be written: the rates themselves are already
+    // in force for this run.
     save_fee_rates(ui::run_directory(), window.text("支付宝费率框"), window.text("微信费率框"));
     ui::show_message(gbk("设置成功"));
     window.close();

@@ -10,6 +10,7 @@ namespace {
 constexpr std::array<std::uint16_t, 6> kBofRecord{0x0809, 0x0008, 0x0000, 0x0010, 0x0000, 0x0000};
 constexpr std::array<std::uint16_t, 6> kLabelHead{0x0204, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000};
 constexpr std::array<std::uint16_t, 5> kBlankRecord{0x0201, 0x0006, 0x0000, 0x0000, 0x0017};
+constexpr std::array<std::uint16_t, 3> kCodepageRecord{0x0042, 0x0002, 936};
 constexpr std::array<std::uint16_t, 2> kEofRecord{0x000A, 0x0000};
 
 // The bytes of the text that fit one LABEL record, ending on a whole GBK character.
@@ -101,6 +102,10 @@ void XlsWriter::write_bof() {
     append_words(kBofRecord.data(), kBofRecord.size());
 }
 
+void XlsWriter::write_codepage() {
+    append_words(kCodepageRecord.data(), kCodepageRecord.size());
+}
+
 void XlsWriter::write_eof() {
     append_words(kEofRecord.data(), kEofRecord.size());
 }
@@ -110,6 +115,7 @@ void XlsWriter::write_sheet() {
     blank_buf_ = kBlankRecord;
     cut_at_limits_ = false;
     write_bof();
+    write_codepage();
     cur_row_ = 0;
     cur_col_ = 0;
     const std::size_t row_count = table_.size();

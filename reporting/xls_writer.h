@@ -1,8 +1,9 @@
 #pragma once
 // Writes a text table as the smallest worksheet file old spreadsheet programs still open: one BOF
-// record, one LABEL or BLANK record per cell row by row, one EOF record, and nothing else (no
-// code-page, font, format or XF records; readers take the GBK texts in the machine's code page).
-// Records stream to the file as the table is walked; the file is never assembled in memory.
+// record, one CODEPAGE record naming GBK (936) so that a reader decodes the texts whatever its own
+// locale, one LABEL or BLANK record per cell row by row, one EOF record, and nothing else (no font,
+// format or XF records). Records stream to the file as the table is walked; the file is never
+// assembled in memory.
 #include "reporting/record_file.h"
 #include "reporting/text_table.h"
 
@@ -26,6 +27,8 @@ namespace pc {
 inline constexpr std::size_t kXlsMaxRows = 65536;
 inline constexpr std::size_t kXlsMaxCells = 65536;
 inline constexpr std::size_t kXlsMaxLabelBytes = 65535 - 8;
+// The bytes of a file besides its cells: BOF (12), CODEPAGE (6) and EOF (4).
+inline constexpr std::size_t kXlsFrameBytes = 12 + 6 + 4;
 
 class XlsWriter {
   public:
@@ -48,6 +51,8 @@ class XlsWriter {
     void write_blank();
     void write_label(std::string_view text);
     void write_bof();
+    // The CODEPAGE record (type 0x0042, two data bytes): 936, the code page of every text written.
+    void write_codepage();
     void write_eof();
     void write_sheet();
 

@@ -119,7 +119,7 @@ class ChildProc : public QObject {
         setObjectName(child_proc_name);
         child->installEventFilter(this);
         if (procedure == child_proc_button) {
-            // Moves without a button held must arrive, as every move does on the original platform.
+            // The handler sees every move of the pointer over the control, with or without a button held.
             child->setMouseTracking(true);
         }
         if (auto* edit = qobject_cast<QLineEdit*>(child);

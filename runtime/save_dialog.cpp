@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace pc::ui {
@@ -28,14 +30,47 @@ QString qt_name_filter(const FileFilter& filter) {
     return to_qt(filter.description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// A name holding a wildcard is a pattern, such as the offered "Excel表格(*.xls)", not a file anyone
+// means to write.
+bool is_pattern(const QString& file_name) {
+    return file_name.contains(u'*') || file_name.contains(u'?');
+}
+
+// A pattern the user accepts as typed, or comes back to, keeps the dialog open with the name
+// selected, ready to be typed over; every other name is taken as typed.
+class SaveFileDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && is_pattern(QFileInfo(chosen.first()).fileName())) {
+            if (auto* name_box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name_box->setFocus();
+                name_box->selectAll();
+            }
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// What the dialog or the responder gave back, less a pattern: that is no file to write.
+std::string checked_path(std::string path) {
+    if (is_pattern(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName())) {
+        return {};
+    }
+    return path;
+}
+
 } // namespace
 
 std::string ask_save_path(Window* owner, const SaveDialogRequest& request) {
     if (responder()) {
-        return responder()(request);
+        return checked_path(responder()(request));
     }
-    QFileDialog dialog(owner == nullptr ? nullptr : owner->widget(), to_qt(request.title),
-                       QFile::decodeName(QByteArray::fromStdString(request.directory)));
+    SaveFileDialog dialog(owner == nullptr ? nullptr : owner->widget(), to_qt(request.title),
+                          QFile::decodeName(QByteArray::fromStdString(request.directory)));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // The descriptions carry their own "(*.txt)"; Qt's copy of the patterns would repeat it.
@@ -58,7 +93,7 @@ std::string ask_save_path(Window* owner, const SaveDialogRequest& request) {
         return {};
     }
     QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.first()).toStdString();
+    return chosen.isEmpty() ? std::string() : checked_path(QFile::encodeName(chosen.first()).toStdString());
 }
 
 void set_save_dialog_responder(SaveDialogResponder r) {

@@ -20,7 +20,10 @@ struct SaveDialogRequest {
 
 // Asks for a file to save to, modal to `owner` (none: to the application). Returns the full path
 // as the file system spells it (so that it can be opened as given), or the empty text when the user
-// cancels. No overwrite question is asked and nothing is checked about the path.
+// cancels. No overwrite question is asked. The one check made: a file name holding "*" or "?" is
+// a pattern (the offered name "Excel表格(*.xls)" accepted as it stands), never a file to write: the
+// dialog stays open on it, and where one is returned all the same (by the responder) the result is
+// the empty text.
 std::string ask_save_path(Window* owner, const SaveDialogRequest& request);
 
 // Replaces the dialog: the responder sees each request and returns the path ("" to cancel). Empty

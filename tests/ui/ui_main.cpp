@@ -1,4 +1,7 @@
-// Window tests run the real forms on Qt's offscreen platform.
+// Window tests run the real forms on Qt's offscreen platform, set up as the program sets itself up:
+// Chinese locale, Qt's Chinese texts and the Chinese face the forms are laid out for.
+#include "runtime/app.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
+    pc::ui::use_chinese_texts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

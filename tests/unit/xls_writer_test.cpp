@@ -39,7 +39,8 @@ std::string saved_hex(const TextTable& table) {
     return to_hex(read_whole_file(dir.file("out.xls")));
 }
 
-const char* const kBof = "09 08 08 00 00 00 10 00 00 00 00 00";
+// BOF, then CODEPAGE 936 (GBK).
+const char* const kBof = "09 08 08 00 00 00 10 00 00 00 00 00 42 00 02 00 a8 03";
 const char* const kEof = "0a 00 00 00";
 
 std::string records(std::initializer_list<std::string> parts) {
@@ -88,7 +89,7 @@ TEST(XlsWriterFile, RecordsForEachKindOfTable) {
     for (const auto& c : cases) {
         EXPECT_EQ(saved_hex(c.table), c.expected) << c.name;
     }
-    EXPECT_EQ(records({kWorkedExampleHex}).size(), 66 * 3 - 1); // 66 bytes
+    EXPECT_EQ(records({kWorkedExampleHex}).size(), 72 * 3 - 1); // 72 bytes
 }
 
 TEST(XlsWriterFile, NewWriterHoldsOneEmptyCellUntilCleared) {
@@ -157,12 +158,12 @@ TEST(XlsWriterLimits, RowsBeyondTheSixteenBitNumbersAreLeftOut) {
     XlsWriter writer;
     writer.export_table(TextTable(kXlsMaxRows + 1, TextRow(1)), dir.file("rows.xls"));
     std::string bytes = read_whole_file(dir.file("rows.xls"));
-    ASSERT_EQ(bytes.size(), 16 + 10 * kXlsMaxRows);
+    ASSERT_EQ(bytes.size(), kXlsFrameBytes + 10 * kXlsMaxRows);
     EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 14)), "01 02 06 00 ff ff 00 00 17 00 0a 00 00 00");
     EXPECT_TRUE(writer.cut_at_limits());
 
     writer.export_table(TextTable(kXlsMaxRows, TextRow(1)), dir.file("rows.xls"));
-    EXPECT_EQ(read_whole_file(dir.file("rows.xls")).size(), 16 + 10 * kXlsMaxRows);
+    EXPECT_EQ(read_whole_file(dir.file("rows.xls")).size(), kXlsFrameBytes + 10 * kXlsMaxRows);
     EXPECT_FALSE(writer.cut_at_limits());
 }
 
@@ -172,7 +173,7 @@ TEST(XlsWriterLimits, CellsBeyondTheSixteenBitNumbersAreLeftOut) {
     TextTable table{TextRow(kXlsMaxCells + 1), {"n"}};
     writer.export_table(table, dir.file("cells.xls"));
     std::string bytes = read_whole_file(dir.file("cells.xls"));
-    ASSERT_EQ(bytes.size(), 16 + 10 * kXlsMaxCells + 13);
+    ASSERT_EQ(bytes.size(), kXlsFrameBytes + 10 * kXlsMaxCells + 13);
     EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 27)),
               "01 02 06 00 00 00 ff ff 17 00 04 02 09 00 01 00 00 00 00 00 01 00 6e 0a 00 00 00");
     EXPECT_TRUE(writer.cut_at_limits());
@@ -195,14 +196,15 @@ TEST(XlsWriterLimits, LongTextsAreCutOnAWholeCharacter) {
         XlsWriter writer;
         writer.export_table({{c.text}}, dir.file("t.xls"));
         std::string bytes = read_whole_file(dir.file("t.xls"));
-        ASSERT_EQ(bytes.size(), 16 + 12 + c.written);
+        ASSERT_EQ(bytes.size(), kXlsFrameBytes + 12 + c.written);
+        const std::size_t label = kXlsFrameBytes - 4; // after BOF and CODEPAGE
         auto word = [&bytes](std::size_t at) {
             return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
                    static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
         };
-        EXPECT_EQ(word(12 + 2), c.written + 8);
-        EXPECT_EQ(word(12 + 10), c.written);
-        EXPECT_EQ(bytes.substr(24, c.written), c.text.substr(0, c.written));
+        EXPECT_EQ(word(label + 2), c.written + 8);
+        EXPECT_EQ(word(label + 10), c.written);
+        EXPECT_EQ(bytes.substr(label + 12, c.written), c.text.substr(0, c.written));
         EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 4)), kEof);
         EXPECT_EQ(writer.cut_at_limits(), c.written < c.text.size());
     }
@@ -278,8 +280,8 @@ TEST(XlsWriterTable, CopyIsIndependent) {
     EXPECT_EQ(to_hex(read_whole_file(dir.file("b.xls"))), kWorkedExampleHex);
 }
 
-// An independent reader must get the Chinese texts back from the file as written: no code-page
-// record, so the reader is told the code page the console writes.
+// An independent reader must get the Chinese texts back from the file as written, told nothing but
+// what the file says: its CODEPAGE record names GBK.
 TEST(XlsWriterFile, ReadsBackWithXlrd) {
     std::string python;
     for (const char* candidate : {"python3", "/usr/bin/python3"}) {
@@ -312,7 +314,7 @@ TEST(XlsWriterFile, ReadsBackWithXlrd) {
     std::string script = dir.file("read.py");
     std::ofstream(script, std::ios::binary)
         << "import sys, xlrd\n"
-           "book = xlrd.open_workbook(sys.argv[1], encoding_override='gbk')\n"
+           "book = xlrd.open_workbook(sys.argv[1])\n"
            "sheet = book.sheet_by_index(0)\n"
            "out = []\n"
            "for r in range(sheet.nrows):\n"
@@ -322,8 +324,10 @@ TEST(XlsWriterFile, ReadsBackWithXlrd) {
            "            out.append('%d,%d=%s' % (r, c, cell.value))\n"
            "        elif cell.value != '':\n"
            "            out.append('%d,%d?%r' % (r, c, cell.value))\n"
-           "sys.stdout.buffer.write(('%d rows\\n' % sheet.nrows + '\\n'.join(out)).encode('utf-8'))\n";
-    std::string command = python + " '" + script + "' '" + xls + "' 2>&1";
+           "head = 'codepage %r %s\\n%d rows\\n' % (book.codepage, book.encoding, sheet.nrows)\n"
+           "sys.stdout.buffer.write((head + '\\n'.join(out)).encode('utf-8'))\n";
+    // The C locale: nothing outside the file hints at GBK.
+    std::string command = "LC_ALL=C LANG=C " + python + " '" + script + "' '" + xls + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -332,7 +336,8 @@ TEST(XlsWriterFile, ReadsBackWithXlrd) {
         output.append(buffer, n);
     }
     EXPECT_EQ(::pclose(pipe), 0) << output;
-    EXPECT_EQ(output, "5 rows\n"
+    EXPECT_EQ(output, "codepage 936 cp936\n"
+                      "5 rows\n"
                       "0,0=订单号\n"
                       "0,1=金额\n"
                       "0,2=备注\n"
