@@ -2,6 +2,7 @@
 // with the control's own font as the program sets it up, and lies over no other control; the list
 // columns that show shop ids hold a full 16-character id; a month calendar shows all its rows.
 #include "runtime/list_view.h"
+#include "runtime/picker_controls.h"
 #include "runtime/window.h"
 #include "ui_fixture.h"
 
@@ -277,6 +278,10 @@ TEST_F(FormsFitTest, EveryTextFitsItsControl) {
         ui::Window* window = ui::Window::load(QFileInfo(name).completeBaseName().toStdString());
         ASSERT_NE(window, nullptr) << name.toStdString();
         QWidget* form = window->widget();
+        // A month calendar gets its title and row heights when its popup is set up.
+        for (const QCalendarWidget* calendar : form->findChildren<QCalendarWidget*>()) {
+            ui::prepare_calendar(*window, calendar->objectName().toUtf8().constData());
+        }
         form->show(); // style sheets and fonts take effect
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const QLabel* label : form->findChildren<QLabel*>()) {
