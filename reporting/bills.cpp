@@ -9,8 +9,6 @@
 namespace pc {
 namespace {
 
-constexpr std::size_t list_columns = 11;
-
 // The condition piece of each class choice; it ends with the merchant name's opening quote.
 std::optional<std::string> condition_piece(BillsSubList list, PayClassChoice choice) {
     const std::string status = list == BillsSubList::paid ? "status='已支付'" : "status!='已支付'";
@@ -57,21 +55,6 @@ std::string text_field(const RecordSet& rs, const char* column) {
     return value;
 }
 
-// Runs the statement and makes one list row of each result row, in the server's order.
-template <typename MakeRow>
-ListRows collect_rows(const DbConnection& conn, const std::string& statement, MakeRow make_row) {
-    RecordSet rs = db_query(conn, statement);
-    ListRows rows;
-    const auto n = db_row_count(rs);
-    rows.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        rows.push_back(make_row(rs));
-        db_next_row(rs);
-    }
-    db_free_result(rs);
-    return rows;
-}
-
 } // namespace
 
 PayClassChoice pay_class_choice(const bool (&selected)[6]) {
@@ -105,10 +88,13 @@ std::string build_refund_statement(const DbConnection& conn, const std::string& 
 
 std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
                                     const FeeRates& rates) {
+    // Looked up once: a long list asks for every row's fee.
+    static const std::string& wechat = gbk("微信支付");
+    static const std::string& alipay = gbk("支付宝");
     float rate = 0;
-    if (pay_class == gbk("微信支付")) {
+    if (pay_class == wechat) {
         rate = rates.wechat_rate;
-    } else if (pay_class == gbk("支付宝")) {
+    } else if (pay_class == alipay) {
         rate = rates.alipay_rate;
     } else {
         return std::nullopt;
@@ -123,37 +109,6 @@ std::string shopid_for_shopname(const DbConnection& conn, const std::string& sho
     std::string shopid = text_field(rs, "shopid");
     db_free_result(rs);
     return shopid;
-}
-
-ListRows payment_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates) {
-    return collect_rows(conn, statement, [&rates](const RecordSet& rs) {
-        std::vector<std::string> cells(list_columns);
-        cells[0] = text_field(rs, "Shopid");
-        cells[1] = text_field(rs, "Payclass");
-        cells[2] = text_field(rs, "Shoppayid");
-        cells[3] = text_field(rs, "Money");
-        cells[4] = fee_text(cells[3], cells[1], rates).value_or("");
-        cells[5] = format_pay_time(text_field(rs, "Time"));
-        cells[6] = text_field(rs, "Name");
-        cells[7] = text_field(rs, "Shopname");
-        cells[8] = text_field(rs, "Workid");
-        cells[10] = text_field(rs, "status");
-        return cells;
-    });
-}
-
-ListRows refund_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates) {
-    return collect_rows(conn, statement, [&rates](const RecordSet& rs) {
-        std::vector<std::string> cells(list_columns);
-        cells[0] = text_field(rs, "shopid");
-        cells[1] = text_field(rs, "pay_class");
-        cells[2] = text_field(rs, "out_trade_no");
-        cells[3] = text_field(rs, "pay_money");
-        cells[4] = fee_text(cells[3], cells[1], rates).value_or("");
-        cells[5] = text_field(rs, "pay_time");
-        cells[10] = gbk("已退款");
-        return cells;
-    });
 }
 
 } // namespace pc
