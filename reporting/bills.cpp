@@ -5,6 +5,7 @@
 #include "core/time_text.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace pc {
 namespace {
@@ -37,16 +38,35 @@ std::optional<std::string> condition_piece(BillsSubList list, PayClassChoice cho
     return std::nullopt;
 }
 
-// Two decimals, half away from zero, after a nudge of 1e-12 so that products such as 0.005 that
-// land a hair below the half still round up.
-double round_fee(double product) {
+// The fee in hundredths, two decimals half away from zero, after a nudge of 1e-12 so that products
+// such as 0.005 that land a hair below the half still round up; the sign is the product's.
+double fee_hundredths(double product) {
     if (product == 0) {
         return 0;
     }
     double z = std::fabs(product) * 100 + 1e-12;
     double n = std::floor(z);
-    double rounded = (z - n >= 0.5 ? n + 1 : n) / 100;
-    return product < 0 ? -rounded : rounded;
+    return z - n >= 0.5 ? n + 1 : n;
+}
+
+// The fee as "%.13g" writes hundredths/100: for fewer than 10^11 hundredths that is exactly the
+// integer part and the hundredths without trailing zeros, written here directly because a long
+// list asks for a fee on most rows; larger or odd values go through the general formatter.
+std::string fee_text_of(double hundredths, bool negative) {
+    if (!(hundredths < 1e11)) {
+        return double_to_text((negative ? -hundredths : hundredths) / 100);
+    }
+    const auto cents = static_cast<std::uint64_t>(hundredths);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(cents / 100);
+    if (const auto fraction = static_cast<unsigned>(cents % 100); fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            text += static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return text;
 }
 
 std::string text_field(const RecordSet& rs, const char* column) {
@@ -99,8 +119,8 @@ std::optional<std::string> fee_text(const std::string& amount, const std::string
     } else {
         return std::nullopt;
     }
-    double product = text_to_number(amount) * static_cast<double>(rate);
-    return double_to_text(round_fee(product));
+    const double product = text_to_number(amount) * static_cast<double>(rate);
+    return fee_text_of(fee_hundredths(product), product < 0);
 }
 
 std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname) {

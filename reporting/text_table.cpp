@@ -7,40 +7,43 @@ namespace pc {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
-// Rows whose text fits 16 bits keep 16-bit cell ends; the flag in the head marks 32-bit ones.
-constexpr std::uint32_t wide_flag = 0x80000000u;
+// A row's cell ends are as narrow as its text allows: one byte each for up to 255 bytes of text (the
+// usual list row), two for up to 65,535, four beyond. The top two bits of the row's head say which.
+constexpr std::uint32_t count_mask = 0x3FFFFFFFu;
+constexpr int width_shift = 30;
+
+std::size_t end_width(std::size_t text) {
+    return text <= 0xFF ? 1 : text <= 0xFFFF ? 2 : 4;
+}
 
 struct RowView {
     std::uint32_t count = 0;
-    bool wide = false;
+    std::size_t width = 1;
     const char* ends = nullptr;
     const char* text = nullptr;
 
     std::size_t end(std::size_t i) const {
-        if (wide) {
-            std::uint32_t e;
-            std::memcpy(&e, ends + 4 * i, 4);
-            return e;
+        std::uint32_t e = 0;
+        for (std::size_t b = 0; b < width; ++b) {
+            e |= static_cast<std::uint32_t>(static_cast<unsigned char>(ends[width * i + b])) << (8 * b);
         }
-        std::uint16_t e;
-        std::memcpy(&e, ends + 2 * i, 2);
         return e;
     }
     std::string_view cell(std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : end(i - 1);
         return {text + begin, end(i) - begin};
     }
-    std::size_t bytes() const { return 4 + (wide ? 4 : 2) * count + (count == 0 ? 0 : end(count - 1)); }
+    std::size_t bytes() const { return 4 + width * count + (count == 0 ? 0 : end(count - 1)); }
 };
 
 RowView view_of(const char* record) {
     RowView v;
     std::uint32_t head;
     std::memcpy(&head, record, 4);
-    v.count = head & ~wide_flag;
-    v.wide = (head & wide_flag) != 0;
+    v.count = head & count_mask;
+    v.width = std::size_t{1} << (head >> width_shift);
     v.ends = record + 4;
-    v.text = v.ends + (v.wide ? 4 : 2) * v.count;
+    v.text = v.ends + v.width * v.count;
     return v;
 }
 
@@ -109,25 +112,22 @@ void PackedRows::store(std::size_t row, const std::string_view* cells, std::size
     for (std::size_t c = 0; c < count; ++c) {
         text += cells[c].size();
     }
-    const bool wide = text > 0xFFFF;
-    const std::size_t bytes = 4 + (wide ? 4 : 2) * count + text;
+    const std::size_t width = end_width(text);
+    const std::size_t bytes = 4 + width * count + text;
     char* record = allocate(bytes);
-    const std::uint32_t head = static_cast<std::uint32_t>(count) | (wide ? wide_flag : 0);
+    const std::uint32_t width_code = width == 1 ? 0 : width == 2 ? 1 : 2;
+    const std::uint32_t head = static_cast<std::uint32_t>(count) | (width_code << width_shift);
     std::memcpy(record, &head, 4);
     char* ends = record + 4;
-    char* out = ends + (wide ? 4 : 2) * count;
+    char* out = ends + width * count;
     std::size_t end = 0;
     for (std::size_t c = 0; c < count; ++c) {
         if (!cells[c].empty()) {
             std::memcpy(out + end, cells[c].data(), cells[c].size());
         }
         end += cells[c].size();
-        if (wide) {
-            const auto e = static_cast<std::uint32_t>(end);
-            std::memcpy(ends + 4 * c, &e, 4);
-        } else {
-            const auto e = static_cast<std::uint16_t>(end);
-            std::memcpy(ends + 2 * c, &e, 2);
+        for (std::size_t b = 0; b < width; ++b) {
+            ends[width * c + b] = static_cast<char>((end >> (8 * b)) & 0xFF);
         }
     }
     rows_[row] = record;

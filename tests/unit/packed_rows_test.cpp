@@ -17,15 +17,21 @@ TextTable unpack(const PackedRows& rows) {
 } // namespace
 
 TEST(PackedRows, HoldsRowsOfAnyWidthAndLength) {
-    const std::string long_cell(70000, 'x'); // past the 16-bit cell ends of an ordinary row
-    const TextTable table = {{"a", "", "ccc"}, {}, {"", ""}, {long_cell, "tail"}, {std::string("n\0l", 3)}};
+    // Rows of up to 255 bytes, of up to 65,535 and longer ones keep their cell ends differently.
+    const std::string long_cell(70000, 'x');
+    const TextTable table = {{"a", "", "ccc"},
+                             {},
+                             {"", ""},
+                             {long_cell, "tail"},
+                             {std::string("n\0l", 3)},
+                             {std::string(300, 'm'), "x"}};
     const PackedRows rows = packed_rows(table);
     EXPECT_EQ(unpack(rows), table);
     EXPECT_EQ(rows.cell_count(1), 0u);
     EXPECT_EQ(rows.cell(0, 3), "");
     EXPECT_EQ(rows.cell(9, 0), "");
     EXPECT_EQ(rows.cell(3, 1), "tail");
-    EXPECT_EQ(rows.text_bytes(), 4u + 70004u + 3u);
+    EXPECT_EQ(rows.text_bytes(), 4u + 70004u + 3u + 301u);
     EXPECT_EQ(unpack(PackedRows(rows)), table);
 }
 
