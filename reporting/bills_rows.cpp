@@ -68,17 +68,21 @@ class StreamedResult {
     unsigned long* lengths_ = nullptr;
 };
 
-// Reads every row of the statement's result into packed rows of eleven cells; `fill` sets the
-// cells of one row from the result's current row.
-template <typename Fill>
-std::optional<PackedRows> read_rows(const DbConnection& conn, const std::string& statement, Fill fill) {
+using Cells = std::array<std::string_view, list_columns>;
+
+// Reads every row of the statement's result into packed rows of eleven cells. `make_filler` looks
+// up the result's columns once and gives the function that sets one row's cells from the result's
+// current row.
+template <typename MakeFiller>
+std::optional<PackedRows> read_rows(const DbConnection& conn, const std::string& statement,
+                                    MakeFiller make_filler) {
     StreamedResult result(conn, statement);
     if (!result.is_open()) {
         return std::nullopt;
     }
-    auto filler = fill(result);
+    auto filler = make_filler(result);
     PackedRows rows;
-    std::array<std::string_view, list_columns> cells{}; // views into the current row
+    Cells cells{}; // views into the current row and the filler's own texts
     while (result.next()) {
         cells.fill({});
         filler(result, cells);
@@ -89,8 +93,6 @@ std::optional<PackedRows> read_rows(const DbConnection& conn, const std::string&
     }
     return rows;
 }
-
-using Cells = std::array<std::string_view, list_columns>;
 
 // The positions of the columns that both kinds of order rows show first.
 struct OrderColumns {
