@@ -21,9 +21,13 @@ bool RecordFile::open_replacing(const std::string& path) {
     abandon();
     error_ = 0;
     target_ = path;
-    // A name of our own in the target's folder, so the final rename stays on one file system.
+    // A short name of our own in the target's folder, so the final rename stays on one file system
+    // and a target name near the length limit still leaves room for it.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary_ =
+            folder + ".export-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             error_ = errno;

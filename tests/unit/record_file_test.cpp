@@ -46,6 +46,11 @@ TEST(RecordFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(other_files(folder.path, "a.xls").empty());
+
+    // A name as long as the file system allows still has room for the temporary file beside it.
+    const std::string longest = std::string(251, 'n') + ".xls";
+    EXPECT_EQ(save({{"ID"}}, folder.file(longest)), 0);
+    EXPECT_TRUE(fs::exists(folder.file(longest)));
 }
 
 TEST(RecordFile, AFolderOfThatNameIsLeftAloneAndSaid) {
