@@ -4,6 +4,8 @@
 #include "ui_fixture.h"
 
 #include <QLineEdit>
+#include <chrono>
+#include <thread>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -154,6 +156,40 @@ TEST_F(BillsPageTest, FailedQueriesSaySoAndOfferNoExport) {
     EXPECT_FALSE(main->is_enabled("账单导出按钮"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+}
+
+// The query's connection killed while its statement runs: the statement is held up behind a table
+// lock of the test's own connection, and a second connection kills it there.
+TEST_F(BillsPageTest, ConnectionKilledMidQuerySaysSo) {
+    main->set_checked("单选框3", true);
+    main->press("按钮19");
+    ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
+    DbParams params;
+    ASSERT_TRUE(pc::test::test_database_params(params));
+    const std::string locker = pc::test::query_scalar(conn, "SELECT CONNECTION_ID()");
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_paylog WRITE"));
+    std::thread killer([params, locker] {
+        DbConnection second = open_database(params);
+        for (int i = 0; i < 200; ++i) {
+            const std::string id = pc::test::query_scalar(
+                second, "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT * FROM "
+                        "zqv_shop_paylog%'");
+            if (!id.empty()) {
+                db_execute(second, "KILL " + id);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        db_execute(second, "KILL " + locker); // never seen: free the query rather than hang
+    });
+    messages.clear();
+    main->press("按钮19");
+    killer.join();
+    db_execute(conn, "UNLOCK TABLES");
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
 }
 
 TEST_F(BillsPageTest, BillsButtonShowsThePageAndKeepsTheLists) {
