@@ -1,15 +1,15 @@
 // How much the record-by-record streaming of XlsWriter costs against writing the finished file in
-// one go, for an export of 100,000 list rows of 11 columns (the size the list views must handle).
+// one go, for a table of 65,535 list rows of 11 columns and a title row: every row a worksheet can
+// number. (The export through the window, with its list and its pump, is export_bench.)
 // Usage: xls_writer_bench [folder]   (default: the system's temporary folder)
 #include "core/gbk_text.h"
+#include "export_file_image.h"
 #include "reporting/xls_writer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 65535;
 constexpr int kColumns = 11;
 
 using Clock = std::chrono::steady_clock;
@@ -65,50 +65,6 @@ TextTable make_table() {
     return table;
 }
 
-void put_word(std::string& out, std::uint16_t w) {
-    out.push_back(static_cast<char>(w & 0xFF));
-    out.push_back(static_cast<char>(w >> 8));
-}
-
-// The same file built whole in memory, written here independently of XlsWriter. Row numbers are 16
-// bits, so like the writer it ends after row 65,536 (the title row and 65,535 list rows).
-std::string file_image(const TextTable& table) {
-    std::string out;
-    for (std::uint16_t w : {0x0809, 0x0008, 0x0000, 0x0010, 0x0000, 0x0000, 0x0042, 0x0002, 936}) {
-        put_word(out, w);
-    }
-    for (std::size_t r = 0; r < table.size() && r < kXlsMaxRows; ++r) {
-        for (std::size_t c = 0; c < table[r].size(); ++c) {
-            const std::string& text = table[r][c];
-            auto row = static_cast<std::uint16_t>(r);
-            auto col = static_cast<std::uint16_t>(c);
-            if (text.empty()) {
-                for (std::uint16_t w :
-                     {std::uint16_t{0x0201}, std::uint16_t{6}, row, col, std::uint16_t{0x17}}) {
-                    put_word(out, w);
-                }
-            } else {
-                auto l = static_cast<std::uint16_t>(text.size());
-                for (std::uint16_t w : {std::uint16_t{0x0204}, static_cast<std::uint16_t>(l + 8), row, col,
-                                        std::uint16_t{0}, l}) {
-                    put_word(out, w);
-                }
-                out += text;
-            }
-        }
-    }
-    put_word(out, 0x000A);
-    put_word(out, 0x0000);
-    return out;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +86,7 @@ int main(int argc, char** argv) {
     long rss_streamed = peak_rss_kib();
 
     start = Clock::now();
-    std::string image = file_image(table);
+    std::string image = pc::bench::xls_file_image(table);
     double build = seconds_since(start);
     start = Clock::now();
     if (FILE* f = std::fopen(whole_path.c_str(), "wb")) {
@@ -140,7 +96,7 @@ int main(int argc, char** argv) {
     double write = seconds_since(start);
     long rss_whole = peak_rss_kib();
 
-    bool same = slurp(streamed_path) == image;
+    bool same = pc::bench::read_file(streamed_path) == image;
     std::printf("table: %d rows x %d cells + title row, file %zu bytes, %ld pumps\n", kRows, kColumns,
                 image.size(), pumps);
     std::printf("XlsWriter (copy + streamed records): %.3f s\n", streamed);

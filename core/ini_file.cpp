@@ -28,7 +28,9 @@ IniLines read_lines(const std::string& path) {
     std::string content = buffer.str();
     std::size_t first_nl = content.find('\n');
     if (first_nl != std::string::npos && (first_nl == 0 || content[first_nl - 1] != '\r')) {
-        result.eol = "\n";
+        // Moved in rather than assigned from the literal: GCC 12 reports a false -Wrestrict overlap
+        // for assigning a short literal to a std::string in an optimised build.
+        result.eol = std::string("\n");
     }
     std::size_t start = 0;
     while (start < content.size()) {

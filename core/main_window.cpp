@@ -122,10 +122,7 @@ void show_avatar_menu() {
 }
 
 void bind_page_buttons(ui::Window* main) {
-    main->on_clicked("超级按钮2", [main] {
-        main->set_visible(tabs, true);
-        main->tab_select(tabs, 1);
-    });
+    main->on_clicked("超级按钮2", [main] { show_bills_page(*main); });
     main->on_clicked("超级按钮4", [main] { show_merchants_page(*main); });
     main->on_clicked("超级按钮3", [main] {
         register_date_box(*main, "开始时间框1");

@@ -5,6 +5,7 @@
 #include "core/text_number.h"
 #include "core/text_ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -84,6 +85,52 @@ std::string month_number(const std::string& word) {
     return word;
 }
 
+// Ten digits of Unix seconds, the form of nearly every stored time, written straight from the
+// calendar arithmetic: the same text as the picture formatter gives for them, without its cost for
+// each row of a long list. None for any other text.
+std::optional<std::string> format_unix_seconds(std::string_view stored_time) {
+    if (stored_time.size() != 10) {
+        return std::nullopt;
+    }
+    std::int64_t seconds = 0;
+    for (char c : stored_time) {
+        if (!is_digit(c)) {
+            return std::nullopt;
+        }
+        seconds = seconds * 10 + (c - '0');
+    }
+    seconds = std::min<std::int64_t>(seconds, INT32_MAX) + 8 * 3600; // as text_to_int reads it, at UTC+8
+    const std::int64_t days = seconds / 86400;
+    const std::int64_t in_day = seconds % 86400;
+    // Days since 1970-01-01 to the civil date (proleptic Gregorian calendar).
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = z / 146097;
+    const std::int64_t day_of_era = z - era * 146097;
+    const std::int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const std::int64_t mp = (5 * day_of_year + 2) / 153;
+    const auto day = static_cast<int>(day_of_year - (153 * mp + 2) / 5 + 1);
+    const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const auto year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
+    int hour = static_cast<int>(in_day / 3600);
+    if (!uses_24_hour_clock()) {
+        hour = hour % 12 == 0 ? 12 : hour % 12;
+    }
+    const int fields[] = {month, day, hour, static_cast<int>(in_day / 60 % 60),
+                          static_cast<int>(in_day % 60)};
+    std::string text = "0000-00-00 00:00:00";
+    for (int i = 3, y = year; i >= 0; --i, y /= 10) {
+        text[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+    }
+    static constexpr std::size_t at[] = {5, 8, 11, 14, 17};
+    for (std::size_t i = 0; i < 5; ++i) {
+        text[at[i]] = static_cast<char>('0' + fields[i] / 10);
+        text[at[i] + 1] = static_cast<char>('0' + fields[i] % 10);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string format_picker_time(DateTime value, bool zero_fill, int part) {
@@ -127,6 +174,9 @@ std::string to_unix_time_text(DateTime value, bool seconds_only, bool fill_to_10
 }
 
 std::string format_pay_time(std::string_view stored_time) {
+    if (std::optional<std::string> quick = format_unix_seconds(stored_time)) {
+        return *quick;
+    }
     if (stored_time.size() == 10) {
         DateTime value = unix_text_epoch() + text_to_int(stored_time) / 86400.0;
         return format_with_pictures(value, "yyyy-MM-dd ", uses_24_hour_clock() ? "HH:mm:ss" : "hh:mm:ss");

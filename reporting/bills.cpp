@@ -6,11 +6,10 @@
 #include "core/time_text.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace pc {
 namespace {
-
-constexpr std::size_t list_columns = 11;
 
 // The condition piece of each class choice; it ends with the merchant name's opening quote.
 std::optional<std::string> condition_piece(BillsSubList list, PayClassChoice choice) {
@@ -40,37 +39,41 @@ std::optional<std::string> condition_piece(BillsSubList list, PayClassChoice cho
     return std::nullopt;
 }
 
-// Two decimals, half away from zero, after a nudge of 1e-12 so that products such as 0.005 that
-// land a hair below the half still round up.
-double round_fee(double product) {
+// The fee in hundredths, two decimals half away from zero, after a nudge of 1e-12 so that products
+// such as 0.005 that land a hair below the half still round up; the sign is the product's.
+double fee_hundredths(double product) {
     if (product == 0) {
         return 0;
     }
     double z = std::fabs(product) * 100 + 1e-12;
     double n = std::floor(z);
-    double rounded = (z - n >= 0.5 ? n + 1 : n) / 100;
-    return product < 0 ? -rounded : rounded;
+    return z - n >= 0.5 ? n + 1 : n;
+}
+
+// The fee as "%.13g" writes hundredths/100: for fewer than 10^11 hundredths that is exactly the
+// integer part and the hundredths without trailing zeros, written here directly because a long
+// list asks for a fee on most rows; larger or odd values go through the general formatter.
+std::string fee_text_of(double hundredths, bool negative) {
+    if (!(hundredths < 1e11)) {
+        return double_to_text((negative ? -hundredths : hundredths) / 100);
+    }
+    const auto cents = static_cast<std::uint64_t>(hundredths);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(cents / 100);
+    if (const auto fraction = static_cast<unsigned>(cents % 100); fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            text += static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return text;
 }
 
 std::string text_field(const RecordSet& rs, const char* column) {
     std::string value;
     db_read_field(rs, column, value);
     return value;
-}
-
-// Runs the statement and makes one list row of each result row, in the server's order.
-template <typename MakeRow>
-ListRows collect_rows(const DbConnection& conn, const std::string& statement, MakeRow make_row) {
-    RecordSet rs = db_query(conn, statement);
-    ListRows rows;
-    const auto n = db_row_count(rs);
-    rows.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        rows.push_back(make_row(rs));
-        db_next_row(rs);
-    }
-    db_free_result(rs);
-    return rows;
 }
 
 } // namespace
@@ -109,16 +112,19 @@ std::string build_refund_statement(const DbConnection& conn, const std::string& 
 
 std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
                                     const FeeRates& rates) {
+    // Looked up once: a long list asks for every row's fee.
+    static const std::string& wechat = gbk("微信支付");
+    static const std::string& alipay = gbk("支付宝");
     float rate = 0;
-    if (pay_class == gbk("微信支付")) {
+    if (pay_class == wechat) {
         rate = rates.wechat_rate;
-    } else if (pay_class == gbk("支付宝")) {
+    } else if (pay_class == alipay) {
         rate = rates.alipay_rate;
     } else {
         return std::nullopt;
     }
-    double product = text_to_number(amount) * static_cast<double>(rate);
-    return double_to_text(round_fee(product));
+    const double product = text_to_number(amount) * static_cast<double>(rate);
+    return fee_text_of(fee_hundredths(product), product < 0);
 }
 
 std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
@@ -129,37 +135,6 @@ std::string shopid_for_shopname(const DbConnection& conn, const std::string& sho
     std::string shopid = text_field(rs, "shopid");
     db_free_result(rs);
     return shopid;
-}
-
-ListRows payment_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates) {
-    return collect_rows(conn, statement, [&rates](const RecordSet& rs) {
-        std::vector<std::string> cells(list_columns);
-        cells[0] = text_field(rs, "Shopid");
-        cells[1] = text_field(rs, "Payclass");
-        cells[2] = text_field(rs, "Shoppayid");
-        cells[3] = text_field(rs, "Money");
-        cells[4] = fee_text(cells[3], cells[1], rates).value_or("");
-        cells[5] = format_pay_time(text_field(rs, "Time"));
-        cells[6] = text_field(rs, "Name");
-        cells[7] = text_field(rs, "Shopname");
-        cells[8] = text_field(rs, "Workid");
-        cells[10] = text_field(rs, "status");
-        return cells;
-    });
-}
-
-ListRows refund_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates) {
-    return collect_rows(conn, statement, [&rates](const RecordSet& rs) {
-        std::vector<std::string> cells(list_columns);
-        cells[0] = text_field(rs, "shopid");
-        cells[1] = text_field(rs, "pay_class");
-        cells[2] = text_field(rs, "out_trade_no");
-        cells[3] = text_field(rs, "pay_money");
-        cells[4] = fee_text(cells[3], cells[1], rates).value_or("");
-        cells[5] = text_field(rs, "pay_time");
-        cells[10] = gbk("已退款");
-        return cells;
-    });
 }
 
 } // namespace pc

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/login_state.h"
 #include "reporting/fee_rates.h"
+#include "reporting/text_table.h"
 
 #include <optional>
 #include <string>
@@ -44,11 +45,13 @@ std::optional<std::string> fee_text(const std::string& amount, const std::string
 std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
                                 const LoginState& state = login_state());
 
-using ListRows = std::vector<std::vector<std::string>>;
-
-// Runs the statement and makes the eleven cells of each paid or failed order row.
-ListRows payment_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates);
-// Runs the statement and makes the eleven cells of each refunded order row.
-ListRows refund_list_rows(const DbConnection& conn, const std::string& statement, const FeeRates& rates);
+// Runs the statement and packs the eleven cells of each paid or failed order row, in the server's
+// order. The rows are read one by one as the server sends them, so the fetched result is never held
+// beside the finished list. None when the statement fails, also partway through the rows.
+std::optional<PackedRows> payment_list_rows(const DbConnection& conn, const std::string& statement,
+                                            const FeeRates& rates);
+// The same for the eleven cells of each refunded order row.
+std::optional<PackedRows> refund_list_rows(const DbConnection& conn, const std::string& statement,
+                                           const FeeRates& rates);
 
 } // namespace pc

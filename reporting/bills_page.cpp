@@ -1,14 +1,18 @@
 #include "reporting/bills_page.h"
 
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
 #include "core/time_text.h"
 #include "reporting/bills.h"
+#include "runtime/list_view.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
 namespace pc {
 namespace {
+
+constexpr const char* export_button = "账单导出按钮";
 
 std::string unix_bound(const ui::Window& main, const char* box) {
     return to_unix_time_text(to_time(main.text(box)), true, true);
@@ -19,6 +23,26 @@ PayClassChoice chosen_class(const ui::Window& main) {
                               main.is_checked("单选框3"), main.is_checked("单选框4"),
                               main.is_checked("单选框5"), main.is_checked("单选框6")};
     return pay_class_choice(selected);
+}
+
+// Puts the rows into the list and offers their export. Rows that could not be read leave the list
+// empty, as for no rows, but the user is told why and no export is offered.
+void show_rows(ui::Window& main, const char* list, const DbConnection& conn, std::optional<PackedRows> rows) {
+    if (!rows) {
+        main.list_clear(list);
+        main.set_enabled(export_button, false);
+        show_db_failure(conn);
+        return;
+    }
+    ui::set_list_rows(main, list, std::move(*rows));
+    main.set_enabled(export_button, true);
+}
+
+} // namespace
+
+void show_bills_page(ui::Window& main) {
+    main.set_visible("选择夹", true);
+    main.tab_select("选择夹", 1);
 }
 
 void query_bills(ui::Window& main) {
@@ -36,20 +60,22 @@ void query_bills(ui::Window& main) {
             db_close(conn);
             return;
         }
-        main.list_set_rows(sub_list == 0 ? "超级列表框1" : "超级列表框6",
-                           payment_list_rows(conn, *statement, current_fee_rates()));
-        main.set_enabled("账单导出按钮", true);
+        show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", conn,
+                  payment_list_rows(conn, *statement, current_fee_rates()));
     } else if (sub_list == 2) {
         const std::string shopid = shopid_for_shopname(conn, main.text("组合框1"));
-        const std::string statement =
-            build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
-        main.list_set_rows("超级列表框7", refund_list_rows(conn, statement, current_fee_rates()));
-        main.set_enabled("账单导出按钮", true);
+        std::string lookup_error;
+        std::optional<PackedRows> rows;
+        // A failed look-up is a failure of this query, not a merchant without refunds.
+        if (conn && !db_last_error(conn, lookup_error)) {
+            const std::string statement =
+                build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
+            rows = refund_list_rows(conn, statement, current_fee_rates());
+        }
+        show_rows(main, "超级列表框7", conn, std::move(rows));
     }
     db_close(conn);
 }
-
-} // namespace
 
 void bind_bills_page(ui::Window& main) {
     ui::Window* window = &main;

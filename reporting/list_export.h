@@ -14,4 +14,9 @@ TextTable build_export_table(const std::vector<std::string>& titles, const std::
 // ".xls" (these bytes exactly, case included) is taken off and ".xls" is appended.
 std::string export_file_path(const std::string& chosen);
 
+// What the user is told (GBK) when an export could not write its file, for the system's error
+// number: a folder that may not be written, a folder of the file's name, a full disk, a missing
+// folder, or the system's own words. The previous file of that name is never touched then.
+std::string export_failure_text(int error);
+
 } // namespace pc

@@ -5,48 +5,55 @@
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"
 #include "runtime/app.h"
+#include "runtime/list_view.h"
+#include "runtime/message_box.h"
 #include "runtime/window.h"
+
+#include <chrono>
 
 namespace pc {
 namespace {
 
-// Copies the list, titles first, pumping messages after every title, cell and row as the export
-// always has, so the window stays responsive for long lists.
-TextTable copy_list(ui::Window& host, const char* list) {
-    const int rows = host.list_view_count(list);
-    const int columns = host.list_view_column_count(list);
-    std::vector<std::string> titles;
-    for (int c = 0; c < columns; ++c) {
-        titles.push_back(host.list_view_column_title(list, c));
-        ui::process_events();
-    }
-    std::vector<TextRow> cells;
-    cells.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        TextRow row;
-        row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            // A row removed meanwhile by a new query reads as empty cells.
-            row.push_back(host.list_view_item_text(list, r, c));
-            ui::process_events();
+// Pumps window messages once some milliseconds of work have passed since the last pump, so the
+// window still repaints and answers during a long export without paying for a pump per cell. The
+// clock is read every few hundred calls only: reading it per cell would cost more than the cell.
+class BudgetPump {
+  public:
+    void operator()() {
+        if (++calls_ % 256 != 0) {
+            return;
         }
-        cells.push_back(std::move(row));
-        ui::process_events();
+        const auto now = Clock::now();
+        if (now - last_ >= budget) {
+            ui::process_events();
+            last_ = Clock::now();
+        }
     }
-    return build_export_table(titles, cells);
-}
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds budget{5};
+    unsigned calls_ = 0;
+    Clock::time_point last_ = Clock::now();
+};
 
 void export_list(ui::Window& host, const char* list, const char* button) {
     // Disabled for the whole export (it would be at its end anyway), so a second press during the
     // pumping cannot start a second export into the same file.
     host.set_enabled(button, false);
-    XlsWriter writer([] { ui::process_events(); });
+    XlsWriter writer([pump = BudgetPump()]() mutable { pump(); });
     clear_writer_rows(writer);
-    TextTable table = copy_list(host, list);
+    // Titles and rows read from the list in one go, before anything is pumped: a query started
+    // meanwhile cannot change what is exported.
+    TextTable table = ui::list_view_table(host, list);
     const std::string chosen = show_save_dialog(&host, {}, gbk("选择保存目录"), gbk("Excel表格(*.xls)"));
     const std::string path = export_file_path(chosen);
     if (!path.empty()) {
         writer.export_table(std::move(table), path);
+        if (writer.save_error() != 0) {
+            ui::show_message(export_failure_text(writer.save_error()), ui::MessageButtons::ok,
+                             ui::MessageIcon::error);
+        }
     }
     host.set_enabled(button, false);
 }
@@ -66,16 +73,25 @@ const char* bills_list(const ui::Window& host) {
 
 } // namespace
 
+void export_bill_list(ui::Window& host) {
+    if (const char* list = bills_list(host)) {
+        export_list(host, list, "账单导出按钮");
+    }
+}
+
+void export_flow_list(ui::Window& host) {
+    export_list(host, "超级列表框2", "流水导出");
+}
+
+void export_coupon_list(ui::Window& host) {
+    export_list(host, "超级列表框3", "券码导出");
+}
+
 void bind_list_exports(ui::Window& host) {
     ui::Window* window = &host;
-    window->on_clicked("账单导出按钮", [window] {
-        const char* list = bills_list(*window);
-        if (list != nullptr) {
-            export_list(*window, list, "账单导出按钮");
-        }
-    });
-    window->on_clicked("流水导出", [window] { export_list(*window, "超级列表框2", "流水导出"); });
-    window->on_clicked("券码导出", [window] { export_list(*window, "超级列表框3", "券码导出"); });
+    window->on_clicked("账单导出按钮", [window] { export_bill_list(*window); });
+    window->on_clicked("流水导出", [window] { export_flow_list(*window); });
+    window->on_clicked("券码导出", [window] { export_coupon_list(*window); });
 }
 
 } // namespace pc

@@ -3,7 +3,6 @@
 #include "core/gbk_text.h"
 #include "core/settings.h"
 #include "reporting/receipt.h"
-#include "runtime/popup_menu.h"
 #include "runtime/printer.h"
 #include "runtime/window.h"
 
@@ -11,6 +10,8 @@ namespace pc {
 namespace {
 
 constexpr const char* paid_list = "超级列表框1";
+
+} // namespace
 
 void print_receipt(ui::Window& host) {
     const int row = host.list_selected_row(paid_list);
@@ -22,13 +23,18 @@ void print_receipt(ui::Window& host) {
     ui::print_text_job(gbk("白翎鹊收银单"), build_receipt_text(cells, app_settings().support_phone));
 }
 
-} // namespace
+std::vector<ui::MenuItem> 打印菜单(ui::Window& host) {
+    ui::Window* window = &host;
+    return {{gbk("点击打印"), [window] { print_receipt(*window); }}};
+}
+
+void open_print_menu(ui::Window& host) {
+    ui::popup_menu(打印菜单(host));
+}
 
 void bind_receipt_printing(ui::Window& host) {
     ui::Window* window = &host;
-    window->on_right_click(paid_list, [window] {
-        ui::popup_menu({{gbk("点击打印"), [window] { print_receipt(*window); }}});
-    });
+    window->on_right_click(paid_list, [window] { open_print_menu(*window); });
 }
 
 } // namespace pc

@@ -1,8 +1,9 @@
 #include "reporting/record_file.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pc {
@@ -13,22 +14,37 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 } // namespace
 
 RecordFile::~RecordFile() {
-    close();
+    abandon();
 }
 
 bool RecordFile::open_replacing(const std::string& path) {
-    close();
-    // unlink, not remove: remove() would also take away an empty folder of that name.
-    ::unlink(path.c_str());
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-        buffer_.reserve(kChunkSize);
+    abandon();
+    error_ = 0;
+    target_ = path;
+    // A short name of our own in the target's folder, so the final rename stays on one file system
+    // and a target name near the length limit still leaves room for it.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+        temporary_ =
+            folder + ".export-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+            error_ = errno;
+            temporary_.clear();
+            return false;
+        }
     }
-    return fd_ >= 0;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(fd_, existing.st_mode & 07777);
+    }
+    buffer_.reserve(kChunkSize);
+    return true;
 }
 
 void RecordFile::append(const void* data, std::size_t size) {
-    if (fd_ < 0) {
+    if (fd_ < 0 || error_ != 0) {
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -42,15 +58,36 @@ void RecordFile::append(const void* data, std::size_t size) {
     buffer_.insert(buffer_.end(), bytes, bytes + size);
 }
 
-void RecordFile::close() {
+bool RecordFile::close() {
     if (fd_ < 0) {
-        return;
+        return true;
     }
     flush();
-    ::close(fd_);
+    if (::close(fd_) != 0 && error_ == 0) {
+        error_ = errno;
+    }
     fd_ = -1;
     buffer_.clear();
     buffer_.shrink_to_fit();
+    if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+    }
+    if (error_ != 0) {
+        ::unlink(temporary_.c_str());
+    }
+    temporary_.clear();
+    return error_ == 0;
+}
+
+void RecordFile::abandon() {
+    if (fd_ < 0) {
+        return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    buffer_.clear();
 }
 
 void RecordFile::flush() {
@@ -58,16 +95,19 @@ void RecordFile::flush() {
     buffer_.clear();
 }
 
-// Failures are not reported to anyone (the exports show no message either way); a chunk the system
-// refuses is dropped and writing goes on with the next one.
+// The first write the system refuses ends the writing: the file can no longer be whole.
 void RecordFile::write_through(const unsigned char* data, std::size_t size) {
-    while (size > 0) {
+    while (size > 0 && error_ == 0) {
         ssize_t written = ::write(fd_, data, size);
-        if (written <= 0) {
-            if (written < 0 && errno == EINTR) {
-                continue;
+        if (written < 0) {
+            if (errno != EINTR) {
+                error_ = errno;
             }
-            return;
+            continue;
+        }
+        if (written == 0) {
+            error_ = EIO;
+            continue;
         }
         data += written;
         size -= static_cast<std::size_t>(written);

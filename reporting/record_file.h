@@ -2,6 +2,10 @@
 // An output file that takes many small records and hands them to the system in large chunks, so a
 // worksheet of a million cells streams to disk without a system call per record and without ever
 // being held whole in memory.
+//
+// The records go to a temporary file beside the target, which replaces the target only once every
+// byte is written and the file is closed: a write that fails (a full disk, say) leaves the previous
+// file of that name as it was and no partial file behind.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,25 +17,34 @@ class RecordFile {
     RecordFile() = default;
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
+    // A file still open is abandoned: its temporary file is removed and the target left alone.
     ~RecordFile();
 
-    // Deletes a file at path, then creates it anew. A file that could not be deleted (for example
-    // in a folder we may not change) is truncated instead, so no byte of the old contents can be
-    // left behind the new end. False when the file cannot be opened at all.
+    // Creates the temporary file beside `path` (with the permissions of the file it will replace,
+    // or those of a new file). False, with error() set, when it cannot be created.
     bool open_replacing(const std::string& path);
     bool is_open() const { return fd_ >= 0; }
 
-    // Does nothing while no file is open.
+    // Does nothing while no file is open, and after a write has failed.
     void append(const void* data, std::size_t size);
 
-    // Writes what is still buffered and closes the file; harmless when nothing is open.
-    void close();
+    // Writes what is still buffered, closes the file and puts it in place of the target. True when
+    // the target now holds every byte appended; otherwise the temporary file is removed, the
+    // target is as it was, and error() tells why. Harmless (true) when nothing is open.
+    bool close();
+
+    // The system's error number of the last open_replacing or close that failed; 0 after success.
+    int error() const { return error_; }
 
   private:
     void flush();
     void write_through(const unsigned char* data, std::size_t size);
+    void abandon();
 
     int fd_ = -1;
+    int error_ = 0;
+    std::string target_;
+    std::string temporary_;
     std::vector<unsigned char> buffer_;
 };
 

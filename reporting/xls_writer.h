@@ -81,6 +81,9 @@ class XlsWriter {
     const TextTable& table() const { return table_; }
     std::int32_t column_count() const { return column_count_; }
     bool cut_at_limits() const { return cut_at_limits_; }
+    // The system's error number when the last save could not put the whole file in place (the
+    // previous file of that name is then left as it was); 0 when it could.
+    int save_error() const { return file_.error(); }
     void set_pump(Pump pump) { pump_ = std::move(pump); }
 
     friend void clear_writer_rows(XlsWriter& writer);

@@ -1,6 +1,7 @@
 #include "runtime/list_view.h"
 
 #include "runtime/qt_text.h"
+#include "runtime/window.h"
 
 #include <QHeaderView>
 #include <QTreeView>
@@ -27,7 +28,7 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) {
         return {};
     }
-    return to_qt(cell(index.row(), index.column()));
+    return to_qt(rows_.cell(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
 }
 
 void TextRowsModel::set_row_icon(int row, const QIcon& icon) {
@@ -56,10 +57,14 @@ void TextRowsModel::set_titles(std::vector<std::string> titles) {
 }
 
 void TextRowsModel::clear() {
-    set_rows({});
+    set_rows(PackedRows());
 }
 
-void TextRowsModel::set_rows(TextRows rows) {
+void TextRowsModel::set_rows(const TextRows& rows) {
+    set_rows(packed_rows(rows));
+}
+
+void TextRowsModel::set_rows(PackedRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
     row_icons_.clear();
@@ -69,7 +74,8 @@ void TextRowsModel::set_rows(TextRows rows) {
 int TextRowsModel::add_row(const std::string& first_cell) {
     int row = static_cast<int>(rows_.size());
     beginInsertRows({}, row, row);
-    rows_.push_back({first_cell});
+    const std::string_view cell = first_cell;
+    rows_.append(&cell, 1);
     endInsertRows();
     return row;
 }
@@ -79,21 +85,15 @@ void TextRowsModel::set_cell(int row, int column, const std::string& text) {
         static_cast<std::size_t>(column) >= titles_.size()) {
         return;
     }
-    auto& cells = rows_[static_cast<std::size_t>(row)];
-    if (cells.size() <= static_cast<std::size_t>(column)) {
-        cells.resize(static_cast<std::size_t>(column) + 1);
-    }
-    cells[static_cast<std::size_t>(column)] = text;
+    rows_.set_cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), text);
     emit dataChanged(index(row, column), index(row, column));
 }
 
 std::string TextRowsModel::cell(int row, int column) const {
-    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+    if (row < 0 || column < 0) {
         return {};
     }
-    const auto& cells = rows_[static_cast<std::size_t>(row)];
-    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
-                                                           : std::string();
+    return std::string(rows_.cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
 }
 
 void prepare_list_views(QWidget* root) {
@@ -128,6 +128,35 @@ void prepare_list_views(QWidget* root) {
 TextRowsModel* list_model(QWidget* view) {
     auto* tree = qobject_cast<QTreeView*>(view);
     return tree == nullptr ? nullptr : qobject_cast<TextRowsModel*>(tree->model());
+}
+
+} // namespace pc::ui
+
+namespace pc::ui {
+
+void set_list_rows(Window& window, const char* name, PackedRows rows) {
+    if (TextRowsModel* m = list_model(window.control(name))) {
+        m->set_rows(std::move(rows));
+    }
+}
+
+TextTable list_view_table(const Window& window, const char* name) {
+    TextTable table;
+    const TextRowsModel* m = list_model(window.control(name));
+    if (m == nullptr) {
+        return table;
+    }
+    const std::size_t columns = m->titles().size();
+    const PackedRows& rows = m->rows();
+    table.reserve(rows.size() + 1);
+    table.push_back(m->titles());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        TextRow& row = table.emplace_back(columns);
+        for (std::size_t c = 0; c < columns; ++c) {
+            row[c] = rows.cell(r, c);
+        }
+    }
+    return table;
 }
 
 } // namespace pc::ui

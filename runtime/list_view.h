@@ -1,15 +1,21 @@
 #pragma once
 // Report-style list views: a QTreeView over one model of text rows. The form gives the columns as
-// the view's property "columns", "title:width|title:width|...". Cells are GBK and are converted
-// only when a cell is shown, so long lists fill quickly.
+// the view's property "columns", "title:width|title:width|...". Rows are held packed (PackedRows)
+// and their GBK cells are converted only when a cell is painted, so long lists fill quickly and
+// take little more memory than their text.
+#include "reporting/text_table.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <string>
 #include <vector>
 
 class QTreeView;
+class QWidget;
 
 namespace pc::ui {
+
+class Window;
 
 using TextRows = std::vector<std::vector<std::string>>;
 
@@ -25,10 +31,11 @@ class TextRowsModel : public QAbstractTableModel {
 
     void set_titles(std::vector<std::string> titles);
     const std::vector<std::string>& titles() const { return titles_; }
-    const TextRows& rows() const { return rows_; }
+    const PackedRows& rows() const { return rows_; }
 
     void clear();
-    void set_rows(TextRows rows);
+    void set_rows(const TextRows& rows);
+    void set_rows(PackedRows rows);
     int add_row(const std::string& first_cell);
     void set_cell(int row, int column, const std::string& text);
     std::string cell(int row, int column) const;
@@ -37,7 +44,7 @@ class TextRowsModel : public QAbstractTableModel {
 
   private:
     std::vector<std::string> titles_;
-    TextRows rows_;
+    PackedRows rows_;
     std::vector<QIcon> row_icons_;
 };
 
@@ -45,5 +52,11 @@ class TextRowsModel : public QAbstractTableModel {
 void prepare_list_views(QWidget* root);
 // The model of a list view prepared that way, or null.
 TextRowsModel* list_model(QWidget* view);
+
+// Replaces every row of the window's list view `name` at once (nothing when there is no such list).
+void set_list_rows(Window& window, const char* name, PackedRows rows);
+// The list view's column titles followed by every row, each row as wide as the titles (an export
+// reads the whole list with one look-up); empty when there is no such list.
+TextTable list_view_table(const Window& window, const char* name);
 
 } // namespace pc::ui

@@ -47,7 +47,12 @@ class BillsTest : public DatabaseTest {
                                          pay("p6", "支付宝", "40", "1533052800000", shop, "已支付") +
                                          "," + // milliseconds
                                          pay("p7", "支付宝", "60", "1533052800", "other", "已支付") + "," +
-                                         pay("p8", "支付宝", "70", "1633052800", shop, "已支付")));
+                                         pay("p8", "支付宝", "70", "1633052800", shop, "已支付") + "," +
+                                         pay("p9", "微信支付", "2", "1533053300", shop, "未支付") + "," +
+                                         pay("p10", "支付宝12期", "3", "1533053400", shop, "已支付") + "," +
+                                         pay("p11", "支付宝12期", "4", "1533053500", shop, "未支付") + "," +
+                                         pay("p12", "龙支付", "5", "1533053600", shop, "未支付") + "," +
+                                         pay("p13", "支付宝6期", "6", "1533053700", shop, "关闭")));
         ASSERT_TRUE(
             db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, "
                              "pay_time, refund_money, refund_time) VALUES "
@@ -61,10 +66,22 @@ class BillsTest : public DatabaseTest {
                                  "('', 'blank', 'w', 9, '', 9, '2018-08-01 10:00:00')"));
     }
 
-    std::vector<std::string> column(const ListRows& rows, std::size_t c) {
+    // The rows as plain texts; a failed statement gives one row holding "failed".
+    static TextTable rows_of(const std::optional<PackedRows>& rows) {
+        if (!rows) {
+            return {{"failed"}};
+        }
+        TextTable out;
+        for (std::size_t r = 0; r < rows->size(); ++r) {
+            out.push_back(rows->row(r));
+        }
+        return out;
+    }
+
+    static std::vector<std::string> column(const TextTable& rows, std::size_t c) {
         std::vector<std::string> out;
         for (const auto& r : rows) {
-            out.push_back(r[c]);
+            out.push_back(c < r.size() ? r[c] : "");
         }
         return out;
     }
@@ -98,11 +115,12 @@ TEST_F(BillsTest, StatementsExactly) {
 TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                            "1533139199", gbk("一号店"), p);
-    ListRows rows = payment_list_rows(conn, *statement, rates);
+    TextTable rows = rows_of(payment_list_rows(conn, *statement, rates));
     // Not the unpaid, the 13-digit, the other shop, the later one or provider q's of the same name.
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
-    EXPECT_EQ(column(rows, 4), (std::vector<std::string>{"0.38", "0.01", "", ""}));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p10"}));
+    EXPECT_EQ(column(rows, 4), (std::vector<std::string>{"0.38", "0.01", "", "", ""}));
+    ASSERT_EQ(rows[0].size(), 11u);
     EXPECT_EQ(rows[0][0], "A1");
     EXPECT_EQ(rows[0][1], gbk("支付宝"));
     EXPECT_EQ(rows[0][3], "100.00");
@@ -115,15 +133,15 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
 
     auto failed = build_bills_statement(conn, BillsSubList::failed, PayClassChoice::alipay, "1533052800",
                                         "1533139199", gbk("一号店"), p);
-    EXPECT_EQ(column(payment_list_rows(conn, *failed, rates), 2), std::vector<std::string>{"p5"});
+    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *failed, rates)), 2), std::vector<std::string>{"p5"});
     // Provider q sees its own payments under the shared name, and none of p's.
     auto q_paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                         "1533139199", gbk("一号店"), pc::test::main_account_of("q"));
-    EXPECT_EQ(column(payment_list_rows(conn, *q_paid, rates), 2), std::vector<std::string>{"q1"});
+    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *q_paid, rates)), 2), std::vector<std::string>{"q1"});
 
     // Without fee rates every Alipay or WeChat Pay fee is "0".
-    EXPECT_EQ(column(payment_list_rows(conn, *statement, FeeRates{}), 4),
-              (std::vector<std::string>{"0", "0", "", ""}));
+    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *statement, FeeRates{})), 4),
+              (std::vector<std::string>{"0", "0", "", "", ""}));
 }
 
 TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
@@ -135,16 +153,16 @@ TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
     EXPECT_EQ(shopid_for_shopname(none, gbk("一号店"), p), "");
     // An empty or foreign shop id lists nothing.
     for (const char* id : {"", "0"}) {
-        EXPECT_TRUE(refund_list_rows(
-                        conn,
-                        build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", id, p),
-                        rates)
+        EXPECT_TRUE(rows_of(refund_list_rows(conn,
+                                             build_refund_statement(conn, "2018-08-01 00:00:00",
+                                                                    "2018-08-02 00:00:00", id, p),
+                                             rates))
                         .empty())
             << id;
     }
 
-    ListRows rows = refund_list_rows(
-        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1", p), rates);
+    TextTable rows = rows_of(refund_list_rows(
+        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1", p), rates));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "p1");
     EXPECT_EQ(rows[0][3], "100.00");
@@ -152,5 +170,51 @@ TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
     EXPECT_EQ(rows[0][5], "2018-08-01 00:00:00");
     EXPECT_EQ(rows[0][6], "");
     EXPECT_EQ(rows[0][10], gbk("已退款"));
-    EXPECT_TRUE(refund_list_rows(none, "SELECT 1", rates).empty());
+    EXPECT_EQ(refund_list_rows(none, "SELECT 1", rates), std::nullopt);
+}
+
+// Each of the six class radios on each sub-list finds exactly the rows of its piece.
+TEST_F(BillsTest, EveryClassPieceOnBothLists) {
+    using Orders = std::vector<std::string>;
+    struct Case {
+        PayClassChoice choice;
+        Orders paid;
+        std::optional<Orders> failed; // none: the failed list has no piece for the choice
+    } cases[] = {
+        {PayClassChoice::alipay, {"p1"}, Orders{"p5"}},
+        {PayClassChoice::wechat, {"p2"}, Orders{"p9"}},
+        {PayClassChoice::every, {"p1", "p2", "p3", "p4", "p10"}, Orders{"p5", "p9", "p11", "p12", "p13"}},
+        {PayClassChoice::alipay_6, {"p3"}, Orders{"p13"}},
+        {PayClassChoice::alipay_12, {"p10"}, Orders{"p11"}},
+        {PayClassChoice::long_pay, {"p4"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const int choice = static_cast<int>(c.choice);
+        for (BillsSubList list : {BillsSubList::paid, BillsSubList::failed}) {
+            auto statement =
+                build_bills_statement(conn, list, c.choice, "1533052800", "1533139199", gbk("一号店"), p);
+            const std::optional<Orders>& expected = list == BillsSubList::paid ? c.paid : c.failed;
+            ASSERT_EQ(statement.has_value(), expected.has_value()) << choice;
+            if (statement) {
+                EXPECT_EQ(column(rows_of(payment_list_rows(conn, *statement, rates)), 2), *expected)
+                    << choice << (list == BillsSubList::paid ? " paid" : " failed");
+            }
+        }
+    }
+}
+
+// A statement that fails, at once or on a connection killed under it, gives no rows at all rather
+// than an empty list.
+TEST_F(BillsTest, FailedStatementsGiveNoRows) {
+    EXPECT_EQ(payment_list_rows(conn, "SELECT * FROM no_such_table", rates), std::nullopt);
+    EXPECT_EQ(refund_list_rows(conn, "SELECT * FROM no_such_table", rates), std::nullopt);
+
+    DbConnection victim = open_database(params);
+    ASSERT_TRUE(victim);
+    const std::string id = pc::test::query_scalar(victim, "SELECT CONNECTION_ID()");
+    ASSERT_TRUE(db_execute(conn, "KILL " + id));
+    auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
+                                           "1533139199", gbk("一号店"), p);
+    EXPECT_EQ(payment_list_rows(victim, *statement, rates), std::nullopt);
+    EXPECT_EQ(shopid_for_shopname(victim, gbk("一号店")), "");
 }

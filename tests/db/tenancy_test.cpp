@@ -218,18 +218,20 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
              const FeeRates rates{};
              auto paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                                "1533139199", shop1, main_account_of(a));
-             const ListRows rows = payment_list_rows(conn, *paid, rates);
-             ASSERT_EQ(rows.size(), 1u);
-             EXPECT_EQ(rows[0][0], "0");
+             const auto rows = payment_list_rows(conn, *paid, rates);
+             ASSERT_TRUE(rows);
+             ASSERT_EQ(rows->size(), 1u);
+             EXPECT_EQ(rows->cell(0, 0), "0");
              const std::string id = shopid_for_shopname(conn, shop1, main_account_of(a));
              EXPECT_EQ(id, "0");
-             const ListRows refunds =
+             const auto refunds =
                  refund_list_rows(conn,
                                   build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00",
                                                          id, main_account_of(a)),
                                   rates);
-             ASSERT_EQ(refunds.size(), 1u);
-             EXPECT_EQ(refunds[0][2], "ra");
+             ASSERT_TRUE(refunds);
+             ASSERT_EQ(refunds->size(), 1u);
+             EXPECT_EQ(refunds->cell(0, 2), "ra");
          }},
         {"flow statistics and the fee recomputation of shop id 0",
          [&] {

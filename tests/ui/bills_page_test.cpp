@@ -4,6 +4,8 @@
 #include "ui_fixture.h"
 
 #include <QLineEdit>
+#include <chrono>
+#include <thread>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -115,4 +117,94 @@ TEST_F(BillsPageTest, EmptyResultClearsTheListAndEnablesExport) {
     main->press("按钮19");
     EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
     EXPECT_TRUE(main->is_enabled("账单导出按钮"));
+}
+
+// A list whose statement fails is left empty, as for no rows, but the user is told once, with the
+// server's words, and no export is offered; the same for each of the three lists.
+TEST_F(BillsPageTest, FailedQueriesSaySoAndOfferNoExport) {
+    main->set_checked("单选框3", true);
+    struct Case {
+        int sub_tab;
+        const char* list;
+        const char* table; // taken away so the list's statement fails
+    } cases[] = {{0, "超级列表框1", "zqv_shop_paylog"},
+                 {1, "超级列表框6", "zqv_shop_paylog"},
+                 {2, "超级列表框7", "lanxiu_refund_log"}};
+    for (const Case& c : cases) {
+        main->tab_select("高级选择夹1", c.sub_tab);
+        main->press("按钮19");
+        ASSERT_GT(main->list_view_count(c.list), 0) << c.list;
+        ASSERT_TRUE(db_execute(conn, std::string("RENAME TABLE ") + c.table + " TO away"));
+        messages.clear();
+        main->press("按钮19");
+        ASSERT_TRUE(db_execute(conn, std::string("RENAME TABLE away TO ") + c.table));
+        EXPECT_EQ(main->list_view_count(c.list), 0) << c.list;
+        EXPECT_FALSE(main->is_enabled("账单导出按钮")) << c.list;
+        ASSERT_EQ(messages.size(), 1u) << c.list;
+        EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u) << c.list;
+        EXPECT_NE(messages[0].text.find(c.table), std::string::npos) << c.list;
+    }
+
+    // No server at all: the connection failure, once.
+    main->tab_select("高级选择夹1", 0);
+    main->press("按钮19");
+    ASSERT_GT(main->list_view_count("超级列表框1"), 0);
+    app_settings().database.port = 1;
+    messages.clear();
+    main->press("按钮19");
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+}
+
+// The query's connection killed while its statement runs: the statement is held up behind a table
+// lock of the test's own connection, and a second connection kills it there.
+TEST_F(BillsPageTest, ConnectionKilledMidQuerySaysSo) {
+    main->set_checked("单选框3", true);
+    main->press("按钮19");
+    ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
+    DbParams params;
+    ASSERT_TRUE(pc::test::test_database_params(params));
+    const std::string locker = pc::test::query_scalar(conn, "SELECT CONNECTION_ID()");
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_paylog WRITE"));
+    std::thread killer([params, locker] {
+        DbConnection second = open_database(params);
+        for (int i = 0; i < 200; ++i) {
+            const std::string id = pc::test::query_scalar(
+                second, "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT * FROM "
+                        "zqv_shop_paylog%'");
+            if (!id.empty()) {
+                db_execute(second, "KILL " + id);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        db_execute(second, "KILL " + locker); // never seen: free the query rather than hang
+    });
+    messages.clear();
+    main->press("按钮19");
+    killer.join();
+    db_execute(conn, "UNLOCK TABLES");
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
+}
+
+TEST_F(BillsPageTest, BillsButtonShowsThePageAndKeepsTheLists) {
+    main->set_checked("单选框3", true);
+    for (int sub_tab : {0, 1, 2}) {
+        main->tab_select("高级选择夹1", sub_tab);
+        main->press("按钮19");
+    }
+    main->tab_select("选择夹", 3);
+    main->set_visible("选择夹", false);
+    main->press("超级按钮2");
+    EXPECT_TRUE(main->is_control_visible("选择夹"));
+    EXPECT_EQ(main->tab_current("选择夹"), 1);
+    EXPECT_EQ(main->list_view_count("超级列表框1"), 2);
+    EXPECT_EQ(main->list_view_count("超级列表框6"), 1);
+    EXPECT_EQ(main->list_view_count("超级列表框7"), 1);
+    EXPECT_EQ(main->list_view_item_text("超级列表框1", 1, 2), "p2");
 }

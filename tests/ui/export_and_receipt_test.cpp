@@ -1,6 +1,9 @@
+#include "../unit/folder_faults.h"
 #include "../unit/temp_folder.h"
 #include "core/console_windows.h"
 #include "core/gbk_text.h"
+#include "reporting/list_export.h"
+#include "reporting/xls_writer.h"
 #include "runtime/printer.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
@@ -33,13 +36,14 @@ class ExportAndReceiptTest : public WindowTest {
             return chosen_path;
         });
         // Three paid rows as the bills query leaves them; the middle one has an empty cell.
-        main->list_set_rows(
-            "超级列表框1",
-            {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li", gbk("一号店"), "7",
-              "", gbk("已支付")},
-             {"A1", gbk("龙支付"), "p2", "50.5", "", "", "Li", gbk("一号店"), "7", "", gbk("已支付")},
-             {"A1", "x", "p3", "1", "", "", "", "", "", "", ""}});
-        main->list_set_rows("超级列表框7", {{"R1"}});
+        main->list_set_rows("超级列表框1",
+                            {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li",
+                              gbk("一号店"), "7", "", gbk("已支付")},
+                             {"A1", gbk("微信支付"), "p2", "50.5", "", "2018-08-01 00:05:00", "Li",
+                              gbk("一号店"), "7", "", gbk("已支付")},
+                             {"A1", "x", "p3", "1", "", "", "", "", "", "", ""}});
+        main->list_set_rows("超级列表框7", {{"R1", "", "r1", "5"}, {"R2"}});
+        main->list_set_rows("超级列表框6", {{"F1"}});
         main->set_enabled("账单导出按钮", true);
     }
 
@@ -100,13 +104,70 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
                               .c_str()),
               0);
     const std::string printed = pc::testing::read_whole_file(txt);
-    // NFKC also turns the full-width colon into ":".
-    for (const char* line :
-         {"配置的商户名称", "门店编号:A1", "门店名称:一号店", "支付金额:50.5", "支付单号:p2",
-          "收银员:", "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
+    // NFKC also turns the full-width colon into ":". Each line holds its own column of the row:
+    // 0, 7, 3, 2, 5 and 1 (the payment class on the cashier line), then 8.
+    for (const char* line : {"配置的商户名称", "门店编号:A1", "门店名称:一号店", "支付金额:50.5",
+                             "支付类型\n", "支付单号:p2", "支付时间:2018-08-01 00:05:00", "收银员:微信支付",
+                             "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
     }
     EXPECT_EQ(printed.find("0.38"), std::string::npos);
+}
+
+// With the refunded orders' page shown, the bills export writes exactly 超级列表框7: its titles and
+// its two rows, each as wide as the titles, whatever the other two lists hold.
+TEST_F(ExportAndReceiptTest, RefundedPageExportsTheRefundedList) {
+    pc::testing::TempFolder folder;
+    chosen_path = folder.file("refunds.xls");
+    main->tab_select("高级选择夹1", 2);
+    main->press("账单导出按钮");
+    std::vector<std::string> titles;
+    for (int c = 0; c < 11; ++c) {
+        titles.push_back(main->list_view_column_title("超级列表框7", c));
+    }
+    TextRow first{"R1", "", "r1", "5"}, second{"R2"};
+    first.resize(11);
+    second.resize(11);
+    XlsWriter expected;
+    clear_writer_rows(expected);
+    expected.save_table(build_export_table(titles, {first, second}), folder.file("expected.xls"));
+    EXPECT_EQ(pc::testing::read_whole_file(chosen_path),
+              pc::testing::read_whole_file(folder.file("expected.xls")));
+}
+
+// A file that cannot be written is said once; the previous file of that name stays as it was.
+TEST_F(ExportAndReceiptTest, FailedExportSaysSoAndKeepsThePreviousFile) {
+    pc::testing::TempFolder folder;
+    const fs::path locked = folder.path / "locked";
+    fs::create_directory(locked);
+    fs::create_directory(folder.path / "taken.xls");
+    const std::string previous_path = folder.file("kept.xls");
+    pc::testing::write_whole_file(previous_path, "previous");
+    pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
+    struct Case {
+        std::string chosen;
+        std::string message;
+    } cases[] = {
+        {folder.file("taken"), gbk("导出失败：已有同名的文件夹，请换一个文件名。")},
+        {(locked / "bills").string(), gbk("导出失败：该文件夹不能写入（只读或没有权限），请另选保存位置。")},
+        {folder.file("missing/bills"), gbk("导出失败：保存的文件夹不存在。")}};
+    for (const Case& c : cases) {
+        if (c.chosen.find("locked") != std::string::npos && !fault.ready()) {
+            continue; // no read-only folder on this system
+        }
+        messages.clear();
+        chosen_path = c.chosen;
+        main->set_enabled("账单导出按钮", true);
+        main->press("账单导出按钮");
+        ASSERT_EQ(messages.size(), 1u) << c.chosen;
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+        EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path / "taken.xls"));
+    EXPECT_EQ(pc::testing::read_whole_file(previous_path), "previous");
+    // Nothing but what was there before: no temporary file left beside any target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 3);
 }
 
 TEST_F(ExportAndReceiptTest, OtherListsOpenNoPrintMenu) {

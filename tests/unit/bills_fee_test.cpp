@@ -1,4 +1,5 @@
 #include "core/gbk_text.h"
+#include "core/text_number.h"
 #include "reporting/bills.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,25 @@ TEST(BillsChoice, FirstSelectedRadioWins) {
     EXPECT_EQ(pay_class_choice(fifth_and_sixth), PayClassChoice::alipay_12);
     EXPECT_EQ(pay_class_choice(first_and_third), PayClassChoice::alipay);
     EXPECT_EQ(pay_class_choice(sixth), PayClassChoice::long_pay);
+}
+
+// Fees of whole hundredths are written without the general number formatter; they must read as it
+// writes them: at a rate of 100 % every amount of two decimals is its own fee.
+TEST(BillsFee, HundredthsReadAsTheNumberFormatterWritesThem) {
+    const FeeRates whole{fee_rate_from_text("100"), fee_rate_from_text("100")};
+    for (std::int64_t n = 0; n < 20000000; n = n * 2 + 37) {
+        for (std::int64_t cents : {n, n + 1, n + 10, n + 99}) {
+            std::string amount = std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
+                                 std::to_string(cents % 10);
+            const std::string expected = double_to_text(static_cast<double>(cents) / 100);
+            EXPECT_EQ(fee_text(amount, gbk("支付宝"), whole), expected) << amount;
+            if (cents != 0) { // "-0.00" is an amount of 0, whose fee is "0"
+                EXPECT_EQ(fee_text("-" + amount, gbk("支付宝"), whole),
+                          double_to_text(-static_cast<double>(cents) / 100))
+                    << amount;
+            }
+        }
+    }
+    EXPECT_EQ(fee_text("-0.001", gbk("支付宝"), whole), double_to_text(-0.0));
+    EXPECT_EQ(fee_text("1e300", gbk("支付宝"), whole), double_to_text(1e300));
 }

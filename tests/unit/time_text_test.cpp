@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace pc;
 
@@ -184,6 +185,30 @@ TEST(PayTime, TwelveHourLocaleWritesNoMarker) {
     EXPECT_EQ(format_pay_time("1533052800"), "2018-08-01 12:00:00"); // midnight
     set_test_24_hour_clock(true);
     EXPECT_EQ(format_pay_time("1533052800"), "2018-08-01 00:00:00");
+    clear_test_24_hour_clock();
+}
+
+// Ten digits of seconds take a quick path of their own; it must write what the picture formatter
+// writes for the same moment, on both clocks, across leap days, year ends and the 32-bit limit.
+TEST(PayTime, StoredSecondsAgreeWithThePictureFormatter) {
+    const DateTime epoch = make_date_time(1970, 1, 1, 8, 0, 0);
+    std::vector<std::int64_t> samples = {0,          59,         86399,      951782400,
+                                         951868799,  1230767999, 1230768000, 1533052800,
+                                         2147483647, 2147483648, 9999999999};
+    for (std::int64_t s = 1; s < 2147483647; s = s * 3 + 7919) {
+        samples.push_back(s);
+    }
+    for (bool clock_24 : {true, false}) {
+        set_test_24_hour_clock(clock_24);
+        for (std::int64_t s : samples) {
+            std::string stored = std::to_string(s);
+            stored.insert(0, 10 - stored.size(), '0');
+            const double read = static_cast<double>(std::min<std::int64_t>(s, 2147483647));
+            EXPECT_EQ(format_pay_time(stored), format_with_pictures(epoch + read / 86400.0, "yyyy-MM-dd ",
+                                                                    clock_24 ? "HH:mm:ss" : "hh:mm:ss"))
+                << stored << (clock_24 ? " 24h" : " 12h");
+        }
+    }
     clear_test_24_hour_clock();
 }
 

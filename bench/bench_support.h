@@ -1,0 +1,111 @@
+#pragma once
+// What the benchmarks share: the database server they are given (the PC_TEST_DB_* variables that
+// scripts/bench sets, as scripts/test does), timing with medians, and the process's memory.
+#include "core/database.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <vector>
+
+namespace pc::bench {
+
+// The server named in the environment; exits with a message when there is none.
+inline DbParams bench_database() {
+    const char* host = std::getenv("PC_TEST_DB_HOST");
+    if (host == nullptr) {
+        std::fprintf(stderr, "no database server named: run the benchmarks with scripts/bench\n");
+        std::exit(2);
+    }
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v == nullptr ? "" : v);
+    };
+    DbParams params;
+    params.host = host;
+    params.port = static_cast<unsigned>(std::atoi(env("PC_TEST_DB_PORT").c_str()));
+    params.user = env("PC_TEST_DB_USER");
+    params.password = env("PC_TEST_DB_PASSWORD");
+    params.database = "qinfutong";
+    return params;
+}
+
+inline void require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
+        std::exit(1);
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds one call of `work` takes.
+inline double time_once(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Medians of `runs` timings of `measured` and `floor`, taken in turn so that both see the same
+// machine load.
+struct Timings {
+    double measured = 0;
+    double floor = 0;
+};
+inline Timings time_against_floor(int runs, const std::function<void()>& measured,
+                                  const std::function<void()>& floor) {
+    std::vector<double> m, f;
+    for (int i = 0; i < runs; ++i) {
+        m.push_back(time_once(measured));
+        f.push_back(time_once(floor));
+    }
+    return {median(m), median(f)};
+}
+
+// A line "name: ratio x (target <= limit x) ok|OVER".
+inline bool report_ratio(const char* name, double ratio, double limit) {
+    const bool ok = ratio <= limit;
+    std::printf("%-34s %6.2f x   (target <= %.1f x)  %s\n", name, ratio, limit, ok ? "ok" : "OVER");
+    return ok;
+}
+
+// The process's resident memory now and its peak since the last reset_peak_memory(), in bytes
+// (Linux: VmRSS and VmHWM of /proc/self/status).
+inline std::size_t status_bytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::strtoull(line.c_str() + key.size(), nullptr, 10) * 1024;
+        }
+    }
+    return 0;
+}
+inline std::size_t resident_bytes() {
+    return status_bytes("VmRSS");
+}
+inline std::size_t peak_resident_bytes() {
+    return status_bytes("VmHWM");
+}
+// Gives freed heap back to the system and starts a new peak from the memory resident now.
+inline void reset_peak_memory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+inline std::size_t settled_resident_bytes() {
+    malloc_trim(0);
+    return resident_bytes();
+}
+
+} // namespace pc::bench

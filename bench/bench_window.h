@@ -1,0 +1,46 @@
+#pragma once
+// The console's main window for a benchmark: the real forms and handlers on Qt's offscreen
+// platform, signed in as a main account of provider "p", pointed at the benchmark's server.
+#include "bench_support.h"
+#include "core/console_windows.h"
+#include "core/globals.h"
+#include "core/login_state.h"
+#include "core/program_exit.h"
+#include "core/settings.h"
+#include "runtime/window.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+namespace pc::bench {
+
+class BenchWindow {
+  public:
+    BenchWindow(int& argc, char** argv) {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        app_ = std::make_unique<QApplication>(argc, argv);
+        init_globals();
+        set_process_terminator([](int) {});
+        app_settings().database = bench_database();
+        // Nothing to fetch from the web: a refused local port fails at once.
+        app_settings().version_url = "http://127.0.0.1:1/";
+        app_settings().announcement_url = "http://127.0.0.1:1/";
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        main_ = create_main_window();
+        require(main_ != nullptr, "main window");
+        main_->show();
+        QApplication::processEvents();
+    }
+
+    ui::Window& main() { return *main_; }
+
+  private:
+    std::unique_ptr<QApplication> app_;
+    ui::Window* main_ = nullptr;
+};
+
+} // namespace pc::bench

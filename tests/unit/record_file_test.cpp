@@ -1,0 +1,98 @@
+#include "core/gbk_text.h"
+#include "folder_faults.h"
+#include "reporting/list_export.h"
+#include "reporting/xls_writer.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace pc;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files in the folder besides `keep`: a temporary file left behind would show up here.
+std::vector<std::string> other_files(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != keep) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+int save(const TextTable& table, const std::string& path) {
+    XlsWriter writer;
+    clear_writer_rows(writer);
+    writer.save_table(table, path);
+    return writer.save_error();
+}
+
+// A table of about 40 KB, more than the small disk holds.
+TextTable long_table() {
+    return TextTable(1000, TextRow{"0123456789012345678901234567"});
+}
+
+} // namespace
+
+TEST(RecordFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
+    pc::testing::TempFolder folder;
+    const std::string path = folder.file("a.xls");
+    pc::testing::write_whole_file(path, std::string(100000, 'x'));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(save({{"ID"}}, path), 0);
+    // BOF, CODEPAGE and EOF, and one label cell of two bytes.
+    EXPECT_EQ(pc::testing::read_whole_file(path).size(), 22u + 12 + 2);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(other_files(folder.path, "a.xls").empty());
+
+    // A name as long as the file system allows still has room for the temporary file beside it.
+    const std::string longest = std::string(251, 'n') + ".xls";
+    EXPECT_EQ(save({{"ID"}}, folder.file(longest)), 0);
+    EXPECT_TRUE(fs::exists(folder.file(longest)));
+}
+
+TEST(RecordFile, AFolderOfThatNameIsLeftAloneAndSaid) {
+    pc::testing::TempFolder folder;
+    const std::string path = folder.file("a.xls");
+    fs::create_directory(path);
+    const int error = save({{"ID"}}, path);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(export_failure_text(error), gbk("导出失败：已有同名的文件夹，请换一个文件名。"));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+    EXPECT_TRUE(other_files(folder.path, "a.xls").empty());
+}
+
+TEST(RecordFile, AReadOnlyFolderGetsNoFileAndIsSaid) {
+    pc::testing::TempFolder folder;
+    const fs::path locked = folder.path / "locked";
+    fs::create_directory(locked);
+    pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
+    if (!fault.ready()) {
+        GTEST_SKIP() << "cannot make a read-only folder here";
+    }
+    const int error = save({{"ID"}}, (locked / "a.xls").string());
+    EXPECT_EQ(export_failure_text(error),
+              gbk("导出失败：该文件夹不能写入（只读或没有权限），请另选保存位置。"));
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+TEST(RecordFile, AFullDiskKeepsThePreviousFile) {
+    pc::testing::TempFolder folder;
+    const fs::path small = folder.path / "small";
+    fs::create_directory(small);
+    pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
+    if (!fault.ready()) {
+        GTEST_SKIP() << "cannot mount a small disk here";
+    }
+    const std::string path = (small / "a.xls").string();
+    ASSERT_EQ(save({{"previous"}}, path), 0);
+    const std::string previous = pc::testing::read_whole_file(path);
+    const int error = save(long_table(), path);
+    EXPECT_EQ(export_failure_text(error), gbk("导出失败：磁盘空间不足，原有的同名文件未被改动。"));
+    EXPECT_EQ(pc::testing::read_whole_file(path), previous);
+    EXPECT_TRUE(other_files(small, "a.xls").empty());
+}
