@@ -91,17 +91,9 @@ void bind_page_buttons(ui::Window* main) {
         main->tab_select(tabs, 1);
     });
     main->on_clicked("超级按钮4", [main] { show_merchants_page(*main); });
-    main->on_clicked("超级按钮3", [main] {
-        register_date_box(*main, "开始时间框1");
-        register_date_box(*main, "结束时间框1");
-        main->tab_select(tabs, 3);
-    });
+    main->on_clicked("超级按钮3", [main] { show_flow_stats_page(*main); });
     main->on_clicked("超级按钮8", [main] { show_channel_config_page(*main); });
-    main->on_clicked("超级按钮7", [main] {
-        register_date_box(*main, "开始时间框2");
-        register_date_box(*main, "结束时间框2");
-        main->tab_select(tabs, 5);
-    });
+    main->on_clicked("超级按钮7", [main] { show_coupon_stats_page(*main); });
     main->on_clicked("超级按钮6", [main] {
         main->tab_select(tabs, 6);
         reload_sub_account_list(*main);
