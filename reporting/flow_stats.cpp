@@ -4,6 +4,9 @@
 #include "core/text_number.h"
 #include "core/time_text.h"
 
+#include <chrono>
+#include <utility>
+
 namespace pc {
 namespace {
 
@@ -220,6 +223,8 @@ void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchan
     // The totals add the texts the rows show, so they are taken from the rows as they go over.
     std::vector<std::array<std::string, 6>> shown;
     shown.reserve(count);
+    std::vector<FlowStatsRow> finished;
+    auto handed_over = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < count; ++i) {
         page.pause();
         FlowStatsRow row;
@@ -232,11 +237,19 @@ void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchan
             fail_run(page, conn, db_failure_text(conn));
             return;
         }
-        page.add_row(row);
         auto& cells = shown.emplace_back();
         for (std::size_t c = 0; c < flow_total_columns.size(); ++c) {
             cells[c] = row[static_cast<std::size_t>(flow_total_columns[c])];
         }
+        finished.push_back(std::move(row));
+        const auto now = std::chrono::steady_clock::now();
+        if (now - handed_over >= std::chrono::milliseconds(flow_rows_handover_milliseconds)) {
+            page.add_rows(std::exchange(finished, {}));
+            handed_over = now;
+        }
+    }
+    if (!finished.empty()) {
+        page.add_rows(std::move(finished));
     }
     page.show_totals(flow_totals(shown));
     page.offer_export(true);

@@ -66,8 +66,12 @@ FlowTotals flow_totals(const std::vector<std::array<std::string, 6>>& rows);
 // many merchants of how many had their fees recomputed (the failed merchant's own update is undone).
 std::string flow_fee_failure_text(const std::string& failure, std::size_t done, std::size_t total);
 
+// The finished rows go to the page together at most this often (and once more at the end), so the
+// list still grows while the run goes on but the worker seldom waits for the window thread.
+inline constexpr int flow_rows_handover_milliseconds = 100;
+
 // What the run reads from and writes to the page, by role. Each call is one hand-over to the
-// user-interface thread, so a merchant's row goes over once, whole.
+// user-interface thread: finished rows go over whole, several at a time.
 class FlowStatsPageAccess {
   public:
     virtual ~FlowStatsPageAccess() = default;
@@ -75,7 +79,8 @@ class FlowStatsPageAccess {
     virtual std::string end_box_text() = 0;
     virtual bool fee_update_ticked() = 0;
     virtual void clear_list() = 0;
-    virtual void add_row(const FlowStatsRow& row) = 0;
+    // Appends the rows to the list, in order.
+    virtual void add_rows(std::vector<FlowStatsRow> rows) = 0;
     virtual void show_totals(const FlowTotals& totals) = 0;
     virtual void offer_export(bool offered) = 0;
     virtual void close_wait_window() = 0;

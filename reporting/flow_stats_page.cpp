@@ -11,6 +11,7 @@
 #include "runtime/window.h"
 
 #include <atomic>
+#include <iterator>
 #include <memory>
 
 namespace pc {
@@ -39,14 +40,14 @@ class PageAccess final : public FlowStatsPageAccess {
     void clear_list() override {
         host_.call([](ui::Window& w) { w.list_clear(list); });
     }
-    // The whole row in one hand-over: the list repaints once per merchant at most.
-    void add_row(const FlowStatsRow& row) override {
-        host_.call([&](ui::Window& w) {
-            const int r = w.list_add_row(list, row[flow_shopid]);
-            for (int c = flow_shopid + 1; c < flow_column_count; ++c) {
-                w.list_set_cell(list, r, c, row[static_cast<std::size_t>(c)]);
-            }
-        });
+    // Finished rows in one hand-over, the list looked up once for all of them.
+    void add_rows(std::vector<FlowStatsRow> rows) override {
+        std::vector<std::vector<std::string>> cells;
+        cells.reserve(rows.size());
+        for (FlowStatsRow& row : rows) {
+            cells.emplace_back(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        }
+        host_.call([&](ui::Window& w) { w.list_append_rows(list, cells); });
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {

@@ -39,7 +39,9 @@ class MemoryPage final : public FlowStatsPageAccess {
         rows.clear();
         events.push_back("clear");
     }
-    void add_row(const FlowStatsRow& row) override { rows.push_back(row); }
+    void add_rows(std::vector<FlowStatsRow> finished) override {
+        rows.insert(rows.end(), finished.begin(), finished.end());
+    }
     void show_totals(const FlowTotals& t) override {
         totals = t;
         events.push_back("totals");
