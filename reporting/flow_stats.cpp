@@ -207,11 +207,11 @@ void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchan
             return;
         }
     }
-    page.clear_list();
     if (!conn) {
         fail_run(page, conn, db_failure_text(conn));
         return;
     }
+    page.clear_list();
     if (update_fees && !recompute_fees(page, merchants, conn, from_bound, to_bound)) {
         return;
     }

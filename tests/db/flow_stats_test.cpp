@@ -221,7 +221,7 @@ TEST_F(FlowStatsTest, NoConnectionLeavesTheListEmptyAndSaysSo) {
     EXPECT_TRUE(page.rows.empty());
     EXPECT_EQ(page.totals, FlowTotals{});
     EXPECT_EQ(page.events,
-              (std::vector<std::string>{"clear", "clear", "totals", "no export", "wait closed", "failure"}));
+              (std::vector<std::string>{"clear", "totals", "no export", "wait closed", "failure"}));
     EXPECT_EQ(page.failures, (std::vector<std::string>{gbk("数据库连接失败，请检查网络或稍后重试！")}));
 }
 
