@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,8 +109,10 @@ bool timed_run(ui::Window& page, double& run_seconds, double& pause_seconds) {
     return page.list_view_count("超级列表框2") == kMerchants;
 }
 
-// The same statements, sent by the client library alone: each run, its result stored and freed.
-double replay(const DbParams& params, const MerchantCache& cache) {
+// The same statements, sent by the client library alone: each run, its result stored and freed; the
+// time of the statements only. `paused`: with the run's 10 ms pause before each merchant's eight
+// statements (not counted), so the server sees them as the run sends them.
+double replay(const DbParams& params, const MerchantCache& cache, bool paused) {
     MYSQL* mysql = mysql_init(nullptr);
     if (mysql_real_connect(mysql, params.host.c_str(), params.user.c_str(), params.password.c_str(),
                            params.database.c_str(), params.port, nullptr, 0) == nullptr ||
@@ -118,30 +121,40 @@ double replay(const DbParams& params, const MerchantCache& cache) {
         mysql_close(mysql);
         return -1;
     }
-    // The statements are built as the worker builds them, before the clock starts.
+    // The statements are built as the worker builds them, before any clock starts.
     DbConnection escaper = open_database(params);
     const std::string from = to_unix_time_text(to_time(kStart), true, true);
     const std::string to = to_unix_time_text(to_time(kEnd), true, true);
-    std::vector<std::string> statements = {"set names GBK"};
+    std::vector<std::array<std::string, 8>> merchants;
     for (const std::string& shopid : cache.cache_shopid) {
-        for (std::string& s : flow_row_statements(escaper, shopid, from, to, kStart, kEnd)) {
-            statements.push_back(std::move(s));
-        }
+        merchants.push_back(flow_row_statements(escaper, shopid, from, to, kStart, kEnd));
     }
-    const auto start = Clock::now();
-    for (const std::string& s : statements) {
+    auto send = [mysql](const std::string& s) {
         if (mysql_real_query(mysql, s.data(), s.size()) != 0) {
             std::fprintf(stderr, "replay: %s\n", mysql_error(mysql));
-            mysql_close(mysql);
-            return -1;
+            return false;
         }
         if (MYSQL_RES* result = mysql_store_result(mysql)) {
             mysql_free_result(result);
         }
+        return true;
+    };
+    double seconds = 0;
+    auto start = Clock::now();
+    bool ok = send("set names GBK");
+    for (const auto& statements : merchants) {
+        if (paused) {
+            seconds += seconds_since(start);
+            pump_wait(10);
+            start = Clock::now();
+        }
+        for (const std::string& s : statements) {
+            ok = ok && send(s);
+        }
     }
-    const double seconds = seconds_since(start);
+    seconds += seconds_since(start);
     mysql_close(mysql);
-    return seconds;
+    return ok ? seconds : -1;
 }
 
 double median(std::vector<double> values) {
@@ -193,7 +206,8 @@ int main(int argc, char** argv) {
     page->set_text("结束时间框1", kEnd);
 
     std::vector<double> beyond;
-    std::vector<double> floors;
+    std::vector<double> paused_floors;
+    std::vector<double> bare_floors;
     for (int r = 0; r < runs; ++r) {
         double run = 0;
         double pauses = 0;
@@ -201,20 +215,26 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the run did not fill the list\n");
             return 1;
         }
-        const double bare = replay(params, cache);
-        if (bare < 0) {
+        const double paused = replay(params, cache, true);
+        const double bare = replay(params, cache, false);
+        if (paused < 0 || bare < 0) {
             return 1;
         }
-        std::printf("run %d: %.3f s, pauses %.3f s, beyond the pauses %.3f s; bare replay %.3f s\n", r + 1,
-                    run, pauses, run - pauses, bare);
+        std::printf("run %d: %.3f s, pauses %.3f s, beyond the pauses %.3f s; replay with the pauses %.3f s "
+                    "(pauses not counted), without them %.3f s\n",
+                    r + 1, run, pauses, run - pauses, paused, bare);
         beyond.push_back(run - pauses);
-        floors.push_back(bare);
+        paused_floors.push_back(paused);
+        bare_floors.push_back(bare);
     }
     const double b = median(beyond);
-    const double f = median(floors);
-    std::printf("flow statistics, %d merchants, %d statements each (medians of %d runs):\n", kMerchants, 8,
-                runs);
-    std::printf("  beyond the pauses %.3f s, bare replay of the same statements %.3f s\n", b, f);
-    std::printf("  ratio %.2f x (target at most 1.5 x)\n", b / f);
+    const double p = median(paused_floors);
+    const double f = median(bare_floors);
+    std::printf("flow statistics, %d merchants, 8 statements each (medians of %d runs):\n", kMerchants, runs);
+    std::printf("  the run beyond its pauses: %.3f s\n", b);
+    std::printf("  bare client replaying the same statements with the same pauses: %.3f s -> ratio %.2f x "
+                "(target at most 1.5 x)\n",
+                p, b / p);
+    std::printf("  bare client replaying them back to back: %.3f s -> ratio %.2f x\n", f, b / f);
     return 0;
 }

@@ -68,7 +68,7 @@ std::string flow_fee_failure_text(const std::string& failure, std::size_t done, 
 
 // The finished rows go to the page together at most this often (and once more at the end), so the
 // list still grows while the run goes on but the worker seldom waits for the window thread.
-inline constexpr int flow_rows_handover_milliseconds = 100;
+inline constexpr int flow_rows_handover_milliseconds = 250;
 
 // What the run reads from and writes to the page, by role. Each call is one hand-over to the
 // user-interface thread: finished rows go over whole, several at a time.
