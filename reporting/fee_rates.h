@@ -23,7 +23,7 @@ struct FeeRates {
     FeeRateFault wechat_fault = FeeRateFault::none;
 };
 
-// The process-wide record: 0 at start, written only by load_fee_rates and save_fee_rates on the
+// The process-wide record: 0 at start, written only by load_fee_rates and store_fee_rates on the
 // user-interface thread. Code on another thread (the flow-statistics worker) reads it through
 // current_fee_rates(), which loads each rate atomically, so a save running meanwhile is never a
 // data race.
