@@ -124,17 +124,9 @@ void show_avatar_menu() {
 void bind_page_buttons(ui::Window* main) {
     main->on_clicked("超级按钮2", [main] { show_bills_page(*main); });
     main->on_clicked("超级按钮4", [main] { show_merchants_page(*main); });
-    main->on_clicked("超级按钮3", [main] {
-        register_date_box(*main, "开始时间框1");
-        register_date_box(*main, "结束时间框1");
-        main->tab_select(tabs, 3);
-    });
+    main->on_clicked("超级按钮3", [main] { show_flow_stats_page(*main); });
     main->on_clicked("超级按钮8", [main] { show_channel_config_page(*main); });
-    main->on_clicked("超级按钮7", [main] {
-        register_date_box(*main, "开始时间框2");
-        register_date_box(*main, "结束时间框2");
-        main->tab_select(tabs, 5);
-    });
+    main->on_clicked("超级按钮7", [main] { show_coupon_stats_page(*main); });
     main->on_clicked("超级按钮6", [main] { show_permissions_page(*main); });
     main->on_clicked("超级按钮5", [main] { show_qr_code_page(*main); });
     main->on_clicked("首页按钮", [main] { show_plugins_page(*main); });

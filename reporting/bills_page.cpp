@@ -1,5 +1,6 @@
 #include "reporting/bills_page.h"
 
+#include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
@@ -41,11 +42,17 @@ void show_rows(ui::Window& main, const char* list, const DbConnection& conn, std
 } // namespace
 
 void show_bills_page(ui::Window& main) {
+    if (!may_open_page(login_state(), ConsolePage::bills)) {
+        return;
+    }
     main.set_visible("选择夹", true);
     main.tab_select("选择夹", 1);
 }
 
 void query_bills(ui::Window& main) {
+    if (!may_open_page(login_state(), ConsolePage::bills)) {
+        return;
+    }
     DbConnection conn = open_database();
     const std::string start = unix_bound(main, "开始时间框");
     const std::string end = unix_bound(main, "结束时间框");

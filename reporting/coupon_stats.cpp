@@ -20,19 +20,24 @@ int amount_column(CouponClass coupon_class) {
     return 6;
 }
 
-// Runs the statement and gives its stored result; none when the statement failed.
-std::string read_count(const DbConnection& conn, const std::string& statement) {
-    std::int32_t count = 0;
+// The count, from the second field (the first holds the class); false when the statement failed.
+bool read_count(const DbConnection& conn, const std::string& statement, std::string& cell) {
     RecordSet rs = db_query(conn, statement);
-    // The statement has no GROUP BY: its one row holds some code_class and then the count.
+    if (!rs) {
+        return false;
+    }
+    std::int32_t count = 0;
     db_read_field(rs, 1, count);
-    db_free_result(rs);
-    return int_to_text(count);
+    cell = int_to_text(count);
+    return true;
 }
 
-std::string read_amount(const DbConnection& conn, const std::string& statement, CouponClass coupon_class) {
+bool read_amount(const DbConnection& conn, const std::string& statement, CouponClass coupon_class,
+                 std::string& cell) {
     RecordSet rs = db_query(conn, statement);
-    std::string cell;
+    if (!rs) {
+        return false;
+    }
     if (coupon_class == CouponClass::dianping) {
         // Shown as the server writes the sum (trailing zeros kept), less any currency sign.
         std::string text;
@@ -43,8 +48,7 @@ std::string read_amount(const DbConnection& conn, const std::string& statement, 
         db_read_field(rs, 0, amount);
         cell = float_to_text(amount);
     }
-    db_free_result(rs);
-    return cell;
+    return true;
 }
 
 } // namespace
@@ -65,7 +69,7 @@ std::string build_coupon_statement(const DbConnection& conn, CouponMeasure measu
                                    CouponClass coupon_class, const std::string& start_unix,
                                    const std::string& end_unix) {
     std::string head = measure == CouponMeasure::count
-                           ? "SELECT code_class,count(*) FROM zqv_shop_code WHERE Shopid = '"
+                           ? "SELECT MIN(code_class),count(*) FROM zqv_shop_code WHERE Shopid = '"
                            : "SELECT SUM(money) FROM zqv_shop_code WHERE Shopid = '";
     return head + db_escape(conn, shopid) + "' AND code_class = '" + coupon_class_text(coupon_class) +
            "' AND time between " + start_unix + " AND " + end_unix;
@@ -80,30 +84,40 @@ std::string remove_yuan(const std::string& gbk_text) {
     return out;
 }
 
-std::vector<std::string> coupon_stats_row(const DbConnection& conn, const std::string& shopid,
-                                          const std::string& shopname, const std::string& start_unix,
-                                          const std::string& end_unix) {
+std::optional<std::vector<std::string>> coupon_stats_row(const DbConnection& conn, const std::string& shopid,
+                                                         const std::string& shopname,
+                                                         const std::string& start_unix,
+                                                         const std::string& end_unix) {
     std::vector<std::string> row(8);
     row[0] = shopid;
     row[1] = shopname;
     for (CouponClass c : {CouponClass::wetuan, CouponClass::koubei, CouponClass::dianping}) {
         const auto amount = static_cast<std::size_t>(amount_column(c));
-        row[amount + 1] = read_count(
-            conn, build_coupon_statement(conn, CouponMeasure::count, shopid, c, start_unix, end_unix));
-        row[amount] = read_amount(
-            conn, build_coupon_statement(conn, CouponMeasure::sum, shopid, c, start_unix, end_unix), c);
+        if (!read_count(conn,
+                        build_coupon_statement(conn, CouponMeasure::count, shopid, c, start_unix, end_unix),
+                        row[amount + 1]) ||
+            !read_amount(conn,
+                         build_coupon_statement(conn, CouponMeasure::sum, shopid, c, start_unix, end_unix), c,
+                         row[amount])) {
+            return std::nullopt;
+        }
     }
     return row;
 }
 
-std::vector<std::vector<std::string>> coupon_stats_rows(const DbConnection& conn, const MerchantCache& cache,
-                                                        const std::string& start_unix,
-                                                        const std::string& end_unix) {
+std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbConnection& conn,
+                                                                       const MerchantCache& cache,
+                                                                       const std::string& start_unix,
+                                                                       const std::string& end_unix) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(cache.cache_shopid.size());
     for (std::size_t i = 0; i < cache.cache_shopid.size(); ++i) {
         const std::string name = i < cache.cache_shopname.size() ? cache.cache_shopname[i] : std::string();
-        rows.push_back(coupon_stats_row(conn, cache.cache_shopid[i], name, start_unix, end_unix));
+        auto row = coupon_stats_row(conn, cache.cache_shopid[i], name, start_unix, end_unix);
+        if (!row) {
+            return std::nullopt;
+        }
+        rows.push_back(std::move(*row));
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/merchant_cache.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ enum class CouponClass { wetuan, koubei, dianping };
 const std::string& coupon_class_text(CouponClass coupon_class);
 
 // The count or sum statement for one shop, class and range; the shop id is escaped on `conn`, the
-// bounds are our own Unix time texts and stand unquoted.
+// bounds are our own Unix time texts and stand unquoted. The count asks for MIN(code_class) beside
+// count(*): a server in ONLY_FULL_GROUP_BY mode refuses a bare column beside an aggregate without
+// GROUP BY, and since every row counted has the one class asked for, the row is the same (the
+// class, or NULL when nothing is counted) and the count stays in the second field.
 std::string build_coupon_statement(const DbConnection& conn, CouponMeasure measure, const std::string& shopid,
                                    CouponClass coupon_class, const std::string& start_unix,
                                    const std::string& end_unix);
@@ -25,16 +29,18 @@ std::string build_coupon_statement(const DbConnection& conn, CouponMeasure measu
 std::string remove_yuan(const std::string& gbk_text);
 
 // The eight cells of one merchant's row: shop id, name, then amount and count of "微团券", "口碑券" and
-// "点评团购券". A statement that fails leaves its cell at the value of nothing found (0, or the empty
-// text for the "点评团购券" amount).
-std::vector<std::string> coupon_stats_row(const DbConnection& conn, const std::string& shopid,
-                                          const std::string& shopname, const std::string& start_unix,
-                                          const std::string& end_unix);
+// "点评团购券" (a NULL sum reads 0, or the empty text for the "点评团购券" amount). None when a
+// statement failed.
+std::optional<std::vector<std::string>> coupon_stats_row(const DbConnection& conn, const std::string& shopid,
+                                                         const std::string& shopname,
+                                                         const std::string& start_unix,
+                                                         const std::string& end_unix);
 
-// One row per merchant of the cache, in cache order.
-std::vector<std::vector<std::string>> coupon_stats_rows(const DbConnection& conn, const MerchantCache& cache,
-                                                        const std::string& start_unix,
-                                                        const std::string& end_unix);
+// One row per merchant of the cache, in cache order; none when a statement failed.
+std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbConnection& conn,
+                                                                       const MerchantCache& cache,
+                                                                       const std::string& start_unix,
+                                                                       const std::string& end_unix);
 
 // The running "%.13g" total of the cells' numbers; the empty text when there are no cells.
 std::string coupon_column_total(const std::vector<std::string>& cells);

@@ -1,5 +1,7 @@
 #include "reporting/coupon_stats_page.h"
 
+#include "core/date_box.h"
+#include "core/dialogs.h"
 #include "core/merchant_cache.h"
 #include "core/settings.h"
 #include "core/time_text.h"
@@ -24,18 +26,14 @@ std::vector<std::string> column(const std::vector<std::vector<std::string>>& row
     return cells;
 }
 
-} // namespace
+// Label and column of each total: counts, then amounts, class by class.
+constexpr std::pair<const char*, std::size_t> totals[] = {
+    {"微信商城标签", 3},  {"微信商城标签1", 2}, {"口碑核销标签", 5},
+    {"口碑核销标签1", 4}, {"美团点评标签", 7},  {"美团点评标签1", 6},
+};
 
-void query_coupon_statistics(ui::Window& host) {
-    DbConnection conn = open_database();
-    const std::string start = unix_bound(host, "开始时间框2");
-    const std::string end = unix_bound(host, "结束时间框2");
-    std::vector<std::vector<std::string>> rows = coupon_stats_rows(conn, merchant_cache(), start, end);
-    // Label and column of each total: counts, then amounts, class by class.
-    static constexpr std::pair<const char*, std::size_t> totals[] = {
-        {"微信商城标签", 3},  {"微信商城标签1", 2}, {"口碑核销标签", 5},
-        {"口碑核销标签1", 4}, {"美团点评标签", 7},  {"美团点评标签1", 6},
-    };
+// The list and its totals, as for no rows when `rows` is empty.
+void show_rows(ui::Window& host, std::vector<std::vector<std::string>> rows) {
     std::vector<std::string> texts;
     for (const auto& total : totals) {
         texts.push_back(coupon_column_total(column(rows, total.second)));
@@ -44,6 +42,30 @@ void query_coupon_statistics(ui::Window& host) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         host.set_text(totals[i].first, texts[i]);
     }
+}
+
+} // namespace
+
+void show_coupon_stats_page(ui::Window& main) {
+    register_date_box(main, "开始时间框2");
+    register_date_box(main, "结束时间框2");
+    main.tab_select("选择夹", 5);
+}
+
+void query_coupon_statistics(ui::Window& host) {
+    DbConnection conn = open_database();
+    const std::string start = unix_bound(host, "开始时间框2");
+    const std::string end = unix_bound(host, "结束时间框2");
+    auto rows = conn ? coupon_stats_rows(conn, merchant_cache(), start, end) : std::nullopt;
+    if (!rows) {
+        // Nothing half-counted is shown: the list as for no rows, no export, and the reason.
+        show_rows(host, {});
+        host.set_enabled("券码导出", false);
+        show_db_failure(conn);
+        db_close(conn);
+        return;
+    }
+    show_rows(host, std::move(*rows));
     host.set_enabled("券码导出", true);
     db_close(conn);
 }

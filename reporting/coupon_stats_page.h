@@ -10,7 +10,12 @@ namespace pc {
 // form placed in it, or the page form alone).
 void bind_coupon_stats_page(ui::Window& host);
 
-// Fills the list and the six totals for the range of the two date-time boxes.
+// The page button "券码统计" of the main window: both range boxes set to the current time, then the
+// page shown; the list and the totals stay as they are.
+void show_coupon_stats_page(ui::Window& main);
+
+// Fills the list and the six totals for the range of the two date-time boxes. When a statement fails
+// the list and totals are left as for no rows, the export is not offered, and the failure is shown.
 void query_coupon_statistics(ui::Window& host);
 
 } // namespace pc

@@ -18,15 +18,26 @@ void load_fee_rate_boxes(ui::Window& window) {
     window.set_text("微信费率框", stored.wechat_text);
 }
 
-void save_fee_rate_boxes(ui::Window& window) {
-    // "设置成功" is shown whether or not the file could be written: the rates themselves are already
-    // in force for this run.
-    save_fee_rates(ui::run_directory(), window.text("支付宝费率框"), window.text("微信费率框"));
+} // namespace
+
+void save_fee_rates(ui::Window& window) {
+    const std::string alipay = window.text("支付宝费率框");
+    const std::string wechat = window.text("微信费率框");
+    const FeeRateFault alipay_fault = fee_rate_fault(alipay);
+    const FeeRateFault wechat_fault = fee_rate_fault(wechat);
+    if (alipay_fault != FeeRateFault::none || wechat_fault != FeeRateFault::none) {
+        // The window stays open on the first box to mend; nothing is stored.
+        ui::show_message(fee_rate_refusal(alipay_fault, wechat_fault), ui::MessageButtons::ok,
+                         ui::MessageIcon::warning);
+        window.set_focus(alipay_fault != FeeRateFault::none ? "支付宝费率框" : "微信费率框");
+        return;
+    }
+    // "设置成功" follows whether or not the file could be written: the rates are already in force
+    // for this run.
+    store_fee_rates(ui::run_directory(), alipay, wechat);
     ui::show_message(gbk("设置成功"));
     window.close();
 }
-
-} // namespace
 
 ui::Window* create_fee_rate_window() {
     ui::Window* window = ui::Window::load("FeeRateWindow");
@@ -34,7 +45,7 @@ ui::Window* create_fee_rate_window() {
         return nullptr;
     }
     window->centre_on_screen();
-    window->on_clicked("按钮1", [window] { save_fee_rate_boxes(*window); });
+    window->on_clicked("按钮1", [window] { save_fee_rates(*window); });
     window->on_created([window] { load_fee_rate_boxes(*window); });
     window->run_created();
     return window;

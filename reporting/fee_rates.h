@@ -3,17 +3,27 @@
 // folder and held for the whole process as fractions in single precision. The single precision is
 // deliberate: the fee column and the fee recomputation round from these exact float values
 // (0.25 % becomes 0.0024999999441206455, so 50.00 gives a fee of 0.12, not 0.13).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace pc {
 
+// Why a percentage, as typed or as stored, cannot be a fee rate. The empty text is a usable rate of
+// 0 (no fee); a number may be followed by a percent sign.
+enum class FeeRateFault : std::uint8_t { none, not_a_number, negative, above_100 };
+
 struct FeeRates {
     float alipay_rate = 0.0F;
     float wechat_rate = 0.0F;
+    // Set by load_fee_rates when sxf.ini holds a percentage with a fault: the rate is still used for
+    // the fees the lists show (as the number at the start of the text), but stored fees are never
+    // recomputed from it.
+    FeeRateFault alipay_fault = FeeRateFault::none;
+    FeeRateFault wechat_fault = FeeRateFault::none;
 };
 
-// The process-wide record: 0 at start, written only by load_fee_rates and save_fee_rates on the
+// The process-wide record: 0 at start, written only by load_fee_rates and store_fee_rates on the
 // user-interface thread. Code on another thread (the flow-statistics worker) reads it through
 // current_fee_rates(), which loads each rate atomically, so a save running meanwhile is never a
 // data race.
@@ -23,6 +33,17 @@ FeeRates current_fee_rates();
 // The number at the start of the text (full-width forms read as ASCII, "0.38%" reads as 0.38, no
 // number reads as 0) divided by 100 in double precision, then narrowed to the nearest float.
 float fee_rate_from_text(std::string_view gbk_text);
+
+// A percentage is usable when it is empty, or a decimal number (full-width forms read as ASCII) from 0
+// to 100 with nothing around it but white space and one percent sign after it.
+FeeRateFault fee_rate_fault(std::string_view gbk_text);
+
+// What the user is told about the two percentages, one line for each that has a fault, naming it
+// ("支付宝费率不是数字", "微信费率不能为负数", "支付宝费率不能大于100%"); "" when both are usable.
+std::string fee_rate_refusal(FeeRateFault alipay, FeeRateFault wechat);
+// The refusal for the rates in force (those from sxf.ini with a fault); "" when they can be used to
+// recompute stored fees.
+std::string fee_rate_refusal(const FeeRates& rates);
 
 // folder + "/sxf.ini"; the folder is given without a trailing separator.
 std::string fee_rate_file_path(const std::string& folder);
@@ -36,13 +57,16 @@ struct FeeRateTexts {
 };
 FeeRateTexts read_fee_rate_texts(const std::string& folder);
 
-// When sxf.ini exists, sets both rates of fee_rates() from it; otherwise leaves them as they are.
+// When sxf.ini exists, sets both rates of fee_rates() and their faults from it; otherwise leaves them
+// as they are.
 void load_fee_rates(const std::string& folder);
 
-// Sets both rates from the box texts, then stores the texts unchanged (an empty text too) under
-// zhifubao and weixin. The rates change even when the file cannot be written; the result says
-// whether both keys were written.
-bool save_fee_rates(const std::string& folder, const std::string& alipay_text,
-                    const std::string& wechat_text);
+enum class FeeRateSave { saved, refused, not_written };
+
+// Texts with a fault are refused and change nothing. Otherwise sets both rates from the box texts
+// (clearing any fault), then stores the texts unchanged (an empty text too) under zhifubao and
+// weixin; the rates change even when the file cannot be written (not_written).
+FeeRateSave store_fee_rates(const std::string& folder, const std::string& alipay_text,
+                            const std::string& wechat_text);
 
 } // namespace pc

@@ -5,6 +5,8 @@
 #include "core/time_text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -52,34 +54,51 @@ std::string refund_statement(const DbConnection& conn, const std::string& shopid
            db_escape(conn, refund_to) + "'";
 }
 
-// A sum as its amount text; a failed statement or a NULL sum reads 0.
-std::string sum_text(const DbConnection& conn, const std::string& statement) {
+// A sum as its amount text (a NULL sum reads 0); false when the statement failed.
+bool read_sum(const DbConnection& conn, const std::string& statement, std::string& cell) {
     RecordSet rs = db_query(conn, statement);
+    if (!rs) {
+        return false;
+    }
     double amount = 0;
     db_read_field(rs, 0, amount);
-    db_free_result(rs);
-    return flow_amount_text(amount);
+    cell = flow_amount_text(amount);
+    return true;
 }
 
-// A fee sum: the empty text when the statement failed, so a failure is told apart from no fees.
-std::string fee_text_of(const DbConnection& conn, const std::string& statement) {
+// The Koubei store id, the empty text when the shop has no tools row; false when the statement failed.
+bool read_koubei_shopid(const DbConnection& conn, const std::string& statement, std::string& cell) {
     RecordSet rs = db_query(conn, statement);
-    std::string text;
-    if (db_row_count(rs) >= 1) {
-        double amount = 0;
-        db_read_field(rs, 0, amount);
-        text = flow_amount_text(amount);
+    if (!rs) {
+        return false;
     }
-    db_free_result(rs);
-    return text;
+    db_read_field(rs, "koubei_shopid", cell);
+    return true;
 }
 
-std::string koubei_shopid_of(const DbConnection& conn, const std::string& statement) {
+// The refunded sum, read as text and shown as the amount of the number at its start.
+bool read_refunds(const DbConnection& conn, const std::string& statement, std::string& cell) {
     RecordSet rs = db_query(conn, statement);
-    std::string text;
-    db_read_field(rs, "koubei_shopid", text);
-    db_free_result(rs);
-    return text;
+    if (!rs) {
+        return false;
+    }
+    std::string refunded;
+    db_read_field(rs, 0, refunded);
+    cell = flow_amount_text(text_to_number(refunded));
+    return true;
+}
+
+// Runs the eight queries of one merchant into its row; false at the first that fails.
+bool read_flow_row(const DbConnection& conn, const std::array<std::string, 8>& statements,
+                   FlowStatsRow& row) {
+    return read_sum(conn, statements[0], row[flow_alipay]) &&
+           read_koubei_shopid(conn, statements[1], row[flow_koubei_shopid]) &&
+           read_sum(conn, statements[2], row[flow_alipay_fee]) &&
+           read_sum(conn, statements[3], row[flow_wechat_fee]) &&
+           read_sum(conn, statements[4], row[flow_huabei]) &&
+           read_sum(conn, statements[5], row[flow_wechat]) &&
+           read_sum(conn, statements[6], row[flow_long_pay]) &&
+           read_refunds(conn, statements[7], row[flow_refund]);
 }
 
 std::string unix_bound(const std::string& box_text) {
@@ -133,64 +152,112 @@ FlowTotals flow_totals(const std::vector<std::array<std::string, 6>>& rows) {
     return totals;
 }
 
-void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection conn) {
-    const std::string from_bound = unix_bound(page.start_box_text());
-    const std::string to_bound = unix_bound(page.end_box_text());
+std::string flow_fee_failure_text(const std::string& failure, std::size_t done, std::size_t total) {
+    return failure + "\n" + gbk("手续费更新未完成：") + std::to_string(done) + "/" + std::to_string(total) +
+           gbk(" 个商户已更新，其余商户的手续费未变。");
+}
+
+namespace {
+
+// Leaves the page as for no rows, without an export, and says why.
+void fail_run(FlowStatsPageAccess& page, DbConnection& conn, const std::string& failure) {
     page.clear_list();
+    page.show_totals(FlowTotals{});
+    page.offer_export(false);
+    page.close_wait_window();
+    page.show_failure(failure);
+    db_close(conn);
+}
+
+// Recomputes the stored fees merchant by merchant, each merchant's two updates all or nothing; false
+// (with the page failed) at the first merchant whose updates fail.
+bool recompute_fees(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection& conn,
+                    const std::string& from_bound, const std::string& to_bound) {
     const std::size_t count = merchants.cache_shopid.size();
-    if (page.fee_update_ticked()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            page.pause();
-            // Read afresh for each merchant: a rate saved meanwhile applies from here on.
-            const FeeRates rates = current_fee_rates();
-            const std::string& shopid = merchants.cache_shopid[i];
-            db_execute(conn, flow_fee_update_statement(conn, flow_rate_text(rates.alipay_rate), shopid,
-                                                       FlowPayClass::alipay, from_bound, to_bound));
-            db_execute(conn, flow_fee_update_statement(conn, flow_rate_text(rates.wechat_rate), shopid,
-                                                       FlowPayClass::wechat, from_bound, to_bound));
-        }
-    }
-    db_execute(conn, "set names GBK");
     for (std::size_t i = 0; i < count; ++i) {
         page.pause();
+        // Read afresh for each merchant: a rate saved meanwhile applies from here on.
+        const FeeRates rates = current_fee_rates();
         const std::string& shopid = merchants.cache_shopid[i];
-        const int row = page.add_row(shopid);
-        page.set_cell(row, flow_shopname,
-                      i < merchants.cache_shopname.size() ? merchants.cache_shopname[i] : "");
-        // The refund range is read again below, when its statement runs.
-        const auto statements = flow_row_statements(conn, shopid, from_bound, to_bound, {}, {});
-        page.set_cell(row, flow_alipay, sum_text(conn, statements[0]));
-        page.set_cell(row, flow_koubei_shopid, koubei_shopid_of(conn, statements[1]));
-        const std::string alipay_fee = fee_text_of(conn, statements[2]);
-        if (!alipay_fee.empty()) {
-            page.set_cell(row, flow_alipay_fee, alipay_fee);
+        const std::vector<std::string> updates = {
+            flow_fee_update_statement(conn, flow_rate_text(rates.alipay_rate), shopid, FlowPayClass::alipay,
+                                      from_bound, to_bound),
+            flow_fee_update_statement(conn, flow_rate_text(rates.wechat_rate), shopid, FlowPayClass::wechat,
+                                      from_bound, to_bound),
+        };
+        std::string failure;
+        if (!db_execute_all(conn, updates, &failure)) {
+            fail_run(page, conn, flow_fee_failure_text(failure, i, count));
+            return false;
         }
-        const std::string wechat_fee = fee_text_of(conn, statements[3]);
-        if (!wechat_fee.empty()) {
-            page.set_cell(row, flow_wechat_fee, wechat_fee);
-        }
-        page.set_cell(row, flow_huabei, sum_text(conn, statements[4]));
-        page.set_cell(row, flow_wechat, sum_text(conn, statements[5]));
-        page.set_cell(row, flow_long_pay, sum_text(conn, statements[6]));
-        page.set_cell(row, flow_sub_admin,
-                      i < merchants.cache_sub_admin.size() ? merchants.cache_sub_admin[i] : "");
-        const std::string refund_from = page.start_box_text();
-        const std::string refund_to = page.end_box_text();
-        RecordSet rs = db_query(conn, refund_statement(conn, shopid, refund_from, refund_to));
-        std::string refunded;
-        db_read_field(rs, 0, refunded);
-        db_free_result(rs);
-        page.set_cell(row, flow_refund, flow_amount_text(text_to_number(refunded)));
     }
-    // The totals add what the list shows, read back from it.
-    std::vector<std::array<std::string, 6>> shown(static_cast<std::size_t>(std::max(page.row_count(), 0)));
-    for (std::size_t r = 0; r < shown.size(); ++r) {
-        for (std::size_t c = 0; c < flow_total_columns.size(); ++c) {
-            shown[r][c] = page.cell(static_cast<int>(r), flow_total_columns[c]);
+    return true;
+}
+
+} // namespace
+
+void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection conn) {
+    const std::string refund_from = page.start_box_text();
+    const std::string refund_to = page.end_box_text();
+    const std::string from_bound = unix_bound(refund_from);
+    const std::string to_bound = unix_bound(refund_to);
+    const bool update_fees = page.fee_update_ticked();
+    if (update_fees) {
+        const std::string refusal = fee_rate_refusal(current_fee_rates());
+        if (!refusal.empty()) {
+            // Stored fees are never rewritten from a rate nobody could have meant.
+            page.close_wait_window();
+            page.show_failure(gbk("sxf.ini 中的费率有误，未更新手续费，也未统计：\n") + refusal);
+            db_close(conn);
+            return;
         }
+    }
+    if (!conn) {
+        fail_run(page, conn, db_failure_text(conn));
+        return;
+    }
+    page.clear_list();
+    if (update_fees && !recompute_fees(page, merchants, conn, from_bound, to_bound)) {
+        return;
+    }
+    if (!db_execute(conn, "set names GBK")) {
+        fail_run(page, conn, db_failure_text(conn));
+        return;
+    }
+    const std::size_t count = merchants.cache_shopid.size();
+    // The totals add the texts the rows show, so they are taken from the rows as they go over.
+    std::vector<std::array<std::string, 6>> shown;
+    shown.reserve(count);
+    std::vector<FlowStatsRow> finished;
+    auto handed_over = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < count; ++i) {
+        page.pause();
+        FlowStatsRow row;
+        row[flow_shopid] = merchants.cache_shopid[i];
+        row[flow_shopname] = i < merchants.cache_shopname.size() ? merchants.cache_shopname[i] : "";
+        row[flow_sub_admin] = i < merchants.cache_sub_admin.size() ? merchants.cache_sub_admin[i] : "";
+        const auto statements =
+            flow_row_statements(conn, row[flow_shopid], from_bound, to_bound, refund_from, refund_to);
+        if (!read_flow_row(conn, statements, row)) {
+            fail_run(page, conn, db_failure_text(conn));
+            return;
+        }
+        auto& cells = shown.emplace_back();
+        for (std::size_t c = 0; c < flow_total_columns.size(); ++c) {
+            cells[c] = row[static_cast<std::size_t>(flow_total_columns[c])];
+        }
+        finished.push_back(std::move(row));
+        const auto now = std::chrono::steady_clock::now();
+        if (now - handed_over >= std::chrono::milliseconds(flow_rows_handover_milliseconds)) {
+            page.add_rows(std::exchange(finished, {}));
+            handed_over = now;
+        }
+    }
+    if (!finished.empty()) {
+        page.add_rows(std::move(finished));
     }
     page.show_totals(flow_totals(shown));
-    page.enable_export();
+    page.offer_export(true);
     page.close_wait_window();
     db_close(conn);
 }

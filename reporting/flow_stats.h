@@ -29,6 +29,9 @@ enum FlowColumn : int {
 };
 inline constexpr int flow_column_count = 11;
 
+// The cell texts of one list row, in column order.
+using FlowStatsRow = std::array<std::string, flow_column_count>;
+
 // The columns with a total, in the order of FlowTotals.
 inline constexpr std::array<int, 6> flow_total_columns = {flow_alipay,     flow_huabei,     flow_wechat,
                                                           flow_alipay_fee, flow_wechat_fee, flow_refund};
@@ -59,7 +62,16 @@ std::string flow_amount_text(double amount);
 // Each row holds the cells of columns 2, 3, 4, 7, 8, 10 in that order.
 FlowTotals flow_totals(const std::vector<std::array<std::string, 6>>& rows);
 
-// What the run reads from and writes to the page, by role.
+// The message when the fee recomputation stopped at a failed merchant: the failure text, then how
+// many merchants of how many had their fees recomputed (the failed merchant's own update is undone).
+std::string flow_fee_failure_text(const std::string& failure, std::size_t done, std::size_t total);
+
+// The finished rows go to the page together at most this often (and once more at the end), so the
+// list still grows while the run goes on but the worker seldom waits for the window thread.
+inline constexpr int flow_rows_handover_milliseconds = 250;
+
+// What the run reads from and writes to the page, by role. Each call is one hand-over to the
+// user-interface thread: finished rows go over whole, several at a time.
 class FlowStatsPageAccess {
   public:
     virtual ~FlowStatsPageAccess() = default;
@@ -67,21 +79,23 @@ class FlowStatsPageAccess {
     virtual std::string end_box_text() = 0;
     virtual bool fee_update_ticked() = 0;
     virtual void clear_list() = 0;
-    // Appends a row with its first cell and gives its index.
-    virtual int add_row(const std::string& shopid) = 0;
-    virtual void set_cell(int row, int column, const std::string& text) = 0;
-    virtual int row_count() = 0;
-    virtual std::string cell(int row, int column) = 0;
+    // Appends the rows to the list, in order.
+    virtual void add_rows(std::vector<FlowStatsRow> rows) = 0;
     virtual void show_totals(const FlowTotals& totals) = 0;
-    virtual void enable_export() = 0;
+    virtual void offer_export(bool offered) = 0;
     virtual void close_wait_window() = 0;
+    // Tells the user once why the run stopped (an error box).
+    virtual void show_failure(const std::string& text) = 0;
     // The pause before each merchant, so the run does not hammer the server.
     virtual void pause() = 0;
 };
 
 // The whole run on the worker's own connection (closed at its end, none when it could not be opened):
-// optional fee updates, one row per merchant of `merchants`, totals, export enabled, wait window closed.
-// Fee rates are read through current_fee_rates() as each update is built.
+// optional fee updates, one row per merchant of `merchants`, totals, export offered, wait window closed.
+// Fee rates are read through current_fee_rates() as each update is built. The range boxes are read
+// once, at the start. A statement that fails ends the run at once: the list is left empty, the totals
+// empty, the export not offered, and the failure is shown. With the box ticked and a fee rate from
+// sxf.ini that has a fault, the run does not start: the refusal is shown and the page is left as it is.
 void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection conn);
 
 } // namespace pc

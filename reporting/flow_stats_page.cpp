@@ -1,6 +1,8 @@
 #include "reporting/flow_stats_page.h"
 
+#include "core/date_box.h"
 #include "core/dialogs.h"
+#include "core/merchant_cache.h"
 #include "core/settings.h"
 #include "core/threads.h"
 #include "reporting/flow_stats.h"
@@ -9,6 +11,7 @@
 #include "runtime/window.h"
 
 #include <atomic>
+#include <iterator>
 #include <memory>
 
 namespace pc {
@@ -37,23 +40,14 @@ class PageAccess final : public FlowStatsPageAccess {
     void clear_list() override {
         host_.call([](ui::Window& w) { w.list_clear(list); });
     }
-    int add_row(const std::string& shopid) override {
-        int row = -1;
-        host_.call([&](ui::Window& w) { row = w.list_add_row(list, shopid); });
-        return row;
-    }
-    void set_cell(int row, int column, const std::string& text) override {
-        host_.call([&](ui::Window& w) { w.list_set_cell(list, row, column, text); });
-    }
-    int row_count() override {
-        int count = 0;
-        host_.call([&](ui::Window& w) { count = w.list_view_count(list); });
-        return count;
-    }
-    std::string cell(int row, int column) override {
-        std::string text;
-        host_.call([&](ui::Window& w) { text = w.list_view_item_text(list, row, column); });
-        return text;
+    // Finished rows in one hand-over, the list looked up once for all of them.
+    void add_rows(std::vector<FlowStatsRow> rows) override {
+        std::vector<std::vector<std::string>> cells;
+        cells.reserve(rows.size());
+        for (FlowStatsRow& row : rows) {
+            cells.emplace_back(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        }
+        host_.call([&](ui::Window& w) { w.list_append_rows(list, cells); });
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {
@@ -65,11 +59,14 @@ class PageAccess final : public FlowStatsPageAccess {
             w.set_text("标签_总合计退款", totals[5]);
         });
     }
-    void enable_export() override {
-        host_.call([](ui::Window& w) { w.set_enabled("流水导出", true); });
+    void offer_export(bool offered) override {
+        host_.call([offered](ui::Window& w) { w.set_enabled("流水导出", offered); });
     }
     void close_wait_window() override {
         wait_.call([](ui::Window& w) { w.close(); });
+    }
+    void show_failure(const std::string& text) override {
+        ui::run_on_ui_thread([&] { show_db_failure(text); });
     }
     // On the worker's thread, which has no windows, this is a plain sleep.
     void pause() override { pump_wait(10); }
@@ -85,13 +82,34 @@ class PageAccess final : public FlowStatsPageAccess {
     ui::WindowRef wait_;
 };
 
-void flow_statistics_worker(PageAccess& page, const MerchantCache& merchants) {
-    run_flow_statistics(page, merchants, open_database());
+// What the next worker works on: set by start_flow_statistics just before it starts the thread (the
+// start orders the write before the worker's read), taken by the worker. At most one worker runs.
+struct FlowRun {
+    PageAccess page;
+    MerchantCache merchants;
+};
+std::unique_ptr<FlowRun> next_run;
+
+void flow_statistics_worker() {
+    const std::unique_ptr<FlowRun> run = std::move(next_run);
+    run_flow_statistics(run->page, run->merchants, open_database());
     close_thread_handle(stats_thread.exchange(0));
     running = false;
 }
 
+// The worker thread's routine; its parameter is not used.
+std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
+    flow_statistics_worker();
+    return 0;
+}
+
 } // namespace
+
+void show_flow_stats_page(ui::Window& main) {
+    register_date_box(main, "开始时间框1");
+    register_date_box(main, "结束时间框1");
+    main.tab_select("选择夹", 3);
+}
 
 void start_flow_statistics(ui::Window& host) {
     if (running.exchange(true)) {
@@ -101,14 +119,12 @@ void start_flow_statistics(ui::Window& host) {
     stats_thread = 0;
     // The cache is written only when the main window opens; the worker keeps its own copy so that it
     // never reads what this thread owns.
-    auto page = std::make_shared<PageAccess>(ui::WindowRef(&host), ui::WindowRef(wait));
-    auto merchants = std::make_shared<const MerchantCache>(merchant_cache());
-    const ThreadHandle handle = start_thread([page, merchants](std::int32_t) {
-        flow_statistics_worker(*page, *merchants);
-        return 0;
-    });
+    next_run = std::make_unique<FlowRun>(
+        FlowRun{PageAccess(ui::WindowRef(&host), ui::WindowRef(wait)), merchant_cache()});
+    const ThreadHandle handle = start_thread(flow_statistics_thread);
     if (handle == 0) {
         // No worker will close the wait window or end the run.
+        next_run.reset();
         if (wait != nullptr) {
             wait->close();
         }

@@ -11,6 +11,10 @@ namespace pc {
 // exists, so closing it during a run is safe.
 void bind_flow_stats_page(ui::Window& host);
 
+// The page button "流水统计" of the main window: both range boxes set to the current time, then the
+// page shown; the list, the totals and the export button stay as they are.
+void show_flow_stats_page(ui::Window& main);
+
 // Shows the wait window and starts the worker; returns at once. A press while a run is still going
 // on is ignored, so that only one worker ever fills the list.
 void start_flow_statistics(ui::Window& host);

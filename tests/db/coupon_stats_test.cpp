@@ -23,7 +23,7 @@ class CouponStatsTest : public DatabaseTest {
 
 TEST_F(CouponStatsTest, StatementsAsTheServerIsAsked) {
     EXPECT_EQ(build_coupon_statement(conn, CouponMeasure::count, shop, CouponClass::koubei, start, end),
-              gbk("SELECT code_class,count(*) FROM zqv_shop_code WHERE Shopid = '2018080158203947' AND "
+              gbk("SELECT MIN(code_class),count(*) FROM zqv_shop_code WHERE Shopid = '2018080158203947' AND "
                   "code_class = '口碑券' AND time between 1533052800 AND 1533139199"));
     EXPECT_EQ(build_coupon_statement(conn, CouponMeasure::sum, shop, CouponClass::wetuan, start, end),
               gbk("SELECT SUM(money) FROM zqv_shop_code WHERE Shopid = '2018080158203947' AND "
@@ -45,7 +45,12 @@ TEST_F(CouponStatsTest, RowsCountAndSumEachClassInTheRange) {
     MerchantCache cache;
     cache.cache_shopid = {shop, "none"};
     cache.cache_shopname = {gbk("一号店"), "empty"};
-    const auto rows = coupon_stats_rows(conn, cache, start, end);
+    // As a current MySQL server takes statements by default: a bare column beside an aggregate
+    // without GROUP BY would be refused.
+    ASSERT_TRUE(db_execute(conn, "SET SESSION sql_mode = 'ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES'"));
+    const auto found = coupon_stats_rows(conn, cache, start, end);
+    ASSERT_TRUE(found);
+    const auto& rows = *found;
     ASSERT_EQ(rows.size(), 2u);
     // The float amount shows six digits; the dianping sum keeps the column's two decimals.
     EXPECT_EQ(rows[0],
@@ -54,14 +59,17 @@ TEST_F(CouponStatsTest, RowsCountAndSumEachClassInTheRange) {
     EXPECT_EQ(rows[1], (std::vector<std::string>{"none", "empty", "0", "0", "0", "0", "", "0"}));
 }
 
-TEST_F(CouponStatsTest, NoConnectionStillGivesEveryMerchantARow) {
-    DbConnection none;
+// A lost connection gives no rows at all, never a row of zeros.
+TEST_F(CouponStatsTest, FailedStatementGivesNoRows) {
+    add_coupon(shop, "微团券", "1", "1533100000");
     MerchantCache cache;
-    cache.cache_shopid = {"1", "2"};
+    cache.cache_shopid = {shop, "2"};
     cache.cache_shopname = {"a", "b"};
-    const auto rows = coupon_stats_rows(none, cache, start, end);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"2", "b", "0", "0", "0", "0", "", "0"}));
+    EXPECT_FALSE(coupon_stats_rows(DbConnection{}, cache, start, end));
+
+    DbConnection killed = open_database(params);
+    ASSERT_TRUE(db_execute(conn, "KILL " + pc::test::query_scalar(killed, "SELECT CONNECTION_ID()")));
+    EXPECT_FALSE(coupon_stats_rows(killed, cache, start, end));
 }
 
 TEST(CouponColumnTotal, AddsTheShownTexts) {

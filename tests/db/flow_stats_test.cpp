@@ -2,6 +2,10 @@
 #include "reporting/flow_stats.h"
 #include "test_database.h"
 
+#include "../unit/temp_folder.h"
+
+#include <fstream>
+#include <functional>
 #include <optional>
 
 using namespace pc;
@@ -20,9 +24,13 @@ class MemoryPage final : public FlowStatsPageAccess {
     std::string start = "2018-08-01 00:00:00";
     std::string end = "2018-08-01 23:59:59";
     bool ticked = false;
-    std::vector<std::vector<std::optional<std::string>>> rows{{"left from before"}};
+    std::vector<FlowStatsRow> rows{FlowStatsRow{"left from before"}};
     std::optional<FlowTotals> totals;
     std::vector<std::string> events;
+    std::vector<std::string> failures;
+    // Called with the number of each pause, from 1.
+    std::function<void(int)> on_pause;
+    int pauses = 0;
 
     std::string start_box_text() override { return start; }
     std::string end_box_text() override { return end; }
@@ -31,33 +39,28 @@ class MemoryPage final : public FlowStatsPageAccess {
         rows.clear();
         events.push_back("clear");
     }
-    int add_row(const std::string& shopid) override {
-        rows.emplace_back(flow_column_count);
-        rows.back()[0] = shopid;
-        return static_cast<int>(rows.size()) - 1;
-    }
-    void set_cell(int row, int column, const std::string& text) override {
-        rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
-    }
-    int row_count() override { return static_cast<int>(rows.size()); }
-    std::string cell(int row, int column) override {
-        return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)).value_or("");
+    void add_rows(std::vector<FlowStatsRow> finished) override {
+        rows.insert(rows.end(), finished.begin(), finished.end());
     }
     void show_totals(const FlowTotals& t) override {
         totals = t;
         events.push_back("totals");
     }
-    void enable_export() override { events.push_back("export"); }
+    void offer_export(bool offered) override { events.push_back(offered ? "export" : "no export"); }
     void close_wait_window() override { events.push_back("wait closed"); }
-    void pause() override {}
-
-    // A row's cells, a cell never set shown as "<unset>".
-    std::vector<std::string> row(std::size_t r) const {
-        std::vector<std::string> out;
-        for (const auto& c : rows.at(r)) {
-            out.push_back(c.value_or("<unset>"));
+    void show_failure(const std::string& text) override {
+        failures.push_back(text);
+        events.push_back("failure");
+    }
+    void pause() override {
+        if (on_pause) {
+            on_pause(++pauses);
         }
-        return out;
+    }
+
+    std::vector<std::string> row(std::size_t r) const {
+        const FlowStatsRow& cells = rows.at(r);
+        return {cells.begin(), cells.end()};
     }
 };
 
@@ -216,17 +219,117 @@ TEST_F(FlowStatsTest, NoMerchantsGiveEmptyTotals) {
     EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
 }
 
-TEST_F(FlowStatsTest, NoConnectionEndsTheRunNormally) {
+TEST_F(FlowStatsTest, NoConnectionLeavesTheListEmptyAndSaysSo) {
     pay(shop_a, "支付宝", "100", "1533100000");
     MemoryPage page;
     page.ticked = true;
     run_flow_statistics(page, cache, DbConnection{});
-    ASSERT_EQ(page.rows.size(), 2u);
-    // Failed fee sums leave their cells untouched; the amounts read 0.
-    EXPECT_EQ(page.row(0), (std::vector<std::string>{shop_a, gbk("一号店"), "0", "0", "0", "0", "sub1",
-                                                     "<unset>", "<unset>", "", "0"}));
-    EXPECT_EQ(page.totals, (FlowTotals{"0", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
+    EXPECT_TRUE(page.rows.empty());
+    EXPECT_EQ(page.totals, FlowTotals{});
+    EXPECT_EQ(page.events,
+              (std::vector<std::string>{"clear", "totals", "no export", "wait closed", "failure"}));
+    EXPECT_EQ(page.failures, (std::vector<std::string>{gbk("数据库连接失败，请检查网络或稍后重试！")}));
+}
+
+// The worker's connection is killed from a second one during a pause: the run stops there, shows no
+// row and no zeros, and says why; a recomputation says how far it got.
+TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
+    struct Case {
+        bool ticked;
+        int kill_at_pause; // with the box ticked, pauses 1-3 precede the fee updates, 4-6 the rows
+        std::string fees_after;
+        const char* note; // in the message, or "" for none
+    };
+    const Case cases[] = {
+        {true, 2, "0.38,9.00,9.00", "1/3"},
+        {true, 4, "0.38,0.38,0.38", ""},
+        {false, 2, "9.00,9.00,9.00", ""},
+    };
+    cache.cache_shopid = {shop_a, shop_b, "2018080158203949"};
+    cache.cache_shopname = {"A", "B", "C"};
+    cache.cache_sub_admin = {"", "", ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kill_at_pause);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_paylog"));
+        for (const auto& shopid : cache.cache_shopid) {
+            pay(shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
+        }
+        fee_rates().alipay_rate = fee_rate_from_text("0.38");
+        DbConnection worker = second_connection();
+        const std::string id = pc::test::query_scalar(worker, "SELECT CONNECTION_ID()");
+
+        MemoryPage page;
+        page.ticked = c.ticked;
+        page.on_pause = [&](int n) {
+            if (n == c.kill_at_pause) {
+                EXPECT_TRUE(db_execute(conn, "KILL " + id));
+            }
+        };
+        run_flow_statistics(page, cache, std::move(worker));
+        EXPECT_TRUE(page.rows.empty());
+        EXPECT_EQ(page.totals, FlowTotals{});
+        EXPECT_EQ(std::vector<std::string>(page.events.end() - 3, page.events.end()),
+                  (std::vector<std::string>{"no export", "wait closed", "failure"}));
+        ASSERT_EQ(page.failures.size(), 1u);
+        EXPECT_EQ(page.failures[0].rfind(gbk("数据库操作失败："), 0), 0u) << gbk_to_utf8(page.failures[0]);
+        const bool noted = page.failures[0].find(gbk("手续费更新未完成")) != std::string::npos;
+        EXPECT_EQ(noted, *c.note != '\0');
+        if (noted) {
+            EXPECT_NE(page.failures[0].find(c.note), std::string::npos);
+        }
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), c.fees_after);
+    }
+}
+
+// A merchant whose second update fails keeps the fees of its first too.
+TEST_F(FlowStatsTest, EachMerchantsFeeUpdateIsAllOrNothing) {
+    pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
+    pay(shop_a, "微信支付", "100", "1533100000", "已支付", "9");
+    fee_rates().alipay_rate = fee_rate_from_text("0.38");
+    // Far beyond what the fee column holds: a strict server refuses the WeChat Pay update.
+    fee_rates().wechat_rate = 1e12F;
+    DbConnection worker = second_connection();
+    ASSERT_TRUE(db_execute(worker, "SET SESSION sql_mode = 'STRICT_TRANS_TABLES'"));
+    MemoryPage page;
+    page.ticked = true;
+    run_flow_statistics(page, cache, std::move(worker));
+    ASSERT_EQ(page.failures.size(), 1u);
+    EXPECT_NE(page.failures[0].find("0/2"), std::string::npos) << gbk_to_utf8(page.failures[0]);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf) FROM zqv_shop_paylog"), "9.00,9.00");
+}
+
+// A rate in sxf.ini that is not a number, negative or above 100 % stops a recomputation before it
+// rewrites anything; the page keeps what it showed. Without recomputation the run goes on.
+TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
+    pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"abc", "支付宝费率不是数字"}, {"-5", "支付宝费率不能为负数"}, {"101", "支付宝费率不能大于100%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        pc::testing::TempFolder dir;
+        std::ofstream(dir.path / "sxf.ini", std::ios::binary)
+            << "[sxf]\r\nzhifubao=" << c.text << "\r\nweixin=0.6\r\n";
+        load_fee_rates(dir.folder());
+
+        MemoryPage page;
+        page.ticked = true;
+        run_flow_statistics(page, cache, second_connection());
+        EXPECT_EQ(page.events, (std::vector<std::string>{"wait closed", "failure"}));
+        ASSERT_EQ(page.failures.size(), 1u);
+        EXPECT_NE(page.failures[0].find(gbk(c.says)), std::string::npos) << gbk_to_utf8(page.failures[0]);
+        EXPECT_EQ(page.row(0)[0], "left from before");
+        EXPECT_EQ(scalar("SELECT sxf FROM zqv_shop_paylog"), "9.00");
+
+        page.ticked = false;
+        page.events.clear();
+        run_flow_statistics(page, cache, second_connection());
+        EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
+        EXPECT_EQ(page.row(0)[flow_alipay_fee], "9");
+    }
 }
 
 TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {

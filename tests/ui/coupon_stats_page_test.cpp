@@ -87,4 +87,22 @@ TEST_F(CouponStatsPageTest, NoMerchantsEmptyTheTotals) {
     EXPECT_TRUE(page->is_enabled("券码导出"));
 }
 
+TEST_F(CouponStatsPageTest, FailedQueryShowsNoRowsAndNoExport) {
+    add_coupon("S1", "微团券", "5", "1533100000");
+    page->press("券码查询");
+    ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
+    ASSERT_TRUE(page->is_enabled("券码导出"));
+
+    app_settings().database.password += "-wrong";
+    page->press("券码查询");
+    EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
+    for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
+                              "美团点评标签", "美团点评标签1"}) {
+        EXPECT_EQ(page->text(label), "") << label;
+    }
+    EXPECT_FALSE(page->is_enabled("券码导出"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+}
+
 } // namespace

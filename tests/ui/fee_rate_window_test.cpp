@@ -123,3 +123,37 @@ TEST_F(FeeRateWindowTest, MainWindowLoadsRatesAndOpensTheWindowModally) {
     EXPECT_EQ(fee_rates().alipay_rate, 0.0024999999441206455f);
     EXPECT_EQ(fee_rates().wechat_rate, 0.01f);
 }
+
+// A percentage that is not a number, negative or above 100 is refused where it is typed: the box is
+// named, nothing is stored and the window stays open for it to be mended.
+TEST_F(FeeRateWindowTest, FaultyPercentagesAreRefused) {
+    struct Case {
+        const char* alipay;
+        const char* wechat;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"abc", "0.6", "支付宝费率不是数字"},
+        {"0.38", "-5", "微信费率不能为负数"},
+        {"101", "0.6", "支付宝费率不能大于100%"},
+        {"-5", "abc", "支付宝费率不能为负数\n微信费率不是数字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        messages.clear();
+        ui::Window* window = create_fee_rate_window();
+        QPointer<QWidget> widget = window->widget();
+        window->show();
+        type(*window, "支付宝费率框", c.alipay);
+        type(*window, "微信费率框", c.wechat);
+        window->press("按钮1");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, gbk(c.says));
+        EXPECT_EQ(fee_rates().alipay_rate, 0.0f);
+        EXPECT_EQ(fee_rates().wechat_rate, 0.0f);
+        EXPECT_FALSE(fs::exists(folder / "sxf.ini"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(widget.isNull());
+        window->close();
+    }
+}

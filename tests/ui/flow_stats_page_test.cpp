@@ -147,6 +147,27 @@ TEST_F(FlowStatsPageTest, NoMerchantsStillEndTheRun) {
     EXPECT_EQ(wait_window(), nullptr);
 }
 
+// A run that cannot reach the server empties the list and totals of the run before, takes the
+// export back and says so once.
+TEST_F(FlowStatsPageTest, FailedRunShowsNoRowsAndNoExport) {
+    pay("1001", "支付宝", "0.1");
+    page->press("按钮2");
+    ASSERT_TRUE(finish_run());
+    ASSERT_EQ(page->list_view_count("超级列表框2"), 2);
+    ASSERT_TRUE(page->is_enabled("流水导出"));
+
+    app_settings().database.password += "-wrong";
+    page->press("按钮2");
+    ASSERT_TRUE(finish_run());
+    EXPECT_EQ(page->list_view_count("超级列表框2"), 0);
+    EXPECT_EQ(page->text("支付宝总和标签"), "");
+    EXPECT_FALSE(page->is_enabled("流水导出"));
+    EXPECT_EQ(wait_window(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+}
+
 TEST_F(FlowStatsPageTest, PageClosedDuringTheRunIsLeftAlone) {
     page->press("按钮2");
     ASSERT_TRUE(flow_statistics_running());

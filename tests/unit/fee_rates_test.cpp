@@ -54,7 +54,7 @@ TEST(FeeRateFromText, DividesInDoubleThenNarrowsToFloat) {
 
 TEST_F(FeeRatesTest, SaveSetsRatesAndStoresTextsAsTyped) {
     TempFolder dir;
-    EXPECT_TRUE(save_fee_rates(dir.folder(), "0.38", "0.6"));
+    EXPECT_EQ(store_fee_rates(dir.folder(), "0.38", "0.6"), FeeRateSave::saved);
     EXPECT_EQ(static_cast<double>(fee_rates().alipay_rate), 0.0038000000640749931);
     EXPECT_EQ(static_cast<double>(fee_rates().wechat_rate), 0.006000000052154064);
     EXPECT_EQ(read_whole_file(dir.path / "sxf.ini"), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
@@ -79,14 +79,13 @@ TEST_F(FeeRatesTest, UnusualBoxTextsAreStoredUnchanged) {
         {"0.6%", fee_rate_from_text("0.6")},
         {kFullWidth06, fee_rate_from_text("0.6")},
         {"", 0.0F},
-        {"-0.5", -0.005F},
-        {"abc", 0.0F},
+        {"100 %", 1.0F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(gbk_to_utf8(c.text));
         TempFolder dir;
         fee_rates() = FeeRates{1.0F, 1.0F};
-        save_fee_rates(dir.folder(), c.text, "0.6");
+        EXPECT_EQ(store_fee_rates(dir.folder(), c.text, "0.6"), FeeRateSave::saved);
         EXPECT_EQ(fee_rates().alipay_rate, c.rate);
         EXPECT_EQ(read_whole_file(dir.path / "sxf.ini"),
                   "[sxf]\r\nzhifubao=" + c.text + "\r\nweixin=0.6\r\n");
@@ -127,7 +126,7 @@ TEST_F(FeeRatesTest, NoFileLeavesRatesAndBoxesAlone) {
 TEST_F(FeeRatesTest, UnwritableFolderStillChangesRates) {
     TempFolder dir;
     std::string missing = (dir.path / "no such folder").string();
-    EXPECT_FALSE(save_fee_rates(missing, "0.38", "0.6"));
+    EXPECT_EQ(store_fee_rates(missing, "0.38", "0.6"), FeeRateSave::not_written);
     EXPECT_EQ(current_fee_rates().alipay_rate, fee_rate_from_text("0.38"));
     EXPECT_EQ(current_fee_rates().wechat_rate, fee_rate_from_text("0.6"));
 }
@@ -135,7 +134,75 @@ TEST_F(FeeRatesTest, UnwritableFolderStillChangesRates) {
 TEST_F(FeeRatesTest, SaveKeepsOtherSectionsOfTheFile) {
     TempFolder dir;
     std::ofstream(dir.path / "sxf.ini", std::ios::binary) << "[other]\r\nk=1\r\n[SXF]\r\nweixin=9\r\n";
-    save_fee_rates(dir.folder(), "0.38", "0.6");
+    store_fee_rates(dir.folder(), "0.38", "0.6");
     EXPECT_EQ(read_whole_file(dir.path / "sxf.ini"),
               "[other]\r\nk=1\r\n[SXF]\r\nweixin=0.6\r\nzhifubao=0.38\r\n");
+}
+
+TEST(FeeRateFaults, NumbersFromZeroToHundredOnly) {
+    struct Case {
+        std::string text;
+        FeeRateFault fault;
+    };
+    const Case cases[] = {
+        {"", FeeRateFault::none},
+        {"0", FeeRateFault::none},
+        {"0.38", FeeRateFault::none},
+        {" 0.6% ", FeeRateFault::none},
+        {kFullWidth06 + "\xA3\xA5", FeeRateFault::none}, // ０．６％
+        {"100", FeeRateFault::none},
+        {"1e2", FeeRateFault::none},
+        {".5", FeeRateFault::none},
+        {"-0", FeeRateFault::none},
+        {"abc", FeeRateFault::not_a_number},
+        {"0.38abc", FeeRateFault::not_a_number},
+        {"%0.6", FeeRateFault::not_a_number},
+        {"0.6%%", FeeRateFault::not_a_number},
+        {"1e", FeeRateFault::not_a_number},
+        {".", FeeRateFault::not_a_number},
+        {"0.3 8", FeeRateFault::not_a_number},
+        {"-5", FeeRateFault::negative},
+        {"-0.5", FeeRateFault::negative},
+        {"101", FeeRateFault::above_100},
+        {"100.01", FeeRateFault::above_100},
+        {"1e999", FeeRateFault::above_100},
+        {"-1e999", FeeRateFault::negative},
+        {"1e-999", FeeRateFault::none},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fee_rate_fault(c.text), c.fault) << gbk_to_utf8(c.text);
+    }
+}
+
+TEST(FeeRateFaults, RefusalNamesEachRate) {
+    EXPECT_EQ(fee_rate_refusal(FeeRateFault::none, FeeRateFault::none), "");
+    EXPECT_EQ(fee_rate_refusal(FeeRateFault::not_a_number, FeeRateFault::none), gbk("支付宝费率不是数字"));
+    EXPECT_EQ(fee_rate_refusal(FeeRateFault::none, FeeRateFault::negative), gbk("微信费率不能为负数"));
+    EXPECT_EQ(fee_rate_refusal(FeeRateFault::above_100, FeeRateFault::not_a_number),
+              gbk("支付宝费率不能大于100%") + "\n" + gbk("微信费率不是数字"));
+}
+
+TEST_F(FeeRatesTest, FaultyTextsAreRefusedOnSaveAndMarkedOnLoad) {
+    for (const char* bad : {"abc", "-5", "101"}) {
+        SCOPED_TRACE(bad);
+        TempFolder dir;
+        fee_rates() = FeeRates{0.01F, 0.02F};
+        EXPECT_EQ(store_fee_rates(dir.folder(), "0.38", bad), FeeRateSave::refused);
+        EXPECT_EQ(fee_rates().alipay_rate, 0.01F);
+        EXPECT_EQ(fee_rates().wechat_rate, 0.02F);
+        EXPECT_FALSE(fs::exists(dir.path / "sxf.ini"));
+
+        // Found in the file, the rate is still read for the lists, and marked for the recomputation.
+        std::ofstream(dir.path / "sxf.ini", std::ios::binary)
+            << "[sxf]\r\nzhifubao=" << bad << "\r\nweixin=0.6\r\n";
+        load_fee_rates(dir.folder());
+        EXPECT_EQ(current_fee_rates().alipay_rate, fee_rate_from_text(bad));
+        EXPECT_EQ(current_fee_rates().alipay_fault, fee_rate_fault(bad));
+        EXPECT_EQ(current_fee_rates().wechat_fault, FeeRateFault::none);
+        EXPECT_NE(fee_rate_refusal(current_fee_rates()), "");
+
+        // A save of usable texts clears the mark.
+        EXPECT_EQ(store_fee_rates(dir.folder(), "0.38", "0.6"), FeeRateSave::saved);
+        EXPECT_EQ(fee_rate_refusal(current_fee_rates()), "");
+    }
 }

@@ -1,0 +1,69 @@
+#include "core/console_windows.h"
+#include "core/date_time.h"
+#include "core/gbk_text.h"
+#include "ui_fixture.h"
+
+using namespace pc;
+using pc::test::WindowTest;
+
+namespace {
+
+class StatsPageButtonsTest : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* main = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        LoginState& state = login_state();
+        state.is_main_account = 1;
+        state.provider_name = "p";
+        state.connection = open_database();
+        main = create_main_window();
+        ASSERT_NE(main, nullptr);
+    }
+
+    void TearDown() override {
+        clear_test_clock();
+        WindowTest::TearDown();
+    }
+};
+
+// The page buttons of the flow and coupon statistics set both range boxes to the time of the press
+// and show their page; the list, its totals and the export button keep the last query's state.
+TEST_F(StatsPageButtonsTest, ResetTheRangeAndKeepTheResults) {
+    struct Case {
+        const char* button;
+        int page;
+        const char* start_box;
+        const char* end_box;
+        const char* list;
+        const char* label;
+        const char* export_button;
+    };
+    const Case cases[] = {
+        {"超级按钮3", 3, "开始时间框1", "结束时间框1", "超级列表框2", "支付宝总和标签", "流水导出"},
+        {"超级按钮7", 5, "开始时间框2", "结束时间框2", "超级列表框3", "微信商城标签1", "券码导出"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        main->set_text(c.start_box, "2018-08-01 00:00:00");
+        main->set_text(c.end_box, "2018-08-01 23:59:59");
+        main->list_set_rows(c.list, {{"1001", "a", "12.5"}});
+        main->set_text(c.label, "12.5");
+        main->set_enabled(c.export_button, true);
+
+        set_test_clock(make_date_time(2019, 1, 2, 3, 4, 5));
+        main->press(c.button);
+        EXPECT_EQ(main->tab_current("选择夹"), c.page);
+        EXPECT_EQ(main->text(c.start_box), "2019-01-02 03:04:05");
+        EXPECT_EQ(main->text(c.end_box), "2019-01-02 03:04:05");
+        ASSERT_EQ(main->list_view_count(c.list), 1);
+        EXPECT_EQ(main->list_view_item_text(c.list, 0, 2), "12.5");
+        EXPECT_EQ(main->text(c.label), "12.5");
+        EXPECT_TRUE(main->is_enabled(c.export_button));
+    }
+}
+
+} // namespace
