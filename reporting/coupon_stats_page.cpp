@@ -1,5 +1,6 @@
 #include "reporting/coupon_stats_page.h"
 
+#include "core/account_rights.h"
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
@@ -47,12 +48,18 @@ void show_rows(ui::Window& host, std::vector<std::vector<std::string>> rows) {
 } // namespace
 
 void show_coupon_stats_page(ui::Window& main) {
+    if (!may_open_page(login_state(), ConsolePage::coupon_stats)) {
+        return;
+    }
     register_date_box(main, "开始时间框2");
     register_date_box(main, "结束时间框2");
     main.tab_select("选择夹", 5);
 }
 
 void query_coupon_statistics(ui::Window& host) {
+    if (!may_open_page(login_state(), ConsolePage::coupon_stats)) {
+        return;
+    }
     DbConnection conn = open_database();
     const std::string start = unix_bound(host, "开始时间框2");
     const std::string end = unix_bound(host, "结束时间框2");

@@ -1,5 +1,6 @@
 #include "reporting/flow_stats_page.h"
 
+#include "core/account_rights.h"
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
@@ -106,12 +107,19 @@ std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
 } // namespace
 
 void show_flow_stats_page(ui::Window& main) {
+    if (!may_open_page(login_state(), ConsolePage::flow_stats)) {
+        return;
+    }
     register_date_box(main, "开始时间框1");
     register_date_box(main, "结束时间框1");
     main.tab_select("选择夹", 3);
 }
 
 void start_flow_statistics(ui::Window& host) {
+    // The run can rewrite stored fees: it checks the account itself, whatever path reached it.
+    if (!may_open_page(login_state(), ConsolePage::flow_stats)) {
+        return;
+    }
     if (running.exchange(true)) {
         return;
     }

@@ -23,6 +23,8 @@ class CouponStatsPageTest : public WindowTest {
         page->set_text("开始时间框2", "2018-08-01 00:00:00");
         page->set_text("结束时间框2", "2018-08-01 23:59:59");
         merchant_cache() = MerchantCache{{"S1", "S2"}, {gbk("一号店"), "two"}, {}, {}};
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
     }
 
     void TearDown() override {

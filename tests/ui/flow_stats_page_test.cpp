@@ -30,6 +30,8 @@ class FlowStatsPageTest : public WindowTest {
         page->set_text("开始时间框1", "2018-08-01 00:00:00");
         page->set_text("结束时间框1", "2018-08-01 23:59:59");
         merchant_cache() = MerchantCache{{"1001", "1002"}, {gbk("一号店"), "two"}, {}, {"sub", ""}};
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
     }
 
     void TearDown() override {

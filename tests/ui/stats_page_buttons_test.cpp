@@ -1,6 +1,9 @@
 #include "core/console_windows.h"
 #include "core/date_time.h"
 #include "core/gbk_text.h"
+#include "reporting/bills_page.h"
+#include "reporting/coupon_stats_page.h"
+#include "reporting/flow_stats_page.h"
 #include "ui_fixture.h"
 
 using namespace pc;
@@ -64,6 +67,32 @@ TEST_F(StatsPageButtonsTest, ResetTheRangeAndKeepTheResults) {
         EXPECT_EQ(main->text(c.label), "12.5");
         EXPECT_TRUE(main->is_enabled(c.export_button));
     }
+}
+
+// A sub-account whose flags close the three report pages reaches none of them by calling their
+// handlers directly (their buttons are disabled): the page stays, and no query runs or touches a list.
+TEST_F(StatsPageButtonsTest, ClosedReportPagesStayClosedForASubAccount) {
+    LoginState& state = login_state();
+    state.is_main_account = 0;
+    state.sub_user = "s";
+    state.flags = PermissionFlags{};
+    main->tab_select("选择夹", 0);
+    for (const char* list : {"超级列表框1", "超级列表框2", "超级列表框3"}) {
+        main->list_set_rows(list, {{"kept"}});
+    }
+    show_bills_page(*main);
+    show_flow_stats_page(*main);
+    show_coupon_stats_page(*main);
+    EXPECT_EQ(main->tab_current("选择夹"), 0);
+    query_bills(*main);
+    start_flow_statistics(*main);
+    EXPECT_FALSE(flow_statistics_running());
+    query_coupon_statistics(*main);
+    for (const char* list : {"超级列表框1", "超级列表框2", "超级列表框3"}) {
+        ASSERT_EQ(main->list_view_count(list), 1) << list;
+        EXPECT_EQ(main->list_view_item_text(list, 0, 0), "kept") << list;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace
