@@ -32,10 +32,15 @@ void save_fee_rates(ui::Window& window) {
         window.set_focus(alipay_fault != FeeRateFault::none ? "支付宝费率框" : "微信费率框");
         return;
     }
-    // "设置成功" follows whether or not the file could be written: the rates are already in force
-    // for this run.
-    store_fee_rates(ui::run_directory(), alipay, wechat);
-    ui::show_message(gbk("设置成功"));
+    // The rates are in force for this run either way; a file that could not be written is said, since
+    // the next start would read the old rates again.
+    if (store_fee_rates(ui::run_directory(), alipay, wechat) == FeeRateSave::not_written) {
+        ui::show_message(gbk("费率已在本次运行中生效，但写入 sxf.ini 失败，下次启动将恢复原费率，"
+                             "请检查程序文件夹是否可写！"),
+                         ui::MessageButtons::ok, ui::MessageIcon::warning);
+    } else {
+        ui::show_message(gbk("设置成功"));
+    }
     window.close();
 }
 

@@ -51,6 +51,21 @@ class FeeRateWindowTest : public WindowTest {
 
 } // namespace
 
+// sxf.ini that cannot be written (a folder stands at its name): the rates still take effect for this
+// run, and the user is told the file was not saved instead of "设置成功".
+TEST_F(FeeRateWindowTest, UnwritableFileIsToldNotShownAsSaved) {
+    fs::create_directories(folder / "sxf.ini");
+    ui::Window* window = create_fee_rate_window();
+    ASSERT_NE(window, nullptr);
+    type(*window, "支付宝费率框", "0.38");
+    type(*window, "微信费率框", "0.6");
+    window->press("按钮1");
+    EXPECT_EQ(fee_rates().alipay_rate, fee_rate_from_text("0.38"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("sxf.ini"), std::string::npos);
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
+}
+
 TEST_F(FeeRateWindowTest, SaveStoresTextsAndExactRates) {
     ui::Window* window = create_fee_rate_window();
     ASSERT_NE(window, nullptr);
