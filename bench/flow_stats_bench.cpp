@@ -1,9 +1,12 @@
 // Flow statistics over 1,000 merchants with one payment each, through the real main window, its
 // flow statistics page and worker thread, against a bare client replaying the same statements on one
-// connection without pauses. The run's time beyond its mandated 10 ms pauses is compared with the replay; the
-// pauses are measured by a thread that sleeps the same 1,000 pauses alongside the run. Needs a server with
-// the schema: PC_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/flow_stats_bench.sh starts one). Usage:
-// flow_stats_bench [runs]   (default 3; the median is reported)
+// connection. The run's time beyond its mandated 10 ms pauses (measured by a thread that sleeps the
+// same 1,000 pauses alongside the run) is compared with the replay making the same pauses, whose
+// pause time is not counted either: a statement sent after a 10 ms sleep finds client and server
+// idle and takes longer than one sent back to back. The back-to-back replay is printed beside it.
+// Needs a server with the schema: PC_TEST_DB_HOST, _PORT, _USER, _PASSWORD (scripts/bench starts
+// one). Usage:
+// flow_stats_bench [work folder] [runs]   (runs default 3; the median is reported)
 #include "core/console_windows.h"
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     init_globals();
     DbParams params;
     params.host = env("PC_TEST_DB_HOST");
