@@ -71,8 +71,9 @@ class XlsWriter {
     // Rows and columns count from 1. Outside column_count, or outside the cells the row actually
     // holds, set_cell changes nothing and returns false and get_cell returns the empty text.
     bool set_cell(std::int32_t row, std::int32_t column, std::string_view text);
-    // Replaces any file at path with the current table. Nothing is reported; a path that cannot be
-    // opened leaves no file.
+    // Replaces any file at path with the current table: written to a temporary file beside it and
+    // renamed over it only when complete, so a failed save leaves the previous file as it was and
+    // sets save_error().
     void save(const std::string& path);
     std::string get_cell(std::int32_t row, std::int32_t column) const;
     // Appends a row of column_count empty cells and returns its number (the new row count).
