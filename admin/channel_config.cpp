@@ -97,7 +97,7 @@ bool is_number_literal(const std::string& text) {
 }
 
 std::optional<std::string> channel_save_statement(const DbConnection& conn, const LoginState& state,
-                                                  const ChannelConfigInput& input,
+                                                  const ChannelConfigRow& input,
                                                   const ChannelDefaults& defaults) {
     // Both numbers go in unquoted; anything else would be a syntax error at best.
     if (!is_number_literal(input.wx_sub_mch_id) || !is_number_literal(defaults.wx_mch_id)) {
@@ -123,7 +123,7 @@ std::optional<std::string> channel_save_statement(const DbConnection& conn, cons
     return s;
 }
 
-std::optional<std::string> first_missing_channel_field(const ChannelConfigInput& input) {
+std::optional<std::string> first_missing_channel_field(const ChannelConfigRow& input) {
     if (input.store_id.empty()) {
         return gbk("外部门店没有填");
     }
@@ -218,7 +218,7 @@ bool delete_channel_config(const DbConnection& conn, const LoginState& state, co
     return conn && db_execute(conn, channel_delete_statement(conn, state, shopname));
 }
 
-bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,
+bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,
                          const ChannelDefaults& defaults) {
     if (!conn || !may_save_channel_config(conn, state, input.shopid)) {
         return false;

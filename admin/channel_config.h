@@ -11,8 +11,9 @@
 
 namespace pc {
 
-// What ChannelConfigWindow's boxes hold when it is submitted.
-struct ChannelConfigInput {
+// A row of zqv_shop_tools as ChannelConfigWindow's boxes hold it when it is submitted (the WeChat
+// Pay defaults of a new row come from ChannelDefaults).
+struct ChannelConfigRow {
     std::string store_id;      // 外部门店
     std::string koubei_shopid; // 口碑门店
     std::string auth_token;    // 支付宝授权码
@@ -51,11 +52,11 @@ bool is_number_literal(const std::string& text);
 // The insert-or-update of one row, for the main account or (with `sub_admin`) a sub-account; none
 // when the sub-merchant id or the default merchant id is not a number, which the server would refuse.
 std::optional<std::string> channel_save_statement(const DbConnection& conn, const LoginState& state,
-                                                  const ChannelConfigInput& input,
+                                                  const ChannelConfigRow& input,
                                                   const ChannelDefaults& defaults);
 
 // The message naming the first empty required box, in the window's order; none when all are filled.
-std::optional<std::string> first_missing_channel_field(const ChannelConfigInput& input);
+std::optional<std::string> first_missing_channel_field(const ChannelConfigRow& input);
 
 // The redirect address percent-encoded as a query value.
 std::string percent_encode_query_value(const std::string& value);
@@ -78,7 +79,7 @@ std::optional<std::string> config_store_shopid(const DbConnection& conn, const L
                                                const std::string& shopname);
 bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname);
 // Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.
-bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigInput& input,
+bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,
                          const ChannelDefaults& defaults);
 
 } // namespace pc

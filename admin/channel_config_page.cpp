@@ -36,12 +36,17 @@ void delete_channel_config(ui::Window& host) {
     db_close(conn);
 }
 
-void open_channel_menu(ui::Window* host) {
-    ui::popup_menu({
+// The list's pop-up menu: 新增商户, 修改信息, 删除数据, in this order.
+std::vector<ui::MenuItem> 商户信息菜单(ui::Window* host) {
+    return {
         {gbk("新增商户"), [host] { open_channel_config_for_add(*host); }},
         {gbk("修改信息"), [host] { open_channel_config_for_edit(*host); }},
         {gbk("删除数据"), [host] { delete_channel_config(*host); }},
-    });
+    };
+}
+
+void open_channel_menu(ui::Window* host) {
+    ui::popup_menu(商户信息菜单(host));
 }
 
 } // namespace

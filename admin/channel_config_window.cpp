@@ -50,7 +50,7 @@ void select_config_store(ui::Window& window, const DbConnection& conn, int index
     window.set_text("沁付通商户ID", store_shopid(conn, name));
 }
 
-ChannelConfigInput read_boxes(const ui::Window& window) {
+ChannelConfigRow read_boxes(const ui::Window& window) {
     return {window.text("外部门店"),   window.text("口碑门店"),     window.text("支付宝授权码"),
             window.text("微信商户号"), window.text("沁付通商户ID"), window.text("门店名称")};
 }
@@ -59,7 +59,7 @@ void submit_channel_config(ui::Window* window, const DbConnection& conn, const Q
     if (!allowed_or_told(may_configure_channels(login_state()))) {
         return;
     }
-    const ChannelConfigInput input = read_boxes(*window);
+    const ChannelConfigRow input = read_boxes(*window);
     if (std::optional<std::string> missing = first_missing_channel_field(input)) {
         ui::show_message(*missing);
         return;

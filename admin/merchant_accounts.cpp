@@ -20,13 +20,21 @@ std::string first_text(const DbConnection& conn, const std::string& statement, c
     return value;
 }
 
+// Seeded from the system's random source, not from the clock: two ids drawn in the same
+// millisecond, or on two machines started together, must not repeat.
+std::mt19937& generator() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+
 } // namespace
 
+void random_seed() {
+    generator().seed(std::random_device{}());
+}
+
 int random_number(int low, int high) {
-    // Seeded from the system's random source, not from the clock: two ids drawn in the same
-    // millisecond, or on two machines started together, must not repeat.
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(low, high)(engine);
+    return std::uniform_int_distribution<int>(low, high)(generator());
 }
 
 std::string huabei_flag(const std::string& combo_text) {
@@ -60,7 +68,7 @@ std::string login_taken_statement(const DbConnection& conn, const std::string& l
     return "select user from zqv_shop_member where user = '" + db_escape(conn, login) + "'";
 }
 
-std::string merchant_add_statement(const DbConnection& conn, const LoginState& state, const NewMerchant& m) {
+std::string merchant_add_statement(const DbConnection& conn, const LoginState& state, const MerchantRow& m) {
     const std::string shopname = db_escape(conn, m.shopname);
     const bool sub_account = state.is_main_account != 1;
     std::string s = "REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
@@ -106,7 +114,7 @@ bool login_taken(const DbConnection& conn, const std::string& login) {
     return first_text(conn, login_taken_statement(conn, login), "user") == login;
 }
 
-bool add_merchant(const DbConnection& conn, const LoginState& state, const NewMerchant& m) {
+bool add_merchant(const DbConnection& conn, const LoginState& state, const MerchantRow& m) {
     // REPLACE INTO removes whatever row holds the shop id first: never one outside the account's own,
     // and never by the empty id, which names no merchant.
     if (m.shopid.empty() || !shop_id_free_for(conn, state, m.shopid)) {

@@ -50,6 +50,14 @@ void fetch_qr_image(ui::Window& host) {
     db_close(conn);
 }
 
+// The list's pop-up menu: 生成数据, 绑定通知OPENID, in this order.
+std::vector<ui::MenuItem> 二维码菜单(ui::Window* host) {
+    return {
+        {gbk("生成数据"), [host] { fetch_qr_image(*host); }},
+        {gbk("绑定通知OPENID"), [host] { open_openid_binding(*host); }},
+    };
+}
+
 void show_qr_menu(ui::Window* host) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
@@ -58,10 +66,7 @@ void show_qr_menu(ui::Window* host) {
         ui::show_message(gbk("请先选中数据"));
         return;
     }
-    ui::popup_menu({
-        {gbk("生成数据"), [host] { fetch_qr_image(*host); }},
-        {gbk("绑定通知OPENID"), [host] { open_openid_binding(*host); }},
-    });
+    ui::popup_menu(二维码菜单(host));
 }
 
 } // namespace

@@ -67,8 +67,7 @@ std::string qr_image_address(const std::string& qr_service_url, const std::strin
 }
 
 QrImageFile qr_image_request(const std::string& address) {
-    return {http_request(address, 0, {}, std::nullopt, nullptr, qr_user_agent, nullptr, false, {}, {}, true,
-                         true, qr_timeouts, qr_image_limit)};
+    return {http_get(address, qr_user_agent, qr_timeouts, qr_image_limit)};
 }
 
 std::string qr_file_path(const std::string& chosen_path) {

@@ -9,7 +9,7 @@ std::string staff_list_statement(const DbConnection& conn, const std::string& sh
     return "select * from zqv_shop_sub_member where shopid = '" + db_escape(conn, shopid) + "'";
 }
 
-std::string staff_assignments(const DbConnection& conn, const StaffEntry& e) {
+std::string staff_assignments(const DbConnection& conn, const StaffRow& e) {
     return "passwd='" + staff_password_digest(e.password) + "',name='" + db_escape(conn, e.name) +
            "',shopid='" + db_escape(conn, e.shopid) + "',shopname='" + db_escape(conn, e.shopname) +
            "',workid='" + db_escape(conn, e.workid) + "'";
@@ -50,7 +50,7 @@ std::optional<std::vector<std::string>> staff_numbers(const DbConnection& conn, 
     return numbers;
 }
 
-bool insert_staff(const DbConnection& conn, const StaffEntry& entry) {
+bool insert_staff(const DbConnection& conn, const StaffRow& entry) {
     return db_insert(conn, "zqv_shop_sub_member", staff_assignments(conn, entry));
 }
 

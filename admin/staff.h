@@ -9,7 +9,8 @@
 
 namespace pc {
 
-struct StaffEntry {
+// A row of zqv_shop_sub_member as the staff window writes it.
+struct StaffRow {
     std::string workid; // staff number as typed
     std::string name;
     std::string password; // as typed; only its digest is stored
@@ -21,7 +22,7 @@ struct StaffEntry {
 std::string staff_list_statement(const DbConnection& conn, const std::string& shopid);
 
 // The assignments of the staff insert (the digest of the password, never the password itself).
-std::string staff_assignments(const DbConnection& conn, const StaffEntry& entry);
+std::string staff_assignments(const DbConnection& conn, const StaffRow& entry);
 
 // True when one of the numbers equals `workid` byte for byte (texts, so 007 and 7 differ).
 bool staff_number_taken(const std::vector<std::string>& workids, const std::string& workid);
@@ -36,6 +37,6 @@ std::string staff_credentials_text(const std::string& workid, const std::string&
 // The staff numbers of the merchant's rows; none when the query fails.
 std::optional<std::vector<std::string>> staff_numbers(const DbConnection& conn, const std::string& shopid);
 
-bool insert_staff(const DbConnection& conn, const StaffEntry& entry);
+bool insert_staff(const DbConnection& conn, const StaffRow& entry);
 
 } // namespace pc

@@ -21,8 +21,8 @@ void submit_staff(ui::Window& window, const DbConnection& conn) {
         return;
     }
     const SelectedMerchant& merchant = selected_merchant();
-    StaffEntry entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
-                     merchant.selected_shopid, merchant.selected_shopname};
+    StaffRow entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
+                   merchant.selected_shopid, merchant.selected_shopname};
     // Staff logins are only ever added to one of the account's own merchants.
     if (!owns_merchant(conn, login_state(), entry.shopid)) {
         ui::show_message(gbk("请先选择商户名称再新增"));

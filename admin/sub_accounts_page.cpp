@@ -41,16 +41,21 @@ void delete_sub_account(ui::Window& host) {
     db_close(conn);
 }
 
-void show_permissions_menu(ui::Window* host) {
-    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
-        return;
-    }
-    ui::popup_menu({
+// The list's pop-up menu: 新增账号, 修改账号, 删除账号, 商户划分, in this order.
+std::vector<ui::MenuItem> 权限菜单(ui::Window* host) {
+    return {
         {gbk("新增账号"), [host] { open_sub_account_for_add(*host); }},
         {gbk("修改账号"), [host] { open_sub_account_for_edit(*host); }},
         {gbk("删除账号"), [host] { delete_sub_account(*host); }},
         {gbk("商户划分"), [host] { open_merchant_assignment(*host); }},
-    });
+    };
+}
+
+void show_permissions_menu(ui::Window* host) {
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
+    ui::popup_menu(权限菜单(host));
 }
 
 } // namespace

@@ -1,6 +1,16 @@
 #include "core/login.h"
 
 namespace pc {
+namespace {
+
+// The columns of a zqv_admin_member row that the login reads.
+struct ProviderAccountRow {
+    std::string user;
+    std::string passwd; // MD5 digest of the password
+    std::string name;   // the provider that owns the rows
+};
+
+} // namespace
 
 std::string sub_account_login_statement(const DbConnection& conn, const std::string& name) {
     return "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = '" + db_escape(conn, name) + "'";
@@ -25,17 +35,17 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     RecordSet main_rows =
         db_query(conn, "SELECT * FROM zqv_admin_member WHERE passwd = '" + db_escape(conn, digest) +
                            "' AND user = '" + db_escape(conn, name) + "'");
-    std::string found;
-    db_read_field(main_rows, "user", found);
-    if (!found.empty()) {
+    ProviderAccountRow account;
+    db_read_field(main_rows, "user", account.user);
+    if (!account.user.empty()) {
         // The server's comparison may ignore letter case or trailing blanks; the bytes decide, and a
         // main-account row never falls through to the sub-account table.
         state.is_main_account = 1;
-        std::string stored_digest;
-        db_read_field(main_rows, "passwd", stored_digest);
-        db_read_field(main_rows, "name", state.provider_name);
+        db_read_field(main_rows, "passwd", account.passwd);
+        db_read_field(main_rows, "name", account.name);
         db_free_result(main_rows);
-        if (name == found && digest == stored_digest) {
+        state.provider_name = account.name;
+        if (name == account.user && digest == account.passwd) {
             outcome.kind = LoginKind::main_account;
         }
         return outcome;

@@ -171,4 +171,10 @@ std::string http_request(const std::string& url, int method, const std::string& 
     return std::move(last.body);
 }
 
+std::string http_get(const std::string& url, const std::string& headers, const HttpTimeouts& timeouts,
+                     std::size_t max_body_bytes) {
+    return http_request(url, 0, {}, std::nullopt, nullptr, headers, nullptr, false, {}, {}, true, true,
+                        timeouts, max_body_bytes);
+}
+
 } // namespace pc

@@ -35,4 +35,9 @@ std::string http_request(const std::string& url, int method = 0, const std::stri
                          const HttpTimeouts& timeouts = {},
                          std::size_t max_body_bytes = kDefaultHttpBodyLimit);
 
+// One GET of `url` with the given header lines (empty for none), following redirects; the body
+// bytes, empty when the request fails (as http_request).
+std::string http_get(const std::string& url, const std::string& headers, const HttpTimeouts& timeouts,
+                     std::size_t max_body_bytes);
+
 } // namespace pc

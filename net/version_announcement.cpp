@@ -15,11 +15,6 @@ std::string_view up_to_nul(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\0'));
 }
 
-std::string plain_get(const std::string& url, std::size_t max_body_bytes) {
-    return http_request(url, 0, {}, std::nullopt, nullptr, {}, nullptr, false, {}, {}, true, true,
-                        kStartUpTimeouts, max_body_bytes);
-}
-
 } // namespace
 
 bool version_differs(std::string_view body, std::string_view stamp) {
@@ -27,7 +22,7 @@ bool version_differs(std::string_view body, std::string_view stamp) {
 }
 
 std::string fetch_version_text(const std::string& url) {
-    return plain_get(url, kVersionTextLimit);
+    return http_get(url, {}, kStartUpTimeouts, kVersionTextLimit);
 }
 
 bool is_web_address(std::string_view link) {
@@ -51,7 +46,7 @@ JsonObject& announcement_json() {
 }
 
 Announcement fetch_announcement(const std::string& url) {
-    return read_announcement(plain_get(url, kAnnouncementLimit), announcement_json());
+    return read_announcement(http_get(url, {}, kStartUpTimeouts, kAnnouncementLimit), announcement_json());
 }
 
 } // namespace pc

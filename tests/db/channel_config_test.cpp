@@ -33,7 +33,7 @@ class ChannelConfigTest : public DatabaseTest {
                                "('A1', 'a', 'p', 's1'), ('B2', 'b', 'p', 's1')"));
     }
 
-    ChannelConfigInput input(const std::string& shopid, const std::string& sub_mch_id = "123") {
+    ChannelConfigRow input(const std::string& shopid, const std::string& sub_mch_id = "123") {
         return {"st" + shopid, "kb" + shopid, "tok" + shopid, sub_mch_id, shopid, gbk("一号店")};
     }
 };
@@ -56,7 +56,7 @@ TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
 }
 
 TEST_F(ChannelConfigTest, SaveStatementForEachAccountKind) {
-    const ChannelConfigInput in{"s'1", "k1", "t1", "77", "A1", "n1"};
+    const ChannelConfigRow in{"s'1", "k1", "t1", "77", "A1", "n1"};
     EXPECT_EQ(
         channel_save_statement(conn, main_account, in, defaults).value_or("none"),
         "INSERT INTO `zqv_shop_tools`( `store_id`, `koubei_shopid`, `auth_token`, `wx_key`, `wx_appid`, "
@@ -93,7 +93,7 @@ TEST_F(ChannelConfigTest, UnquotedNumbersMustBeNumbers) {
 }
 
 TEST_F(ChannelConfigTest, FirstEmptyRequiredFieldInWindowOrder) {
-    ChannelConfigInput in{};
+    ChannelConfigRow in{};
     EXPECT_EQ(first_missing_channel_field(in).value_or(""), gbk("外部门店没有填"));
     in.store_id = "s";
     EXPECT_EQ(first_missing_channel_field(in).value_or(""), gbk("口碑门店没有填"));
@@ -122,7 +122,7 @@ TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
         "stA1|kbA1|tokA1|k0|wxapp|1900|123|A1|p|");
 
     // The same shopid again, from a sub-account with other defaults: only the four typed columns change.
-    ChannelConfigInput again{"s2", "k2", "t2", "456", "A1", "other"};
+    ChannelConfigRow again{"s2", "k2", "t2", "456", "A1", "other"};
     ASSERT_TRUE(save_channel_config(conn, sub_account, again, ChannelDefaults{"k9", "app9", "9"}));
     EXPECT_EQ(
         scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, wx_mch_id, "

@@ -240,7 +240,7 @@ TEST(MerchantAccounts, ShopIdAndTimeTexts) {
 TEST_F(MerchantsTest, AccountStatementsExactly) {
     EXPECT_EQ(shop_id_taken_statement(conn, "x'"), "select * from zqv_shop_member where shopid = 'x\\''");
     EXPECT_EQ(login_taken_statement(conn, "u'"), "select user from zqv_shop_member where user = 'u\\''");
-    NewMerchant m{
+    MerchantRow m{
         "lo'g", "d41d8cd98f00b204e9800998ecf8427e", "2018-8-1 22:05:09", "2018080137521049", gbk("店"), "1",
         "0"};
     EXPECT_EQ(
@@ -293,7 +293,7 @@ TEST_F(MerchantsTest, LoginTakenComparesTheFoundNameByBytes) {
 }
 
 TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
-    NewMerchant m{"new", md5_hex(""), "2018-8-1 22:05:09", "2018080137521049", gbk("新店"), "1", "1"};
+    MerchantRow m{"new", md5_hex(""), "2018-8-1 22:05:09", "2018080137521049", gbk("新店"), "1", "1"};
     ASSERT_TRUE(add_merchant(conn, main_account("p"), m));
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user, passwd, time, shopname, cj_name, name, huabei, shouxufei, "
                      "sub_admin) FROM zqv_shop_member WHERE shopid = '2018080137521049'"),

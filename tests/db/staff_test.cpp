@@ -13,7 +13,7 @@ class StaffTest : public DatabaseTest {};
 
 TEST_F(StaffTest, StatementsExactly) {
     EXPECT_EQ(staff_list_statement(conn, "A'1"), "select * from zqv_shop_sub_member where shopid = 'A\\'1'");
-    StaffEntry entry{"007", gbk("小王"), "pw", "A1", gbk("一号店")};
+    StaffRow entry{"007", gbk("小王"), "pw", "A1", gbk("一号店")};
     EXPECT_EQ(staff_assignments(conn, entry),
               gbk("passwd='8fe4c11451281c094a6578e6ddbf5eed',name='小王',shopid='A1',shopname='一号店',"
                   "workid='007'"));

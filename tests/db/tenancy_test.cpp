@@ -178,7 +178,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"add a merchant with another provider's, an empty or a new shop id",
          [&] {
-             NewMerchant m{"new", md5_hex("p"), "2018-8-1 22:05:09", "B1", "n", "0", "0"};
+             MerchantRow m{"new", md5_hex("p"), "2018-8-1 22:05:09", "B1", "n", "0", "0"};
              EXPECT_FALSE(add_merchant(conn, main_account_of(a), m));
              m.shopid = "";
              EXPECT_FALSE(add_merchant(conn, main_account_of(a), m));
@@ -191,7 +191,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
         {"save a channel configuration with another provider's, an empty or an own shop id",
          [&] {
              const ChannelDefaults defaults{"k", "app", "1900"};
-             ChannelConfigInput in{"s", "k", "t", "7", "B1", shop1};
+             ChannelConfigRow in{"s", "k", "t", "7", "B1", shop1};
              EXPECT_FALSE(save_channel_config(conn, main_account_of(a), in, defaults));
              in.shopid = "";
              EXPECT_FALSE(save_channel_config(conn, main_account_of(a), in, defaults));

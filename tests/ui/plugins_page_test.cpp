@@ -5,6 +5,8 @@
 #include "runtime/list_icons.h"
 #include "ui_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTreeView>
 #include <filesystem>
@@ -69,4 +71,32 @@ TEST_F(WindowTest, PluginsPageListsAndLaunchesPlugins) {
 
     unsetenv("PC_PLUGIN_LOG");
     ui::set_run_directory("");
+}
+
+// A picture that does not decode takes no place in the image list: its row stays plain and the next
+// picture still gets the next index, so every later row keeps its own icon.
+TEST_F(WindowTest, ImageListSkipsBytesThatAreNoPicture) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const std::string picture(png.constData(), static_cast<std::size_t>(png.size()));
+
+    ui::Window* page = ui::Window::load("PluginsPage");
+    ASSERT_NE(page, nullptr);
+    const ui::ImageList icons = ui::image_list_create(32, 32);
+    const struct {
+        std::string bytes;
+        int index;
+    } cases[] = {{picture, 0}, {"not a picture", -1}, {"", -1}, {picture, 1}};
+    for (const auto& c : cases) {
+        const int image_index = ui::image_list_add(icons, c.bytes);
+        EXPECT_EQ(image_index, c.index);
+        const int row = page->list_add_row("插件列表", "p");
+        ui::list_set_row_image(*page, "插件列表", row, icons, image_index);
+        EXPECT_EQ(ui::list_row_has_picture(*page, "插件列表", row), c.index >= 0) << row;
+    }
+    page->close();
 }
