@@ -8,24 +8,17 @@
 #include <QPointer>
 
 using namespace pc;
-using pc::test::WindowTest;
 
 namespace {
 
-class DateBoxesTest : public WindowTest {
+class DateBoxesTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* main = nullptr;
-
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        LoginState& state = login_state();
-        state.is_main_account = 1;
-        state.provider_name = "p";
-        state.connection = open_database();
-        main = create_main_window();
-        ASSERT_NE(main, nullptr);
+        open_main_window();
+        if (main == nullptr) {
+            return;
+        }
         main->show();
         pc::test::settle();
     }

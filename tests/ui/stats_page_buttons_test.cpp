@@ -7,24 +7,14 @@
 #include "ui_fixture.h"
 
 using namespace pc;
-using pc::test::WindowTest;
 
 namespace {
 
-class StatsPageButtonsTest : public WindowTest {
+class StatsPageButtonsTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* main = nullptr;
-
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        LoginState& state = login_state();
-        state.is_main_account = 1;
-        state.provider_name = "p";
-        state.connection = open_database();
-        main = create_main_window();
-        ASSERT_NE(main, nullptr);
+        open_main_window();
     }
 
     void TearDown() override {

@@ -3,6 +3,7 @@
 // menus, browser and process end that a person would see.
 #include "../db/test_database.h"
 #include "../unit/local_http_server.h"
+#include "core/console_windows.h"
 #include "core/database.h"
 #include "core/gbk_text.h"
 #include "core/globals.h"
@@ -139,5 +140,24 @@ class WindowTest : public ::testing::Test {
             GTEST_SKIP() << "no test database (run scripts/test)";                                           \
         }                                                                                                    \
     } while (0)
+
+// A window test on the main window, logged in as provider p's main account.
+class MainWindowFixture : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* main = nullptr;
+
+    // Points the console at the test database, logs provider p's main account in and creates the
+    // main window; call from SetUp and stop when it sets a failure or skips.
+    void open_main_window() {
+        PC_USE_TEST_DATABASE(conn);
+        LoginState& state = login_state();
+        state.is_main_account = 1;
+        state.provider_name = "p";
+        state.connection = open_database();
+        main = create_main_window();
+        ASSERT_NE(main, nullptr);
+    }
+};
 
 } // namespace pc::test
