@@ -110,6 +110,10 @@ void RecordSet::reset() {
 
 DbConnection db_connect(const std::string& host, const std::string& user, const std::string& password,
                         const std::string& database, unsigned port) {
+    return db_connect(DbParams{host, user, password, database, port});
+}
+
+DbConnection db_connect(const DbParams& params) {
     init_client_library();
     std::lock_guard guard(connect_lock);
     MYSQL* handle = mysql_init(nullptr);
@@ -117,13 +121,14 @@ DbConnection db_connect(const std::string& host, const std::string& user, const 
         return {};
     }
     unsigned timeout = db_connect_timeout_seconds;
+    unsigned read_timeout = params.read_timeout_seconds;
+    unsigned write_timeout = params.write_timeout_seconds;
     mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    unsigned read_timeout = db_read_timeout_seconds;
-    unsigned write_timeout = db_write_timeout_seconds;
     mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
-    if (mysql_real_connect(handle, absent_if_empty(host), absent_if_empty(user), absent_if_empty(password),
-                           absent_if_empty(database), port, nullptr, 0) == nullptr) {
+    if (mysql_real_connect(handle, absent_if_empty(params.host), absent_if_empty(params.user),
+                           absent_if_empty(params.password), absent_if_empty(params.database), params.port,
+                           nullptr, 0) == nullptr) {
         mysql_close(handle);
         return {};
     }
@@ -139,7 +144,7 @@ bool db_use_gbk(const DbConnection& conn) {
 }
 
 DbConnection open_database(const DbParams& params) {
-    DbConnection conn = db_connect(params.host, params.user, params.password, params.database, params.port);
+    DbConnection conn = db_connect(params);
     if (conn && !db_use_gbk(conn)) {
         db_close(conn);
     }

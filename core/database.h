@@ -13,12 +13,21 @@ typedef struct st_mysql MYSQL;
 
 namespace pc {
 
+// Seconds a connection attempt may take before it is given up.
+inline constexpr unsigned db_connect_timeout_seconds = 5;
+// Seconds a statement may wait for the server to answer (or to take what is sent) before the
+// connection counts as lost and the statement as failed: no action blocks the window longer.
+inline constexpr unsigned db_read_timeout_seconds = 30;
+inline constexpr unsigned db_write_timeout_seconds = 30;
+
 struct DbParams {
     std::string host;
     std::string user;
     std::string password;
     std::string database;
     unsigned port = 3306;
+    unsigned read_timeout_seconds = db_read_timeout_seconds;
+    unsigned write_timeout_seconds = db_write_timeout_seconds;
 };
 
 // An open connection, or none. Owns the connection; moving hands it over.
@@ -64,19 +73,14 @@ class RecordSet {
     std::unique_ptr<Data> data_;
 };
 
-// Seconds a connection attempt may take before it is given up.
-inline constexpr unsigned db_connect_timeout_seconds = 5;
-// Seconds a statement may wait for the server to answer (or to take what is sent) before the
-// connection counts as lost and the statement as failed: no action blocks the window longer.
-inline constexpr unsigned db_read_timeout_seconds = 30;
-inline constexpr unsigned db_write_timeout_seconds = 30;
-
 // Connects with the connection parameters, sets the connection charset to GBK through the client
 // library (so that escaping is multi-byte safe) and confirms it. None on any failure.
 DbConnection open_database(const DbParams& params);
 
 DbConnection db_connect(const std::string& host, const std::string& user, const std::string& password,
                         const std::string& database, unsigned port);
+// The same with the statement time-outs of the parameters.
+DbConnection db_connect(const DbParams& params);
 // Sets the connection charset to GBK and checks that the client library reports it. False otherwise.
 bool db_use_gbk(const DbConnection& conn);
 void db_close(DbConnection& conn);

@@ -160,6 +160,19 @@ TEST_F(DatabaseTest, StatementsInOneTransactionAreAllOrNothing) {
     EXPECT_EQ(failure, gbk("数据库连接失败，请检查网络或稍后重试！"));
 }
 
+// A server that stops answering (here: a statement waiting behind another connection's table lock)
+// fails the statement at the read time-out and reports it, instead of blocking its caller.
+TEST_F(DatabaseTest, SilentServerFailsTheStatementAtTheReadTimeout) {
+    DbParams quick = params;
+    quick.read_timeout_seconds = 1;
+    DbConnection victim = open_database(quick);
+    ASSERT_TRUE(victim);
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_member WRITE"));
+    EXPECT_FALSE(db_query(victim, "SELECT * FROM zqv_shop_member"));
+    EXPECT_EQ(db_failure_text(victim).rfind(gbk("数据库操作失败："), 0), 0u) << db_failure_text(victim);
+    EXPECT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+}
+
 TEST(DatabaseNone, EveryOperationFailsQuietly) {
     DbConnection none;
     EXPECT_FALSE(db_execute(none, "SELECT 1"));
