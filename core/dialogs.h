@@ -1,7 +1,8 @@
 #pragma once
-// The small window operations several windows share: the save-file dialog, a pause that keeps the
-// windows responsive, and the shapes of a window (rounded corners, layered translucency). They are
-// window glue: only code in the handlers library can call them.
+// The small window operations several windows share: the save-file dialog, the error box of a
+// failed statement, a pause that keeps the windows responsive, and the shapes of a window (rounded
+// corners, layered translucency). They are window glue: only code in the handlers library can call
+// them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,10 +12,8 @@ class Window;
 }
 
 namespace pc {
-class DbConnection;
-}
 
-namespace pc {
+class DbConnection;
 
 // Asks for a file to save to and returns its full path as the file system spells it, or the empty
 // text when the user cancels (callers then write nothing). Empty arguments take the defaults: the
