@@ -55,7 +55,7 @@ class SaveFileDialog : public QFileDialog {
     }
 };
 
-// What the dialog or the responder gave back, less a pattern: that is no file to write.
+// What the responder gave back, less a pattern: that is no file to write.
 std::string checked_path(std::string path) {
     if (is_pattern(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName())) {
         return {};
@@ -92,8 +92,9 @@ std::string ask_save_path(Window* owner, const SaveDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
+    // SaveFileDialog accepts no pattern, so what it gives back is a name to write.
     QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : checked_path(QFile::encodeName(chosen.first()).toStdString());
+    return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.first()).toStdString();
 }
 
 void set_save_dialog_responder(SaveDialogResponder r) {
