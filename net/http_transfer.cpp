@@ -169,11 +169,7 @@ bool has_empty_value(std::string_view line) {
 std::unique_ptr<curl_slist, SlistDeleter> curl_header_list(const HttpHop& hop) {
     std::vector<std::string> items;
     const std::vector<std::string> lines = text_split(hop.header_text, "\r\n");
-    bool agent_given = false;
-    for (const std::string& line : lines) {
-        agent_given = agent_given || text_lower(header_name(line)) == "user-agent";
-    }
-    if (!hop.user_agent.empty() && !agent_given) {
+    if (!hop.user_agent.empty() && !has_header_named(lines, "User-Agent")) {
         items.push_back("User-Agent: " + hop.user_agent);
     }
     std::vector<std::string> waiting; // empty values before the first item, to ride on it
