@@ -9,7 +9,6 @@
 namespace pc {
 namespace {
 
-constexpr std::size_t kHeaderBufferSize = 5000;
 constexpr int kMaxRedirects = 10;
 
 bool is_host_name(const std::string& host) {
@@ -153,9 +152,9 @@ std::string http_request(const std::string& url, int method, const std::string& 
         }
     }
 
-    std::string header_text(kHeaderBufferSize, ' ');
+    std::string header_text(kHeaderBlockLimit, ' ');
     std::string block = last.header_block.substr(0, last.header_block.find('\0'));
-    if (!block.empty() && block.size() < kHeaderBufferSize) {
+    if (!block.empty() && block.size() < kHeaderBlockLimit) {
         header_text = block;
     }
     std::string cookie_text = cookies_from_headers(header_text);
