@@ -3,6 +3,7 @@
 #include "core/text_ops.h"
 #include "net/http_plan.h"
 #include "net/http_text.h"
+#include "net/http_url.h"
 
 #include <chrono>
 
@@ -93,7 +94,7 @@ std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& respo
     if ((s != 301 && s != 302 && s != 303 && s != 307 && s != 308) || response.location.empty()) {
         return std::nullopt;
     }
-    const bool https = text_lower(response.location).starts_with("https://");
+    const bool https = url_is_https(response.location);
     if (!https && (secure_origin || !text_lower(response.location).starts_with("http://"))) {
         return std::nullopt;
     }
