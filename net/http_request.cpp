@@ -3,13 +3,13 @@
 #include "core/text_ops.h"
 #include "net/http_plan.h"
 #include "net/http_text.h"
+#include "net/http_url.h"
 
 #include <chrono>
 
 namespace pc {
 namespace {
 
-constexpr std::size_t kHeaderBufferSize = 5000;
 constexpr int kMaxRedirects = 10;
 
 bool is_host_name(const std::string& host) {
@@ -94,7 +94,7 @@ std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& respo
     if ((s != 301 && s != 302 && s != 303 && s != 307 && s != 308) || response.location.empty()) {
         return std::nullopt;
     }
-    const bool https = text_lower(response.location).starts_with("https://");
+    const bool https = url_is_https(response.location);
     if (!https && (secure_origin || !text_lower(response.location).starts_with("http://"))) {
         return std::nullopt;
     }
@@ -153,9 +153,9 @@ std::string http_request(const std::string& url, int method, const std::string& 
         }
     }
 
-    std::string header_text(kHeaderBufferSize, ' ');
+    std::string header_text(kHeaderBlockLimit, ' ');
     std::string block = last.header_block.substr(0, last.header_block.find('\0'));
-    if (!block.empty() && block.size() < kHeaderBufferSize) {
+    if (!block.empty() && block.size() < kHeaderBlockLimit) {
         header_text = block;
     }
     std::string cookie_text = cookies_from_headers(header_text);

@@ -32,8 +32,8 @@ struct Received {
     // header block.
     bool head = false;
     bool ended_after_head = false;
-    std::string location; // the Location line's value in the block being read
-    HttpHopResult* result = nullptr;
+    std::string location;   // the Location line's value in the block being read
+    std::string last_block; // the last complete block; empty when it passed kHeaderBlockLimit
     // Silence: the time of the last byte seen either way once the request went out.
     long silence_seconds = 0;
     Clock::time_point last_activity = Clock::now();
@@ -85,7 +85,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     if (line.empty()) {
         received->in_block = false;
-        received->result->header_block = received->block_too_long ? std::string() : received->block;
+        received->last_block = received->block_too_long ? std::string() : received->block;
         if (received->head && !received->interim_block) {
             received->ended_after_head = true;
             return 0; // ends the transfer
@@ -169,11 +169,7 @@ bool has_empty_value(std::string_view line) {
 std::unique_ptr<curl_slist, SlistDeleter> curl_header_list(const HttpHop& hop) {
     std::vector<std::string> items;
     const std::vector<std::string> lines = text_split(hop.header_text, "\r\n");
-    bool agent_given = false;
-    for (const std::string& line : lines) {
-        agent_given = agent_given || text_lower(header_name(line)) == "user-agent";
-    }
-    if (!hop.user_agent.empty() && !agent_given) {
+    if (!hop.user_agent.empty() && !has_header_named(lines, "User-Agent")) {
         items.push_back("User-Agent: " + hop.user_agent);
     }
     std::vector<std::string> waiting; // empty values before the first item, to ride on it
@@ -241,7 +237,6 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpHopLimits& limits) {
     Received received;
     received.curl = curl;
     received.max_body = limits.max_body_bytes;
-    received.result = &result;
     received.silence_seconds = limits.silence_seconds;
     received.head = hop.method_name == "HEAD";
 
@@ -283,10 +278,10 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpHopLimits& limits) {
     result.failed = received.silent || received.over_limit || code == CURLE_OPERATION_TIMEDOUT ||
                     code == CURLE_FILESIZE_EXCEEDED;
     if (result.failed) {
-        result.header_block.clear();
         return result;
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    result.header_block = std::move(received.last_block);
     if (!received.location.empty()) {
         result.location = absolute_location(hop.url, received.location);
     }

@@ -4,28 +4,17 @@
 #include "net/plugin_host.h"
 #include "runtime/list_icons.h"
 #include "ui_fixture.h"
+#include "window_input.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTreeView>
 #include <filesystem>
 
 using namespace pc;
+using pc::test::left_click;
 using pc::test::WindowTest;
 namespace fs = std::filesystem;
-
-namespace {
-
-void left_click(QWidget* target, QPoint at) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &e);
-    }
-}
-
-} // namespace
 
 TEST_F(WindowTest, PluginsPageListsAndLaunchesPlugins) {
     DbConnection conn;
