@@ -1,11 +1,11 @@
 #include "admin/merchant_assign_window.h"
 
 #include "admin/merchant_assign.h"
-#include "admin/rights_ui.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/list_checks.h"
 #include "runtime/message_box.h"
