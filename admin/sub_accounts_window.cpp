@@ -40,7 +40,7 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
         show_db_failure(conn);
         return;
     }
-    if (auto refusal = check_sub_account(mode, login_name, password, *found)) {
+    if (auto refusal = check_sub_account(login_name, password, *found)) {
         ui::show_message(*refusal);
         return;
     }
