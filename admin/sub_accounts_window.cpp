@@ -64,16 +64,18 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
     window.close();
 }
 
-} // namespace
-
+// SubAccountWindow created: opens the window's connection.
 void init_sub_account_window(DbConnection& conn) {
     conn = open_database();
 }
 
+// SubAccountWindow destroyed: closes the window's connection and ends edit mode.
 void close_sub_account_window(DbConnection& conn) {
     db_close(conn);
     account_edit_mode() = 0;
 }
+
+} // namespace
 
 ui::Window* create_sub_account_window(ui::Window& host) {
     ui::Window* window = ui::Window::load("SubAccountWindow");
