@@ -14,14 +14,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The number of rows a query gives; -1 when it fails.
-std::int64_t row_count_of(const DbConnection& conn, const std::string& statement) {
-    RecordSet rs = db_query(conn, statement);
-    const std::int64_t n = rs ? db_row_count(rs) : -1;
-    db_free_result(rs);
-    return n;
-}
-
 } // namespace
 
 ChannelDefaults channel_defaults() {
@@ -50,12 +42,8 @@ bool may_save_channel_config(const DbConnection& conn, const LoginState& state, 
         return false;
     }
     // The insert turns into an update of the row that holds the shop id: only the provider's own.
-    const std::string by_id =
-        "SELECT shopid FROM zqv_shop_tools WHERE shopid = '" + db_escape(conn, shopid) + "'";
-    const std::int64_t holders = row_count_of(conn, by_id);
-    const std::int64_t own =
-        row_count_of(conn, by_id + " AND cj_name = '" + db_escape(conn, state.provider_name) + "'");
-    return holders >= 0 && holders == own;
+    return shop_id_rows_all_own(conn, "zqv_shop_tools", shopid,
+                                "cj_name = '" + db_escape(conn, state.provider_name) + "'");
 }
 
 bool is_number_literal(const std::string& text) {

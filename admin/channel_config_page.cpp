@@ -2,10 +2,10 @@
 
 #include "admin/channel_config.h"
 #include "admin/channel_config_window.h"
-#include "admin/rights_ui.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/popup_menu.h"

@@ -1,11 +1,11 @@
 #include "admin/merchant_assign_window.h"
 
 #include "admin/merchant_assign.h"
-#include "admin/rights_ui.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/list_checks.h"
 #include "runtime/message_box.h"
@@ -59,16 +59,18 @@ void toggle_assignment(ui::Window& window, const DbConnection& conn, int row, bo
     }
 }
 
-} // namespace
-
+// MerchantAssignWindow created: opens the window's connection and empties its list.
 void init_assign_window(ui::Window& window, DbConnection& conn) {
     conn = open_database();
     window.list_clear(assign_list);
 }
 
+// MerchantAssignWindow destroyed: closes the window's connection.
 void close_assign_window(DbConnection& conn) {
     db_close(conn);
 }
+
+} // namespace
 
 ui::Window* create_merchant_assign_window() {
     ui::Window* window = ui::Window::load("MerchantAssignWindow");

@@ -5,12 +5,6 @@ class Window;
 }
 
 namespace pc {
-class DbConnection;
-
-// MerchantAssignWindow created: opens the window's connection and empties its list.
-void init_assign_window(ui::Window& window, DbConnection& conn);
-// MerchantAssignWindow destroyed: closes the window's connection.
-void close_assign_window(DbConnection& conn);
 
 // Loaded, bound, with its connection open and its list empty; not yet shown.
 ui::Window* create_merchant_assign_window();

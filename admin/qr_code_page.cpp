@@ -2,11 +2,11 @@
 
 #include "admin/openid_window.h"
 #include "admin/qr_codes.h"
-#include "admin/rights_ui.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/picture.h"
@@ -29,12 +29,14 @@ void fetch_qr_image(ui::Window& host) {
     const std::optional<std::string> configured = configured_shopid(conn, login_state(), shopid);
     if (!configured) {
         show_db_failure(conn);
-        db_close(conn);
+    }
+    // The lookup is the only statement: the fetch and the save dialog hold no connection open.
+    db_close(conn);
+    if (!configured) {
         return;
     }
     if (configured->empty()) {
         ui::show_message(gbk("没有找到此商户线上配置记录，请先配置后再生成二维码！"));
-        db_close(conn);
         return;
     }
     const Settings& s = app_settings();
@@ -43,11 +45,10 @@ void fetch_qr_image(ui::Window& host) {
     ui::show_picture(host, "图片框2", image.bytes);
     host.set_text("透明标签13", host.list_view_item_text(merchant_list, row, 1));
     const std::string path = show_save_dialog(&host, {}, gbk("选择保存目录"), gbk("PNG图片(*.png)"));
-    // As before, no message follows: a cancelled dialog or a failed write leaves the image shown.
+    // No message follows: a cancelled dialog or a failed write leaves the image shown.
     if (!path.empty()) {
         write_qr_file(qr_file_path(path), image);
     }
-    db_close(conn);
 }
 
 // The list's pop-up menu: 生成数据, 绑定通知OPENID, in this order.

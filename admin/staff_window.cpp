@@ -1,12 +1,12 @@
 #include "admin/staff_window.h"
 
-#include "admin/rights_ui.h"
 #include "admin/selected_merchant.h"
 #include "admin/staff.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"

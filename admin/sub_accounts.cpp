@@ -64,8 +64,8 @@ bool remove_sub_account(const DbConnection& conn, const std::string& provider_na
     return db_execute_all(conn, sub_account_removal_statements(conn, provider_name, sub_user), &failure);
 }
 
-std::optional<std::string> check_sub_account(int /*mode*/, const std::string& login_name,
-                                             const std::string& password, const std::string& found_name) {
+std::optional<std::string> check_sub_account(const std::string& login_name, const std::string& password,
+                                             const std::string& found_name) {
     // The name is the table's key under the server's own comparison (letter case and trailing blanks
     // may not count), so a row the caller found in the way refuses it, whatever its bytes.
     if (!login_name.empty() && !found_name.empty()) {

@@ -1,7 +1,6 @@
 #include "admin/sub_accounts_page.h"
 
 #include "admin/merchant_assign_window.h"
-#include "admin/rights_ui.h"
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_window.h"
 #include "core/account_rights.h"
@@ -9,6 +8,7 @@
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/refund_password_window.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/popup_menu.h"

@@ -1,12 +1,12 @@
 #include "admin/sub_accounts_window.h"
 
-#include "admin/rights_ui.h"
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_page.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -40,7 +40,7 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
         show_db_failure(conn);
         return;
     }
-    if (auto refusal = check_sub_account(mode, login_name, password, *found)) {
+    if (auto refusal = check_sub_account(login_name, password, *found)) {
         ui::show_message(*refusal);
         return;
     }
@@ -64,16 +64,18 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
     window.close();
 }
 
-} // namespace
-
+// SubAccountWindow created: opens the window's connection.
 void init_sub_account_window(DbConnection& conn) {
     conn = open_database();
 }
 
+// SubAccountWindow destroyed: closes the window's connection and ends edit mode.
 void close_sub_account_window(DbConnection& conn) {
     db_close(conn);
     account_edit_mode() = 0;
 }
+
+} // namespace
 
 ui::Window* create_sub_account_window(ui::Window& host) {
     ui::Window* window = ui::Window::load("SubAccountWindow");

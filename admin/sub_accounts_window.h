@@ -6,12 +6,6 @@ class Window;
 }
 
 namespace pc {
-class DbConnection;
-
-// SubAccountWindow created: opens the window's connection.
-void init_sub_account_window(DbConnection& conn);
-// SubAccountWindow destroyed: closes the window's connection and ends edit mode.
-void close_sub_account_window(DbConnection& conn);
 
 // Loaded, bound and with its connection open, in add mode; not yet shown. `host` holds the
 // permissions list that a successful submit reloads.

@@ -35,9 +35,10 @@ bool owns_merchant(const DbConnection& conn, const LoginState& state, const std:
     return merchant_owned(conn, state, shopid).value_or(false);
 }
 
-bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
-    // Counted twice rather than with NOT (...): a NULL in the filter's columns would make the negation
-    // unknown and hide the row that holds the id.
+bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, const std::string& shopid,
+                          const std::string& own_condition) {
+    // Counted twice rather than with NOT (...): a NULL in the condition's columns would make the
+    // negation unknown and hide the row that holds the id.
     auto count = [&conn](const std::string& statement) -> std::int64_t {
         RecordSet rs = db_query(conn, statement);
         const std::int64_t n = rs ? db_row_count(rs) : -1;
@@ -45,10 +46,14 @@ bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const s
         return n;
     };
     const std::string by_id =
-        "SELECT shopid FROM zqv_shop_member WHERE shopid = '" + db_escape(conn, shopid) + "'";
+        "SELECT shopid FROM " + table + " WHERE shopid = '" + db_escape(conn, shopid) + "'";
     const std::int64_t holders = count(by_id);
-    const std::int64_t own = count(by_id + " AND " + role_filter(conn, state));
+    const std::int64_t own = count(by_id + " AND " + own_condition);
     return holders >= 0 && own >= 0 && holders == own;
+}
+
+bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
+    return shop_id_rows_all_own(conn, "zqv_shop_member", shopid, role_filter(conn, state));
 }
 
 bool may_open_page(const LoginState& state, ConsolePage page) {

@@ -27,6 +27,11 @@ std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& s
 // The same with a failed lookup counted as not owned, so nothing is written on it.
 bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 
+// True when every row of `table` that holds `shopid` also meets `own_condition` (a condition on that
+// table, its values escaped); a failed lookup counts as a row of another's.
+bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, const std::string& shopid,
+                          const std::string& own_condition);
+
 // True when no merchant outside the account's own holds `shopid` (a failed lookup counts as held).
 bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 

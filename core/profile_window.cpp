@@ -5,6 +5,7 @@
 #include "core/login_state.h"
 #include "core/own_account.h"
 #include "core/program_exit.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -29,8 +30,7 @@ void init_profile_window(ui::Window& window, DbConnection& conn) {
 
 void change_own_password(ui::Window& window, const DbConnection& conn) {
     // The password is the provider's main account's: a sub-account reaching this changes nothing.
-    if (!may_change_provider_settings(login_state())) {
-        ui::show_message(no_right_text());
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
     const std::string& provider_name = login_state().provider_name;

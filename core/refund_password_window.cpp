@@ -6,6 +6,7 @@
 #include "core/login_state.h"
 #include "core/own_account.h"
 #include "core/refund_password.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -17,8 +18,7 @@ namespace {
 
 void generate_refund_password(ui::Window& window, const DbConnection& conn) {
     // The refund password is the provider's: a sub-account that reached this window changes nothing.
-    if (!may_change_provider_settings(login_state())) {
-        ui::show_message(no_right_text());
+    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
     std::mt19937 generator = seeded_refund_generator();

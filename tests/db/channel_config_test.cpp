@@ -4,26 +4,16 @@
 
 using namespace pc;
 using pc::test::DatabaseTest;
+using pc::test::main_account_of;
+using pc::test::sub_account_of;
 
 namespace {
 
 class ChannelConfigTest : public DatabaseTest {
   protected:
-    LoginState main_account;
-    LoginState sub_account;
+    LoginState main_account = main_account_of("p");
+    LoginState sub_account = sub_account_of("p", "s1");
     ChannelDefaults defaults{"k0", "wxapp", "1900"};
-
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        main_account.is_main_account = 1;
-        main_account.provider_name = "p";
-        sub_account.is_main_account = 0;
-        sub_account.provider_name = "p";
-        sub_account.sub_user = "s1";
-    }
 
     // The provider's merchants A1 and B2, both given to its sub-account s1: a configuration is only
     // ever written for one of the account's own merchants.
@@ -41,9 +31,7 @@ class ChannelConfigTest : public DatabaseTest {
 } // namespace
 
 TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
-    LoginState quoted;
-    quoted.is_main_account = 1;
-    quoted.provider_name = "o'p";
+    const LoginState quoted = main_account_of("o'p");
     EXPECT_EQ(channel_list_statement(conn, quoted), "SELECT * FROM zqv_shop_tools WHERE cj_name = 'o\\'p'");
     EXPECT_EQ(channel_list_statement(conn, sub_account),
               "SELECT * FROM zqv_shop_tools WHERE sub_admin = 's1' AND cj_name = 'p'");
@@ -158,10 +146,7 @@ TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
     EXPECT_EQ(config_merchant_names(conn, main_account), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(config_merchant_names(conn, sub_account), (std::vector<std::string>{"two"}));
     EXPECT_EQ(config_store_shopid(conn, main_account, "one"), "M1");
-    LoginState q;
-    q.is_main_account = 1;
-    q.provider_name = "q";
-    EXPECT_EQ(config_store_shopid(conn, q, "one"), "M3");
+    EXPECT_EQ(config_store_shopid(conn, main_account_of("q"), "one"), "M3");
     EXPECT_EQ(config_store_shopid(conn, main_account, "none"), "");
     EXPECT_EQ(config_store_shopid(conn, sub_account, "one"), ""); // not given to s1
 }

@@ -30,28 +30,26 @@ TEST(SubAccountTexts, FlagsBetweenListComboAndColumn) {
 
 TEST(SubAccountTexts, FirstRefusalWins) {
     struct Case {
-        int mode;
         const char* name;
         const char* password;
         const char* found;
         const char* refusal; // "" for none
     };
     const Case cases[] = {
-        {0, "li", "pw", "", ""},
-        {0, "li", "pw", "li", "系统已存在此登录名，请换一个"},
-        {0, "li", "", "li", "系统已存在此登录名，请换一个"},
-        {0, "Li", "pw", "li", "系统已存在此登录名，请换一个"}, // the server matched it to li
-        {1, "li", "pw", "li", "系统已存在此登录名，请换一个"}, // an edit meeting another provider's row
-        {0, "", "pw", "", "必须输入用户名"},
-        {1, "", "", "", "必须输入用户名"},
-        {0, "li", "", "", "密码不能为空"},
-        {1, "li", "", "", "密码不能为空"},
-        {0, " ", " ", "", ""}, // texts are taken as typed
+        {"li", "pw", "", ""},
+        // A row in the way: any row in add mode, another provider's in an edit.
+        {"li", "pw", "li", "系统已存在此登录名，请换一个"},
+        {"li", "", "li", "系统已存在此登录名，请换一个"},
+        {"Li", "pw", "li", "系统已存在此登录名，请换一个"}, // the server matched it to li
+        {"", "pw", "", "必须输入用户名"},
+        {"", "", "", "必须输入用户名"},
+        {"li", "", "", "密码不能为空"},
+        {" ", " ", "", ""}, // texts are taken as typed
     };
     for (const Case& c : cases) {
-        auto refusal = check_sub_account(c.mode, c.name, c.password, c.found);
+        auto refusal = check_sub_account(c.name, c.password, c.found);
         EXPECT_EQ(refusal.value_or(""), std::string(c.refusal).empty() ? "" : gbk(c.refusal))
-            << c.mode << " '" << c.name << "' '" << c.password << "' '" << c.found << "'";
+            << "'" << c.name << "' '" << c.password << "' '" << c.found << "'";
     }
 }
 

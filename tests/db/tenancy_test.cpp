@@ -262,7 +262,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
              for (int mode : {0, 1}) {
                  const auto found = sub_account_in_the_way(conn, mode, a, mode == 0 ? "CLERK" : "clerk");
                  ASSERT_TRUE(found.has_value());
-                 EXPECT_EQ(check_sub_account(mode, "CLERK", "pw", *found).value_or(""),
+                 EXPECT_EQ(check_sub_account("CLERK", "pw", *found).value_or(""),
                            gbk("系统已存在此登录名，请换一个"));
              }
          }},

@@ -1,4 +1,4 @@
-#include "admin/rights_ui.h"
+#include "core/rights_ui.h"
 
 #include "core/account_rights.h"
 #include "runtime/message_box.h"
