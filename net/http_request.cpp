@@ -87,15 +87,16 @@ std::string without_body_lines(const std::string& header_text) {
     return out;
 }
 
-// The request a redirect asks for; nothing when the response is no redirect to follow.
-std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& response, bool secure_origin,
+// The request a redirect asks for; nothing when the response is no redirect to follow. A request
+// made over https is never followed down to plain http, wherever the chain started.
+std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& response,
                                   const std::string& proxy_list) {
     const long s = response.status;
     if ((s != 301 && s != 302 && s != 303 && s != 307 && s != 308) || response.location.empty()) {
         return std::nullopt;
     }
     const bool https = url_is_https(response.location);
-    if (!https && (secure_origin || !text_lower(response.location).starts_with("http://"))) {
+    if (!https && (url_is_https(hop.url) || !text_lower(response.location).starts_with("http://"))) {
         return std::nullopt;
     }
     HttpHop next = hop;
@@ -145,7 +146,7 @@ std::string http_request(const std::string& url, int method, const std::string& 
             if (last.failed || (plan.flags & kFlagNoAutoRedirect) != 0 || followed == kMaxRedirects) {
                 break;
             }
-            std::optional<HttpHop> next = redirected(hop, last, plan.secure(), plan.proxy_list);
+            std::optional<HttpHop> next = redirected(hop, last, plan.proxy_list);
             if (!next) {
                 break;
             }
