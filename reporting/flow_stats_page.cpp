@@ -8,11 +8,13 @@
 #include "core/threads.h"
 #include "reporting/flow_stats.h"
 #include "reporting/wait_window.h"
+#include "runtime/list_view.h"
 #include "runtime/ui_thread.h"
 #include "runtime/window.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <iterator>
 #include <memory>
 
 namespace pc {
@@ -41,14 +43,16 @@ class PageAccess final : public FlowStatsPageAccess {
     void clear_list() override {
         host_.call([](ui::Window& w) { w.list_clear(list); });
     }
-    // Finished rows in one hand-over, the list looked up once for all of them.
+    // Finished rows in one hand-over: packed here on the worker, so the window thread only appends
+    // them to the list in one insertion.
     void add_rows(std::vector<FlowStatsRow> rows) override {
-        std::vector<std::vector<std::string>> cells;
-        cells.reserve(rows.size());
-        for (FlowStatsRow& row : rows) {
-            cells.emplace_back(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        PackedRows packed;
+        std::array<std::string_view, flow_column_count> cells;
+        for (const FlowStatsRow& row : rows) {
+            std::copy(row.begin(), row.end(), cells.begin());
+            packed.append(cells.data(), cells.size());
         }
-        host_.call([&](ui::Window& w) { w.list_append_rows(list, cells); });
+        host_.call([&](ui::Window& w) { ui::append_list_rows(w, list, packed); });
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {
