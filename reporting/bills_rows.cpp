@@ -107,7 +107,7 @@ void fill_order_cells(const StreamedResult& row, const OrderColumns& at, const F
     cells[1] = row.text(at.pay_class);
     cells[2] = row.text(at.order_no);
     cells[3] = row.text(at.money);
-    fee = fee_text(std::string(cells[3]), std::string(cells[1]), rates).value_or(std::string());
+    fee = fee_text(cells[3], cells[1], rates).value_or(std::string());
     cells[4] = fee;
 }
 
