@@ -95,16 +95,12 @@ struct FlowRun {
 };
 std::unique_ptr<FlowRun> next_run;
 
-void flow_statistics_worker() {
+// The worker thread's routine; its parameter is not used.
+std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
     const std::unique_ptr<FlowRun> run = std::move(next_run);
     run_flow_statistics(run->page, run->merchants, open_database());
     close_thread_handle(stats_thread.exchange(0));
     running = false;
-}
-
-// The worker thread's routine; its parameter is not used.
-std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
-    flow_statistics_worker();
     return 0;
 }
 
