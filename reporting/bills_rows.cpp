@@ -17,8 +17,7 @@ constexpr std::size_t list_columns = 11;
 class StreamedResult {
   public:
     StreamedResult(const DbConnection& conn, const std::string& statement) : conn_(conn.handle()) {
-        if (conn_ != nullptr &&
-            mysql_real_query(conn_, statement.data(), static_cast<unsigned long>(statement.size())) == 0) {
+        if (db_execute(conn, statement)) {
             result_ = mysql_use_result(conn_);
         }
     }
