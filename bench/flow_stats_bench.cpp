@@ -7,6 +7,7 @@
 // Needs a server with the schema: PC_TEST_DB_HOST, _PORT, _USER, _PASSWORD (scripts/bench starts
 // one). Usage:
 // flow_stats_bench [work folder] [runs]   (runs default 3; the median is reported)
+#include "bench_support.h"
 #include "core/console_windows.h"
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -41,15 +42,11 @@ constexpr int kMerchants = 1000;
 constexpr const char* kStart = "2018-08-01 00:00:00";
 constexpr const char* kEnd = "2018-08-01 23:59:59";
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v == nullptr ? std::string() : std::string(v);
 }
 
 std::string shop_id(int i) {
@@ -160,11 +157,6 @@ double replay(const DbParams& params, const MerchantCache& cache, bool paused) {
     return ok ? seconds : -1;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -174,16 +166,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     init_globals();
-    DbParams params;
-    params.host = env("PC_TEST_DB_HOST");
-    params.port = static_cast<unsigned>(std::atoi(env("PC_TEST_DB_PORT").c_str()));
-    params.user = env("PC_TEST_DB_USER");
-    params.password = env("PC_TEST_DB_PASSWORD");
-    params.database = "qinfutong";
-    if (params.host.empty()) {
-        std::fprintf(stderr, "PC_TEST_DB_HOST is not set (run bench/flow_stats_bench.sh)\n");
-        return 2;
-    }
+    const DbParams params = bench::bench_database();
     app_settings().database = params;
     // No announcement to fetch: a refused connection ends that at once.
     app_settings().announcement_url = "http://127.0.0.1:1/";

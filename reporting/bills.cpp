@@ -110,7 +110,7 @@ std::string build_refund_statement(const DbConnection& conn, const std::string& 
            "' and shopid IN (" + own_shopids_subquery(conn, state) + ")";
 }
 
-std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
+std::optional<std::string> fee_text(std::string_view amount, std::string_view pay_class,
                                     const FeeRates& rates) {
     // Looked up once: a long list asks for every row's fee.
     static const std::string& wechat = gbk("微信支付");

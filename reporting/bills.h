@@ -8,7 +8,7 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace pc {
 
@@ -37,7 +37,7 @@ std::string build_refund_statement(const DbConnection& conn, const std::string& 
 
 // The fee of an order of class `pay_class`: two decimals of amount x rate for "支付宝" and "微信支付",
 // none for every other class.
-std::optional<std::string> fee_text(const std::string& amount, const std::string& pay_class,
+std::optional<std::string> fee_text(std::string_view amount, std::string_view pay_class,
                                     const FeeRates& rates);
 
 // The smallest shopid of the account's merchants named `shopname` (on the caller's connection); ""

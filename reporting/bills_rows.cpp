@@ -17,8 +17,7 @@ constexpr std::size_t list_columns = 11;
 class StreamedResult {
   public:
     StreamedResult(const DbConnection& conn, const std::string& statement) : conn_(conn.handle()) {
-        if (conn_ != nullptr &&
-            mysql_real_query(conn_, statement.data(), static_cast<unsigned long>(statement.size())) == 0) {
+        if (db_execute(conn, statement)) {
             result_ = mysql_use_result(conn_);
         }
     }
@@ -107,7 +106,7 @@ void fill_order_cells(const StreamedResult& row, const OrderColumns& at, const F
     cells[1] = row.text(at.pay_class);
     cells[2] = row.text(at.order_no);
     cells[3] = row.text(at.money);
-    fee = fee_text(std::string(cells[3]), std::string(cells[1]), rates).value_or(std::string());
+    fee = fee_text(cells[3], cells[1], rates).value_or(std::string());
     cells[4] = fee;
 }
 

@@ -4,7 +4,6 @@
 #include "core/text_number.h"
 #include "core/time_text.h"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 

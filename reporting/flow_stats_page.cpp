@@ -8,11 +8,13 @@
 #include "core/threads.h"
 #include "reporting/flow_stats.h"
 #include "reporting/wait_window.h"
+#include "runtime/list_view.h"
 #include "runtime/ui_thread.h"
 #include "runtime/window.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <iterator>
 #include <memory>
 
 namespace pc {
@@ -41,14 +43,16 @@ class PageAccess final : public FlowStatsPageAccess {
     void clear_list() override {
         host_.call([](ui::Window& w) { w.list_clear(list); });
     }
-    // Finished rows in one hand-over, the list looked up once for all of them.
+    // Finished rows in one hand-over: packed here on the worker, so the window thread only appends
+    // them to the list in one insertion.
     void add_rows(std::vector<FlowStatsRow> rows) override {
-        std::vector<std::vector<std::string>> cells;
-        cells.reserve(rows.size());
-        for (FlowStatsRow& row : rows) {
-            cells.emplace_back(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        PackedRows packed;
+        std::array<std::string_view, flow_column_count> cells;
+        for (const FlowStatsRow& row : rows) {
+            std::copy(row.begin(), row.end(), cells.begin());
+            packed.append(cells.data(), cells.size());
         }
-        host_.call([&](ui::Window& w) { w.list_append_rows(list, cells); });
+        host_.call([&](ui::Window& w) { ui::append_list_rows(w, list, packed); });
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {
@@ -91,16 +95,12 @@ struct FlowRun {
 };
 std::unique_ptr<FlowRun> next_run;
 
-void flow_statistics_worker() {
+// The worker thread's routine; its parameter is not used.
+std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
     const std::unique_ptr<FlowRun> run = std::move(next_run);
     run_flow_statistics(run->page, run->merchants, open_database());
     close_thread_handle(stats_thread.exchange(0));
     running = false;
-}
-
-// The worker thread's routine; its parameter is not used.
-std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
-    flow_statistics_worker();
     return 0;
 }
 

@@ -33,7 +33,8 @@ struct RowView {
         const std::size_t begin = i == 0 ? 0 : end(i - 1);
         return {text + begin, end(i) - begin};
     }
-    std::size_t bytes() const { return 4 + width * count + (count == 0 ? 0 : end(count - 1)); }
+    std::size_t text_size() const { return count == 0 ? 0 : end(count - 1); }
+    std::size_t bytes() const { return 4 + width * count + text_size(); }
 };
 
 RowView view_of(const char* record) {
@@ -53,18 +54,20 @@ PackedRows::PackedRows(const PackedRows& other) {
     *this = other;
 }
 
+// A row's record holds everything it needs (count, cell ends, text), so a copy takes the records
+// byte for byte; rows rewritten by set_cell are left behind.
 PackedRows& PackedRows::operator=(const PackedRows& other) {
     if (this != &other) {
         clear();
         rows_.reserve(other.size());
-        for (std::size_t r = 0; r < other.size(); ++r) {
-            const RowView v = view_of(other.rows_[r]);
-            std::vector<std::string_view> cells(v.count);
-            for (std::size_t c = 0; c < v.count; ++c) {
-                cells[c] = v.cell(c);
-            }
-            rows_.push_back(nullptr);
-            store(r, cells.data(), cells.size());
+        for (const char* record : other.rows_) {
+            const RowView v = view_of(record);
+            const std::size_t bytes = v.bytes();
+            char* copy = allocate(bytes);
+            std::memcpy(copy, record, bytes);
+            rows_.push_back(copy);
+            text_bytes_ += v.text_size();
+            live_bytes_ += bytes;
         }
     }
     return *this;
@@ -157,7 +160,7 @@ void PackedRows::set_cell(std::size_t row, std::size_t column, std::string_view 
     cells[column] = text;
     // The old record stays readable until the new one is stored: blocks are only freed by pack().
     const std::size_t old_bytes = old.bytes();
-    const std::size_t old_text = old.count == 0 ? 0 : old.end(old.count - 1);
+    const std::size_t old_text = old.text_size();
     store(row, cells.data(), cells.size());
     text_bytes_ -= old_text;
     live_bytes_ -= old_bytes;

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QTreeView>
+#include <algorithm>
 
 namespace pc::ui {
 
@@ -80,6 +81,24 @@ int TextRowsModel::add_row(const std::string& first_cell) {
     return row;
 }
 
+void TextRowsModel::append_rows(const PackedRows& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    std::vector<std::string_view> cells;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        // Every row keeps at least its first cell, as a row added by add_row does.
+        cells.resize(std::max<std::size_t>(1, std::min(rows.cell_count(r), titles_.size())));
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            cells[c] = rows.cell(r, c);
+        }
+        rows_.append(cells.data(), cells.size());
+    }
+    endInsertRows();
+}
+
 void TextRowsModel::set_cell(int row, int column, const std::string& text) {
     if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= rows_.size() ||
         static_cast<std::size_t>(column) >= titles_.size()) {
@@ -137,6 +156,12 @@ namespace pc::ui {
 void set_list_rows(Window& window, const char* name, PackedRows rows) {
     if (TextRowsModel* m = list_model(window.control(name))) {
         m->set_rows(std::move(rows));
+    }
+}
+
+void append_list_rows(Window& window, const char* name, const PackedRows& rows) {
+    if (TextRowsModel* m = list_model(window.control(name))) {
+        m->append_rows(rows);
     }
 }
 

@@ -37,6 +37,8 @@ class TextRowsModel : public QAbstractTableModel {
     void set_rows(const TextRows& rows);
     void set_rows(PackedRows rows);
     int add_row(const std::string& first_cell);
+    // Appends the rows after the last one in one insertion; cells beyond the columns are dropped.
+    void append_rows(const PackedRows& rows);
     void set_cell(int row, int column, const std::string& text);
     std::string cell(int row, int column) const;
     // The picture shown before the first cell of a row (a null icon for none).
@@ -55,6 +57,8 @@ TextRowsModel* list_model(QWidget* view);
 
 // Replaces every row of the window's list view `name` at once (nothing when there is no such list).
 void set_list_rows(Window& window, const char* name, PackedRows rows);
+// Appends the rows to the window's list view `name` (nothing when there is no such list).
+void append_list_rows(Window& window, const char* name, const PackedRows& rows);
 // The list view's column titles followed by every row, each row as wide as the titles (an export
 // reads the whole list with one look-up); empty when there is no such list.
 TextTable list_view_table(const Window& window, const char* name);

@@ -317,17 +317,6 @@ int Window::list_add_row(const char* name, const std::string& first_cell) {
     return m == nullptr ? -1 : m->add_row(first_cell);
 }
 
-void Window::list_append_rows(const char* name, const std::vector<std::vector<std::string>>& rows) {
-    if (TextRowsModel* m = list_model(control(name))) {
-        for (const auto& cells : rows) {
-            const int row = m->add_row(cells.empty() ? std::string() : cells.front());
-            for (std::size_t c = 1; c < cells.size(); ++c) {
-                m->set_cell(row, static_cast<int>(c), cells[c]);
-            }
-        }
-    }
-}
-
 void Window::list_set_cell(const char* name, int row, int column, const std::string& text) {
     if (TextRowsModel* m = list_model(control(name))) {
         m->set_cell(row, column, text);

@@ -64,8 +64,6 @@ class Window : public QObject {
     // Report list views (rows and columns from 0).
     void list_clear(const char* name);
     int list_add_row(const char* name, const std::string& first_cell);
-    // Appends whole rows (cells from column 0), the list looked up once for all of them.
-    void list_append_rows(const char* name, const std::vector<std::vector<std::string>>& rows);
     void list_set_cell(const char* name, int row, int column, const std::string& text);
     // Replaces every row at once: the quick way to fill a long list.
     void list_set_rows(const char* name, std::vector<std::vector<std::string>> rows);
