@@ -1,9 +1,8 @@
 #include "admin/qr_codes.h"
 
 #include "core/account_rights.h"
+#include "core/record_file.h"
 #include "net/http_request.h"
-
-#include <fstream>
 
 namespace pc {
 namespace {
@@ -84,12 +83,7 @@ std::string qr_file_path(const std::string& chosen_path) {
 }
 
 bool write_qr_file(const std::string& path, const QrImageFile& image) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return false;
-    }
-    file.write(image.bytes.data(), static_cast<std::streamsize>(image.bytes.size()));
-    return static_cast<bool>(file);
+    return file_replace_all(path, image.bytes);
 }
 
 } // namespace pc

@@ -44,7 +44,8 @@ QrImageFile qr_image_request(const std::string& address);
 // (byte for byte, case included) is taken off and ".png" appended.
 std::string qr_file_path(const std::string& chosen_path);
 
-// Writes the image's bytes unchanged, creating or replacing the file. False when it cannot be written.
+// Writes the image's bytes unchanged, creating or replacing the file whole (a failed write leaves an
+// earlier file of that name as it was). False when it cannot be written.
 bool write_qr_file(const std::string& path, const QrImageFile& image);
 
 } // namespace pc

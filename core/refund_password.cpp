@@ -2,12 +2,6 @@
 
 #include "core/gbk_text.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace pc {
 
 std::mt19937 seeded_refund_generator() {
@@ -39,39 +33,6 @@ std::string refund_file_path(const std::string& chosen_path) {
         path.erase(path.size() - extension.size());
     }
     return path + std::string(extension);
-}
-
-bool file_write_all(const std::string& path, const std::string& bytes) {
-    // Written to a new file beside the target and renamed over it once every byte is down: a failed
-    // write leaves an earlier file of that name whole. The new file is created for its owner only
-    // (mkstemp), so the rename leaves the target readable by its owner alone, also when a file of
-    // that name was there before with wider permissions.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = written > 0;
-        if (ok) {
-            next += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-    }
-    return ok;
 }
 
 } // namespace pc

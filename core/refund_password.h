@@ -19,8 +19,4 @@ std::string refund_file_text(const std::string& refund_password);
 // case included) is taken off and ".txt" is appended.
 std::string refund_file_path(const std::string& chosen_path);
 
-// Writes the whole file, creating or replacing it, readable and writable by its owner only; false
-// when it could not be written, and then an earlier file of that name is left as it was.
-bool file_write_all(const std::string& path, const std::string& bytes);
-
 } // namespace pc

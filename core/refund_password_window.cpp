@@ -5,6 +5,7 @@
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/own_account.h"
+#include "core/record_file.h"
 #include "core/refund_password.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"

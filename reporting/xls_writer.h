@@ -4,7 +4,7 @@
 // locale, one LABEL or BLANK record per cell row by row, one EOF record, and nothing else (no font,
 // format or XF records). Records stream to the file as the table is walked; the file is never
 // assembled in memory.
-#include "reporting/record_file.h"
+#include "core/record_file.h"
 #include "reporting/text_table.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "core/gbk_text.h"
 #include "core/own_account.h"
+#include "core/record_file.h"
 #include "core/refund_password.h"
 #include "test_database.h"
 

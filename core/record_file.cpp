@@ -1,4 +1,4 @@
-#include "reporting/record_file.h"
+#include "core/record_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +17,7 @@ RecordFile::~RecordFile() {
     abandon();
 }
 
-bool RecordFile::open_replacing(const std::string& path) {
+bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access) {
     abandon();
     error_ = 0;
     target_ = path;
@@ -27,8 +27,9 @@ bool RecordFile::open_replacing(const std::string& path) {
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
         temporary_ =
-            folder + ".export-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            folder + ".write-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+        const mode_t mode = access == ReplacingAccess::owner_only ? 0600 : 0666;
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             error_ = errno;
             temporary_.clear();
@@ -36,7 +37,9 @@ bool RecordFile::open_replacing(const std::string& path) {
         }
     }
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (access == ReplacingAccess::owner_only) {
+        ::fchmod(fd_, S_IRUSR | S_IWUSR); // whatever the umask left out
+    } else if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ::fchmod(fd_, existing.st_mode & 07777);
     }
     buffer_.reserve(kChunkSize);
@@ -58,11 +61,14 @@ void RecordFile::append(const void* data, std::size_t size) {
     buffer_.insert(buffer_.end(), bytes, bytes + size);
 }
 
-bool RecordFile::close() {
+bool RecordFile::close(bool sync) {
     if (fd_ < 0) {
         return true;
     }
     flush();
+    if (sync && error_ == 0 && ::fsync(fd_) != 0) {
+        error_ = errno;
+    }
     if (::close(fd_) != 0 && error_ == 0) {
         error_ = errno;
     }
@@ -112,6 +118,27 @@ void RecordFile::write_through(const unsigned char* data, std::size_t size) {
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+namespace {
+
+bool write_whole(const std::string& path, const std::string& bytes, ReplacingAccess access, bool sync) {
+    RecordFile file;
+    if (!file.open_replacing(path, access)) {
+        return false;
+    }
+    file.append(bytes.data(), bytes.size());
+    return file.close(sync);
+}
+
+} // namespace
+
+bool file_write_all(const std::string& path, const std::string& bytes) {
+    return write_whole(path, bytes, ReplacingAccess::owner_only, true);
+}
+
+bool file_replace_all(const std::string& path, const std::string& bytes) {
+    return write_whole(path, bytes, ReplacingAccess::like_target, false);
 }
 
 } // namespace pc

@@ -1,0 +1,66 @@
+#pragma once
+// Files written whole or not at all. A RecordFile takes many small records and hands them to the
+// system in large chunks, so a worksheet of a million cells streams to disk without a system call
+// per record and without ever being held whole in memory.
+//
+// The records go to a temporary file beside the target, which replaces the target only once every
+// byte is written and the file is closed: a write that fails (a full disk, say) leaves the previous
+// file of that name as it was and no partial file behind.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Who may read the file that replaces the target.
+enum class ReplacingAccess {
+    like_target, // the permissions of the file it replaces, or those of a new file
+    owner_only,  // read and write for its owner only, whatever the replaced file allowed
+};
+
+class RecordFile {
+  public:
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    // A file still open is abandoned: its temporary file is removed and the target left alone.
+    ~RecordFile();
+
+    // Creates the temporary file beside `path`, with the permissions `access` gives. False, with
+    // error() set, when it cannot be created.
+    bool open_replacing(const std::string& path, ReplacingAccess access = ReplacingAccess::like_target);
+    bool is_open() const { return fd_ >= 0; }
+
+    // Does nothing while no file is open, and after a write has failed.
+    void append(const void* data, std::size_t size);
+
+    // Writes what is still buffered, closes the file and puts it in place of the target; with `sync`
+    // the bytes reach the disk before the rename. True when the target now holds every byte
+    // appended; otherwise the temporary file is removed, the target is as it was, and error() tells
+    // why. Harmless (true) when nothing is open.
+    bool close(bool sync = false);
+
+    // The system's error number of the last open_replacing or close that failed; 0 after success.
+    int error() const { return error_; }
+
+  private:
+    void flush();
+    void write_through(const unsigned char* data, std::size_t size);
+    void abandon();
+
+    int fd_ = -1;
+    int error_ = 0;
+    std::string target_;
+    std::string temporary_;
+    std::vector<unsigned char> buffer_;
+};
+
+// Writes the whole file, creating or replacing it, readable and writable by its owner only, and on
+// the disk before it takes the target's place; false when it could not be written, and then an
+// earlier file of that name is left as it was.
+bool file_write_all(const std::string& path, const std::string& bytes);
+
+// The same, with the permissions of the file it replaces (or those of a new file).
+bool file_replace_all(const std::string& path, const std::string& bytes);
+
+} // namespace pc
