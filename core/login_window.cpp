@@ -1,3 +1,4 @@
+#include "core/account_rights.h"
 #include "core/console_windows.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
@@ -13,14 +14,14 @@ namespace {
 constexpr int enter_key = 13;
 
 // The main window's page buttons that a sub-account's flags close, in the order they are disabled.
-void disable_closed_pages(ui::Window& main, const PermissionFlags& flags) {
-    const std::pair<int, const char*> gates[] = {{flags.is_zhangdan, "超级按钮2"},
-                                                 {flags.is_shanghu, "超级按钮4"},
-                                                 {flags.is_liushui, "超级按钮3"},
-                                                 {flags.is_peizhi, "超级按钮8"},
-                                                 {flags.is_quanma, "超级按钮7"}};
-    for (const auto& [flag, button] : gates) {
-        if (flag == 0) {
+void disable_closed_pages(ui::Window& main, const LoginState& state) {
+    const std::pair<ConsolePage, const char*> gates[] = {{ConsolePage::bills, "超级按钮2"},
+                                                         {ConsolePage::merchants, "超级按钮4"},
+                                                         {ConsolePage::flow_stats, "超级按钮3"},
+                                                         {ConsolePage::channel_config, "超级按钮8"},
+                                                         {ConsolePage::coupon_stats, "超级按钮7"}};
+    for (const auto& [page, button] : gates) {
+        if (!may_open_page(state, page)) {
             main.set_enabled(button, false);
         }
     }
@@ -60,7 +61,7 @@ void log_in(ui::Window& login) {
     }
     main->show();
     if (outcome.kind == LoginKind::sub_account) {
-        disable_closed_pages(*main, outcome.flags);
+        disable_closed_pages(*main, login_state());
     }
 }
 
