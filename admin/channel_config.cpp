@@ -21,14 +21,29 @@ ChannelDefaults channel_defaults() {
     return {s.default_wx_key, s.default_wx_appid, s.default_wx_mch_id};
 }
 
+namespace {
+
+// The account's configuration rows: the provider's for a main account; for a sub-account those of the
+// merchants assigned to it now, read from the merchant table (assignment never updates the
+// configuration row's own sub_admin, which may still name an earlier sub-account).
+std::string own_config_rows(const DbConnection& conn, const LoginState& state) {
+    const std::string provider = "cj_name = '" + db_escape(conn, state.provider_name) + "'";
+    if (state.is_main_account == 1) {
+        return provider;
+    }
+    return provider + " AND shopid IN (" + own_shopids_subquery(conn, state) + ")";
+}
+
+} // namespace
+
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state) {
-    return "SELECT * FROM zqv_shop_tools WHERE " + role_filter(conn, state);
+    return "SELECT * FROM zqv_shop_tools WHERE " + own_config_rows(conn, state);
 }
 
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname) {
     return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) + "' AND " +
-           role_filter(conn, state);
+           own_config_rows(conn, state);
 }
 
 std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,

@@ -32,7 +32,8 @@ struct ChannelDefaults {
 // The defaults of this process's settings.
 ChannelDefaults channel_defaults();
 
-// The account's configuration rows under its role filter.
+// The account's configuration rows: the provider's, and for a sub-account only those of the merchants
+// assigned to it now (zqv_shop_member.sub_admin).
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state);
 // The account's configuration rows with this store name (names repeat across providers).
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,

@@ -5,8 +5,10 @@
 
 namespace pc {
 
-std::string staff_list_statement(const DbConnection& conn, const std::string& shopid) {
-    return "select * from zqv_shop_sub_member where shopid = '" + db_escape(conn, shopid) + "'";
+std::string staff_number_statement(const DbConnection& conn, const std::string& shopid,
+                                   const std::string& workid) {
+    return "select workid from zqv_shop_sub_member where shopid = '" + db_escape(conn, shopid) +
+           "' and workid = '" + db_escape(conn, workid) + "'";
 }
 
 std::string staff_assignments(const DbConnection& conn, const StaffRow& e) {
@@ -15,13 +17,17 @@ std::string staff_assignments(const DbConnection& conn, const StaffRow& e) {
            "',workid='" + db_escape(conn, e.workid) + "'";
 }
 
-bool staff_number_taken(const std::vector<std::string>& workids, const std::string& workid) {
-    for (const std::string& w : workids) {
-        if (w == workid) {
-            return true;
-        }
+std::optional<std::string> first_missing_staff_field(const StaffRow& entry) {
+    if (entry.workid.empty()) {
+        return gbk("员工编号不能为空！");
     }
-    return false;
+    if (entry.name.empty()) {
+        return gbk("员工姓名不能为空！");
+    }
+    if (entry.password.empty()) {
+        return gbk("登录密码不能为空！");
+    }
+    return std::nullopt;
 }
 
 std::string staff_password_digest(const std::string& password) {
@@ -34,20 +40,15 @@ std::string staff_credentials_text(const std::string& workid, const std::string&
            "\r\n" + gbk("员工密码：") + password;
 }
 
-std::optional<std::vector<std::string>> staff_numbers(const DbConnection& conn, const std::string& shopid) {
-    RecordSet rs = db_query(conn, staff_list_statement(conn, shopid));
+std::optional<bool> staff_number_taken(const DbConnection& conn, const std::string& shopid,
+                                       const std::string& workid) {
+    RecordSet rs = db_query(conn, staff_number_statement(conn, shopid, workid));
     if (!rs) {
         return std::nullopt;
     }
-    std::vector<std::string> numbers;
-    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        std::string workid;
-        db_read_field(rs, "workid", workid);
-        numbers.push_back(workid);
-        db_next_row(rs);
-    }
+    const bool taken = db_row_count(rs) > 0;
     db_free_result(rs);
-    return numbers;
+    return taken;
 }
 
 bool insert_staff(const DbConnection& conn, const StaffRow& entry) {

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pc {
 
@@ -18,14 +17,17 @@ struct StaffRow {
     std::string shopname;
 };
 
-// The merchant's staff rows.
-std::string staff_list_statement(const DbConnection& conn, const std::string& shopid);
+// The merchant's staff rows with this number, as the server compares texts (letter case and trailing
+// blanks ignored): only the number is fetched.
+std::string staff_number_statement(const DbConnection& conn, const std::string& shopid,
+                                   const std::string& workid);
 
 // The assignments of the staff insert (the digest of the password, never the password itself).
 std::string staff_assignments(const DbConnection& conn, const StaffRow& entry);
 
-// True when one of the numbers equals `workid` byte for byte (texts, so 007 and 7 differ).
-bool staff_number_taken(const std::vector<std::string>& workids, const std::string& workid);
+// The message naming the first empty box (number, name, password, in the window's order); none when
+// all three are filled.
+std::optional<std::string> first_missing_staff_field(const StaffRow& entry);
 
 // The MD5 digest stored for a typed password: 32 lower-case hexadecimal characters.
 std::string staff_password_digest(const std::string& password);
@@ -34,8 +36,10 @@ std::string staff_password_digest(const std::string& password);
 std::string staff_credentials_text(const std::string& workid, const std::string& name,
                                    const std::string& password);
 
-// The staff numbers of the merchant's rows; none when the query fails.
-std::optional<std::vector<std::string>> staff_numbers(const DbConnection& conn, const std::string& shopid);
+// True when a staff row of the merchant holds the number in the server's comparison (so "101 " is
+// taken by 101, and "007" is not by 7); none when the lookup fails.
+std::optional<bool> staff_number_taken(const DbConnection& conn, const std::string& shopid,
+                                       const std::string& workid);
 
 bool insert_staff(const DbConnection& conn, const StaffRow& entry);
 

@@ -9,6 +9,7 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
+#include "runtime/typed_text.h"
 #include "runtime/window.h"
 
 #include <memory>
@@ -20,27 +21,36 @@ void submit_staff(ui::Window& window, const DbConnection& conn) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;
     }
+    if (!ui::typed_texts_fit_gbk_or_told(
+            window, {{"编辑框1", "员工编号"}, {"编辑框2", "员工姓名"}, {"编辑框3", "登录密码"}})) {
+        return;
+    }
     const SelectedMerchant& merchant = selected_merchant();
     StaffRow entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
                    merchant.selected_shopid, merchant.selected_shopname};
+    if (auto missing = first_missing_staff_field(entry)) {
+        ui::show_message(*missing);
+        return;
+    }
     // Staff logins are only ever added to one of the account's own merchants.
     if (!owns_merchant(conn, login_state(), entry.shopid)) {
         ui::show_message(gbk("请先选择商户名称再新增"));
         return;
     }
-    // Without the merchant's numbers the new one cannot be checked, so nothing is written.
-    const std::optional<std::vector<std::string>> numbers = staff_numbers(conn, entry.shopid);
-    if (!numbers) {
+    // Without the lookup the number cannot be checked, so nothing is written.
+    const std::optional<bool> taken = staff_number_taken(conn, entry.shopid, entry.workid);
+    if (!taken) {
         show_db_failure(conn);
         return;
     }
-    if (staff_number_taken(*numbers, entry.workid)) {
+    if (*taken) {
         ui::show_message(gbk("系统已存在此WORKID"));
         return;
     }
     if (!insert_staff(conn, entry)) {
-        // Left silent, the user could not tell a refused login from a lost click.
-        ui::show_message(gbk("新增失败！"));
+        // Left silent, the user could not tell a refused login from a lost click; the server's reason
+        // (a number too long for its column, say) comes with it.
+        show_db_failure(gbk("新增失败！") + "\n" + db_failure_text(conn));
         return;
     }
     ui::show_message(staff_credentials_text(entry.workid, entry.name, entry.password));

@@ -29,7 +29,7 @@ std::string sub_account_list_statement(const DbConnection& conn, const std::stri
 }
 
 std::string sub_account_lookup_statement(const DbConnection& conn, const std::string& login_name) {
-    return "select * from zqv_shop_sub_admin where sub_user = '" + db_escape(conn, login_name) + "'";
+    return "select sub_user from zqv_shop_sub_admin where sub_user = '" + db_escape(conn, login_name) + "'";
 }
 
 std::string sub_account_statement(const DbConnection& conn, const SubAccountRow& f) {
@@ -39,6 +39,15 @@ std::string sub_account_statement(const DbConnection& conn, const SubAccountRow&
            db_escape(conn, f.time) + "','" + db_escape(conn, f.provider_name) + "'," +
            flag_value(f.flags[0]) + "," + flag_value(f.flags[1]) + "," + flag_value(f.flags[2]) + "," +
            flag_value(f.flags[3]) + "," + flag_value(f.flags[4]) + ",'" + db_escape(conn, f.nickname) + "')";
+}
+
+std::string sub_account_update_statement(const DbConnection& conn, const SubAccountRow& f) {
+    return "UPDATE `zqv_shop_sub_admin` SET `passwd`='" + db_escape(conn, f.password) + "',`time`='" +
+           db_escape(conn, f.time) + "',`is_zhangdan`=" + flag_value(f.flags[0]) +
+           ",`is_shanghu`=" + flag_value(f.flags[1]) + ",`is_liushui`=" + flag_value(f.flags[2]) +
+           ",`is_peizhi`=" + flag_value(f.flags[3]) + ",`is_quanma`=" + flag_value(f.flags[4]) +
+           ",`nickname`='" + db_escape(conn, f.nickname) + "' WHERE sub_user = '" +
+           db_escape(conn, f.login_name) + "' AND cj_name = '" + db_escape(conn, f.provider_name) + "'";
 }
 
 std::string sub_account_delete_statement(const DbConnection& conn, const std::string& provider_name,
@@ -128,33 +137,43 @@ std::optional<std::string> sub_account_password(const DbConnection& conn, const 
     return password;
 }
 
-std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, int mode,
-                                                  const std::string& provider_name,
-                                                  const std::string& login_name) {
-    const std::optional<SubAccountHolder> holder = find_sub_account(conn, login_name);
-    if (!holder) {
-        return std::nullopt;
-    }
-    if (!holder->found || (mode != 0 && holder->cj_name == provider_name)) {
-        return std::string();
-    }
-    // A stored empty name still stands in the way of a name the server matches to it ("  ", say).
-    return holder->sub_user.empty() ? login_name : holder->sub_user;
-}
-
-std::optional<SubAccountHolder> find_sub_account(const DbConnection& conn, const std::string& login_name) {
+std::optional<bool> sub_account_name_taken(const DbConnection& conn, const std::string& login_name) {
     RecordSet rs = db_query(conn, sub_account_lookup_statement(conn, login_name));
     if (!rs) {
         return std::nullopt;
     }
-    SubAccountHolder holder;
-    if (db_row_count(rs) > 0) {
-        holder.found = true;
-        db_read_field(rs, "sub_user", holder.sub_user);
-        db_read_field(rs, "cj_name", holder.cj_name);
-    }
+    const bool taken = db_row_count(rs) > 0;
     db_free_result(rs);
-    return holder;
+    return taken;
+}
+
+std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, int mode,
+                                                  const std::string& login_name) {
+    if (mode != 0) {
+        return std::string();
+    }
+    const std::optional<bool> taken = sub_account_name_taken(conn, login_name);
+    if (!taken) {
+        return std::nullopt;
+    }
+    // A found row is taken whatever its bytes: the key compares as the server does.
+    return *taken ? login_name : std::string();
+}
+
+SubAccountSave save_sub_account(const DbConnection& conn, int mode, const SubAccountRow& fields) {
+    if (mode == 0) {
+        return db_execute(conn, sub_account_statement(conn, fields)) ? SubAccountSave::saved
+                                                                     : SubAccountSave::failed;
+    }
+    if (!db_execute(conn, sub_account_update_statement(conn, fields))) {
+        return SubAccountSave::failed;
+    }
+    // The login name is the table's key, so the update finds the row or nothing.
+    return db_matched_rows(conn) == 1 ? SubAccountSave::saved : SubAccountSave::gone;
+}
+
+std::string sub_account_gone_text() {
+    return gbk("此账号已不存在（可能已在别处删除），未保存。");
 }
 
 } // namespace pc

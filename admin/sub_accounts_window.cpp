@@ -9,6 +9,7 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
+#include "runtime/typed_text.h"
 #include "runtime/window.h"
 
 #include <QPointer>
@@ -30,12 +31,16 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
     if (!allowed_or_told(may_change_provider_settings(state))) {
         return;
     }
+    // A character GBK cannot hold would be stored as "?", and any such character would then match.
+    if (!ui::typed_texts_fit_gbk_or_told(
+            window, {{"user", "登录账号"}, {"passwd", "登录密码"}, {"user1", "姓名/昵称"}})) {
+        return;
+    }
     const std::string login_name = window.text("user");
     const std::string password = window.text("passwd");
     const int mode = account_edit_mode();
     // The replace below would take over any row the server matches to the name.
-    const std::optional<std::string> found =
-        sub_account_in_the_way(conn, mode, state.provider_name, login_name);
+    const std::optional<std::string> found = sub_account_in_the_way(conn, mode, login_name);
     if (!found) {
         show_db_failure(conn);
         return;
@@ -53,9 +58,18 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
         fields.flags[static_cast<std::size_t>(i)] = window.combo_index(permission_combos[i]);
     }
     fields.nickname = window.text("user1");
-    if (!db_execute(conn, sub_account_statement(conn, fields))) {
+    switch (save_sub_account(conn, mode, fields)) {
+    case SubAccountSave::failed:
         show_db_failure(conn); // the window stays open for another try
         return;
+    case SubAccountSave::gone:
+        ui::show_message(sub_account_gone_text());
+        if (host != nullptr) {
+            reload_sub_account_list(*host);
+        }
+        return;
+    case SubAccountSave::saved:
+        break;
     }
     ui::show_message(gbk("添加或修改账号成功！！"));
     if (host != nullptr) {

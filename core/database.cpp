@@ -3,6 +3,7 @@
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <mysql.h>
@@ -143,9 +144,15 @@ bool db_use_gbk(const DbConnection& conn) {
            std::strcmp(mysql_character_set_name(conn.handle()), "gbk") == 0;
 }
 
+bool db_use_strict_mode(const DbConnection& conn) {
+    return db_execute(conn, "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_ALL_TABLES', @@SESSION.sql_mode), "
+                            "@@SESSION.sql_mode, CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+                            "'STRICT_ALL_TABLES'))");
+}
+
 DbConnection open_database(const DbParams& params) {
     DbConnection conn = db_connect(params);
-    if (conn && !db_use_gbk(conn)) {
+    if (conn && !(db_use_gbk(conn) && db_use_strict_mode(conn))) {
         db_close(conn);
     }
     return conn;
@@ -330,6 +337,22 @@ bool db_last_error(const DbConnection& conn, std::string& error) {
     }
     error = text;
     return true;
+}
+
+std::int64_t db_matched_rows(const DbConnection& conn) {
+    if (!conn) {
+        return -1;
+    }
+    // An UPDATE reports "Rows matched: 1  Changed: 0  Warnings: 0"; its affected count would be the
+    // changed rows only.
+    if (const char* info = mysql_info(conn.handle())) {
+        static constexpr char matched[] = "Rows matched: ";
+        if (const char* at = std::strstr(info, matched)) {
+            return std::strtoll(at + sizeof matched - 1, nullptr, 10);
+        }
+    }
+    const my_ulonglong affected = mysql_affected_rows(conn.handle());
+    return affected == static_cast<my_ulonglong>(-1) ? -1 : static_cast<std::int64_t>(affected);
 }
 
 std::string db_failure_text(const DbConnection& conn) {

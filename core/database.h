@@ -74,7 +74,8 @@ class RecordSet {
 };
 
 // Connects with the connection parameters, sets the connection charset to GBK through the client
-// library (so that escaping is multi-byte safe) and confirms it. None on any failure.
+// library (so that escaping is multi-byte safe) and confirms it, and puts the session in strict mode
+// (db_use_strict_mode). None on any failure.
 DbConnection open_database(const DbParams& params);
 
 DbConnection db_connect(const std::string& host, const std::string& user, const std::string& password,
@@ -83,6 +84,10 @@ DbConnection db_connect(const std::string& host, const std::string& user, const 
 DbConnection db_connect(const DbParams& params);
 // Sets the connection charset to GBK and checks that the client library reports it. False otherwise.
 bool db_use_gbk(const DbConnection& conn);
+// Adds STRICT_ALL_TABLES to the session's SQL mode, keeping the server's other modes, so that a value
+// too long for its column is refused instead of cut (a cut text can equal another row's key). False
+// when the mode could not be set.
+bool db_use_strict_mode(const DbConnection& conn);
 void db_close(DbConnection& conn);
 bool db_execute(const DbConnection& conn, std::string_view statement);
 RecordSet db_store_result(const DbConnection& conn);
@@ -118,6 +123,11 @@ bool db_update(const DbConnection& conn, const std::string& table, const std::st
                const std::string& condition);
 
 bool db_last_error(const DbConnection& conn, std::string& error);
+
+// The rows the last UPDATE on the connection matched (changed or not: an update that writes the
+// values a row already holds still found it); for other statements the rows they affected. -1 when
+// there is no connection or the count is not known.
+std::int64_t db_matched_rows(const DbConnection& conn);
 
 // What the user is told when a statement fails (GBK): "数据库操作失败：" and the server's error text,
 // or "数据库连接失败，请检查网络或稍后重试！" when there is no connection at all.

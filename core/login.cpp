@@ -1,5 +1,7 @@
 #include "core/login.h"
 
+#include "core/gbk_text.h"
+
 namespace pc {
 namespace {
 
@@ -16,6 +18,31 @@ std::string sub_account_login_statement(const DbConnection& conn, const std::str
     return "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = '" + db_escape(conn, name) + "'";
 }
 
+std::string provider_twins_statement(const DbConnection& conn, const std::string& provider_name) {
+    return "SELECT name FROM zqv_admin_member WHERE name = '" + db_escape(conn, provider_name) + "'";
+}
+
+std::optional<bool> provider_name_shared(const DbConnection& conn, const std::string& provider_name) {
+    RecordSet rs = db_query(conn, provider_twins_statement(conn, provider_name));
+    if (!rs) {
+        return std::nullopt;
+    }
+    bool shared = false;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::string name;
+        db_read_field(rs, "name", name);
+        shared = shared || name != provider_name;
+        db_next_row(rs);
+    }
+    db_free_result(rs);
+    return shared;
+}
+
+std::string provider_name_shared_text() {
+    return gbk("此账号所属服务商的名称与另一服务商的名称只差字母大小写或末尾空格，数据库无法区分两者，"
+               "为免看到或改动对方的数据，已拒绝登录。请联系平台管理员更正服务商名称。");
+}
+
 bool same_secret(const std::string& typed, const std::string& stored) {
     if (typed.size() != stored.size()) {
         return false;
@@ -26,6 +53,21 @@ bool same_secret(const std::string& typed, const std::string& stored) {
     }
     return difference == 0;
 }
+
+namespace {
+
+// An accepted login stands only when its provider's name reaches that provider's rows alone.
+LoginOutcome confirm_provider(const DbConnection& conn, const std::string& provider_name, LoginOutcome outcome) {
+    const std::optional<bool> shared = provider_name_shared(conn, provider_name);
+    if (!shared || *shared) {
+        outcome.kind = LoginKind::refused;
+        outcome.flags = PermissionFlags{};
+        outcome.refusal = shared ? provider_name_shared_text() : db_failure_text(conn);
+    }
+    return outcome;
+}
+
+} // namespace
 
 LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std::string& name,
                          const std::string& password) {
@@ -47,6 +89,8 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
         state.provider_name = account.name;
         if (name == account.user && digest == account.passwd) {
             outcome.kind = LoginKind::main_account;
+            state.login_user = account.user;
+            return confirm_provider(conn, account.name, outcome);
         }
         return outcome;
     }
@@ -75,6 +119,9 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
         outcome.flags = flags;
     }
     db_free_result(sub_rows);
+    if (outcome.kind == LoginKind::sub_account) {
+        return confirm_provider(conn, state.provider_name, outcome);
+    }
     return outcome;
 }
 

@@ -19,6 +19,9 @@ struct LoginState {
     DbConnection connection; // the login's connection until the main window has been set up
     int is_main_account = 0; // 1 main account, 0 sub-account
     std::string provider_name;
+    // The accepted main account's login name: one provider may have several logins, and the own
+    // password belongs to one of them.
+    std::string login_user;
     std::string sub_user;
     std::string nickname;
     PermissionFlags flags; // of a sub-account; a main account's are not looked at

@@ -49,8 +49,8 @@ void log_in(ui::Window& login) {
     }
     LoginOutcome outcome = check_login(state.connection, state, name, password);
     if (outcome.kind == LoginKind::refused) {
-        ui::show_message(gbk("用户名或密码错误"), ui::MessageButtons::ok, ui::MessageIcon::none,
-                         gbk("错误 "));
+        ui::show_message(outcome.refusal.empty() ? gbk("用户名或密码错误") : outcome.refusal,
+                         ui::MessageButtons::ok, ui::MessageIcon::none, gbk("错误 "));
         return;
     }
     ui::show_message(gbk("登录成功"), ui::MessageButtons::ok, ui::MessageIcon::none, gbk("成功 "));

@@ -5,16 +5,25 @@
 
 namespace pc {
 
-std::string password_check_statement(const DbConnection& conn, const std::string& provider_name,
-                                     const std::string& old_password) {
-    return "SELECT * FROM zqv_admin_member WHERE name = '" + db_escape(conn, provider_name) +
-           "' AND passwd = '" + md5_hex(text_trim(old_password)) + "'";
+namespace {
+
+// The logged-in login's own row: its login name and its provider.
+std::string own_row(const DbConnection& conn, const std::string& login_user, const std::string& provider_name) {
+    return "user = '" + db_escape(conn, login_user) + "' AND name = '" + db_escape(conn, provider_name) + "'";
 }
 
-std::string password_update_statement(const DbConnection& conn, const std::string& provider_name,
-                                      const std::string& new_password) {
-    return "UPDATE zqv_admin_member SET passwd = '" + md5_hex(text_trim(new_password)) + "' WHERE name = '" +
-           db_escape(conn, provider_name) + "'";
+} // namespace
+
+std::string password_check_statement(const DbConnection& conn, const std::string& login_user,
+                                     const std::string& provider_name, const std::string& old_password) {
+    return "SELECT passwd FROM zqv_admin_member WHERE " + own_row(conn, login_user, provider_name) +
+           " AND passwd = '" + md5_hex(text_trim(old_password)) + "'";
+}
+
+std::string password_update_statement(const DbConnection& conn, const std::string& login_user,
+                                      const std::string& provider_name, const std::string& new_password) {
+    return "UPDATE zqv_admin_member SET passwd = '" + md5_hex(text_trim(new_password)) + "' WHERE " +
+           own_row(conn, login_user, provider_name);
 }
 
 std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
@@ -23,15 +32,40 @@ std::string refund_password_statement(const DbConnection& conn, const std::strin
            "' WHERE name = '" + db_escape(conn, provider_name) + "'";
 }
 
-std::string stored_password_digest(const DbConnection& conn, const std::string& provider_name,
-                                   const std::string& old_password) {
+std::string stored_password_digest(const DbConnection& conn, const std::string& login_user,
+                                   const std::string& provider_name, const std::string& old_password) {
     std::string digest;
-    if (db_execute(conn, password_check_statement(conn, provider_name, old_password))) {
+    if (db_execute(conn, password_check_statement(conn, login_user, provider_name, old_password))) {
         RecordSet rs = db_store_result(conn);
         db_read_field(rs, "passwd", digest);
         db_free_result(rs);
     }
     return digest;
+}
+
+std::optional<std::string> store_own_password(const DbConnection& conn, const std::string& login_user,
+                                              const std::string& provider_name,
+                                              const std::string& new_password) {
+    if (!db_begin(conn)) {
+        return db_failure_text(conn);
+    }
+    if (!db_execute(conn, password_update_statement(conn, login_user, provider_name, new_password))) {
+        std::string failure = db_failure_text(conn);
+        db_rollback(conn);
+        return failure;
+    }
+    const std::int64_t found = db_matched_rows(conn);
+    if (found != 1) {
+        db_rollback(conn);
+        return found == 0 ? gbk("密码未修改：找不到此登录账号（可能已被删除或改名）。")
+                          : gbk("密码未修改：此登录名对应不止一个账号，请联系平台管理员。");
+    }
+    if (!db_commit(conn)) {
+        std::string failure = db_failure_text(conn);
+        db_rollback(conn);
+        return failure;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> password_change_refusal(const std::string& old_password,

@@ -8,6 +8,7 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
+#include "runtime/typed_text.h"
 #include "runtime/window.h"
 
 #include <memory>
@@ -33,18 +34,22 @@ void change_own_password(ui::Window& window, const DbConnection& conn) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
+    if (!ui::typed_texts_fit_gbk_or_told(window, {{"新密码", "新密码"}, {"确认密码", "确认密码"}})) {
+        return;
+    }
     const std::string& provider_name = login_state().provider_name;
+    const std::string& login_user = login_state().login_user;
     const std::string old_password = window.text("原密码");
     const std::string new_password = window.text("新密码");
-    const std::string stored = stored_password_digest(conn, provider_name, old_password);
+    const std::string stored = stored_password_digest(conn, login_user, provider_name, old_password);
     if (auto refusal = password_change_refusal(old_password, stored, new_password, window.text("确认密码"))) {
         ui::show_message(*refusal);
         return;
     }
     // Ending the program after a change that was not stored would send the user to log in with a
     // password that does not work; the window stays open for another try instead.
-    if (!db_execute(conn, password_update_statement(conn, provider_name, new_password))) {
-        ui::show_message(gbk("发生错误，请再试一次"));
+    if (auto failure = store_own_password(conn, login_user, provider_name, new_password)) {
+        ui::show_message(*failure);
         return;
     }
     ui::show_message(gbk("密码修改成功！！需要重新登录，请使用新密码！！"));

@@ -122,6 +122,21 @@ std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbC
     return rows;
 }
 
+std::optional<CouponStatsRun> coupon_stats_run(const DbConnection& conn, const LoginState& account,
+                                               const MerchantCache& cache, const std::string& start_unix,
+                                               const std::string& end_unix) {
+    // The cache is what the account held at login: merchants deleted or reassigned since are left out.
+    const std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, cache);
+    if (!owned) {
+        return std::nullopt;
+    }
+    auto rows = coupon_stats_rows(conn, owned->merchants, start_unix, end_unix);
+    if (!rows) {
+        return std::nullopt;
+    }
+    return CouponStatsRun{std::move(*rows), merchants_left_out_text(owned->left_out)};
+}
+
 std::string coupon_column_total(const std::vector<std::string>& cells) {
     // The total is carried as its text, so each partial sum is cut to 13 digits before the next cell.
     std::string total;

@@ -2,6 +2,7 @@
 // Coupon statistics: per merchant, the number and the sum of the coupons redeemed in a time range,
 // for each of the three coupon classes of zqv_shop_code, and the column totals of the list.
 #include "core/database.h"
+#include "core/login_state.h"
 #include "core/merchant_cache.h"
 
 #include <optional>
@@ -41,6 +42,18 @@ std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbC
                                                                        const MerchantCache& cache,
                                                                        const std::string& start_unix,
                                                                        const std::string& end_unix);
+
+// A run: its rows and what it says about the merchants it left out ("" when none was).
+struct CouponStatsRun {
+    std::vector<std::vector<std::string>> rows;
+    std::string notice;
+};
+
+// The run from its first step: only the merchants of `cache` that are still `account`'s now
+// (merchants_still_owned) get a row; the others are named in the notice. None when a statement failed.
+std::optional<CouponStatsRun> coupon_stats_run(const DbConnection& conn, const LoginState& account,
+                                               const MerchantCache& cache, const std::string& start_unix,
+                                               const std::string& end_unix);
 
 // The running "%.13g" total of the cells' numbers; the empty text when there are no cells.
 std::string coupon_column_total(const std::vector<std::string>& cells);

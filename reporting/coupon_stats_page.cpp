@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/time_text.h"
 #include "reporting/coupon_stats.h"
+#include "runtime/message_box.h"
 #include "runtime/window.h"
 
 namespace pc {
@@ -63,8 +64,8 @@ void query_coupon_statistics(ui::Window& host) {
     DbConnection conn = open_database();
     const std::string start = unix_bound(host, "开始时间框2");
     const std::string end = unix_bound(host, "结束时间框2");
-    auto rows = conn ? coupon_stats_rows(conn, merchant_cache(), start, end) : std::nullopt;
-    if (!rows) {
+    auto run = conn ? coupon_stats_run(conn, login_state(), merchant_cache(), start, end) : std::nullopt;
+    if (!run) {
         // Nothing half-counted is shown: the list as for no rows, no export, and the reason.
         show_rows(host, {});
         host.set_enabled("券码导出", false);
@@ -72,9 +73,12 @@ void query_coupon_statistics(ui::Window& host) {
         db_close(conn);
         return;
     }
-    show_rows(host, std::move(*rows));
+    show_rows(host, std::move(run->rows));
     host.set_enabled("券码导出", true);
     db_close(conn);
+    if (!run->notice.empty()) {
+        ui::show_message(run->notice);
+    }
 }
 
 void bind_coupon_stats_page(ui::Window& host) {

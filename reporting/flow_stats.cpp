@@ -1,5 +1,7 @@
 #include "reporting/flow_stats.h"
 
+#include "core/account_rights.h"
+
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/time_text.h"
@@ -114,12 +116,14 @@ std::string flow_rate_text(float rate) {
     return float_to_text(rate);
 }
 
-std::string flow_fee_update_statement(const DbConnection& conn, const std::string& rate_text,
-                                      const std::string& shopid, FlowPayClass pay_class,
-                                      const std::string& from_bound, const std::string& to_bound) {
+std::string flow_fee_update_statement(const DbConnection& conn, const LoginState& account,
+                                      const std::string& rate_text, const std::string& shopid,
+                                      FlowPayClass pay_class, const std::string& from_bound,
+                                      const std::string& to_bound) {
     return "UPDATE zqv_shop_paylog SET sxf = ROUND(Money*" + rate_text + ",2) WHERE Shopid = '" +
            db_escape(conn, shopid) + "' AND Payclass = '" + gbk(pay_class_name(pay_class)) +
-           paid_in_range(from_bound, to_bound);
+           paid_in_range(from_bound, to_bound) + " AND Shopid IN (" + own_shopids_subquery(conn, account) +
+           ")";
 }
 
 std::array<std::string, 8> flow_row_statements(const DbConnection& conn, const std::string& shopid,
@@ -170,8 +174,8 @@ void fail_run(FlowStatsPageAccess& page, DbConnection& conn, const std::string& 
 
 // Recomputes the stored fees merchant by merchant, each merchant's two updates all or nothing; false
 // (with the page failed) at the first merchant whose updates fail.
-bool recompute_fees(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection& conn,
-                    const std::string& from_bound, const std::string& to_bound) {
+bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const MerchantCache& merchants,
+                    DbConnection& conn, const std::string& from_bound, const std::string& to_bound) {
     const std::size_t count = merchants.cache_shopid.size();
     for (std::size_t i = 0; i < count; ++i) {
         page.pause();
@@ -179,10 +183,10 @@ bool recompute_fees(FlowStatsPageAccess& page, const MerchantCache& merchants, D
         const FeeRates rates = current_fee_rates();
         const std::string& shopid = merchants.cache_shopid[i];
         const std::vector<std::string> updates = {
-            flow_fee_update_statement(conn, flow_rate_text(rates.alipay_rate), shopid, FlowPayClass::alipay,
-                                      from_bound, to_bound),
-            flow_fee_update_statement(conn, flow_rate_text(rates.wechat_rate), shopid, FlowPayClass::wechat,
-                                      from_bound, to_bound),
+            flow_fee_update_statement(conn, account, flow_rate_text(rates.alipay_rate), shopid,
+                                      FlowPayClass::alipay, from_bound, to_bound),
+            flow_fee_update_statement(conn, account, flow_rate_text(rates.wechat_rate), shopid,
+                                      FlowPayClass::wechat, from_bound, to_bound),
         };
         std::string failure;
         if (!db_execute_all(conn, updates, &failure)) {
@@ -195,7 +199,8 @@ bool recompute_fees(FlowStatsPageAccess& page, const MerchantCache& merchants, D
 
 } // namespace
 
-void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection conn) {
+void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account, const MerchantCache& remembered,
+                         DbConnection conn) {
     const std::string refund_from = page.start_box_text();
     const std::string refund_to = page.end_box_text();
     const std::string from_bound = unix_bound(refund_from);
@@ -215,8 +220,16 @@ void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchan
         fail_run(page, conn, db_failure_text(conn));
         return;
     }
+    // The cache is what the account held at login; only the merchants it holds now are counted, and
+    // only their fees rewritten.
+    const std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, remembered);
+    if (!owned) {
+        fail_run(page, conn, db_failure_text(conn));
+        return;
+    }
+    const MerchantCache& merchants = owned->merchants;
     page.clear_list();
-    if (update_fees && !recompute_fees(page, merchants, conn, from_bound, to_bound)) {
+    if (update_fees && !recompute_fees(page, account, merchants, conn, from_bound, to_bound)) {
         return;
     }
     if (!db_execute(conn, "set names GBK")) {
@@ -259,6 +272,9 @@ void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchan
     page.offer_export(true);
     page.close_wait_window();
     db_close(conn);
+    if (!owned->left_out.empty()) {
+        page.show_notice(merchants_left_out_text(owned->left_out));
+    }
 }
 
 } // namespace pc

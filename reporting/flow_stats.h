@@ -4,6 +4,7 @@
 // happens on a worker thread; it reaches the page only through FlowStatsPageAccess, whose calls the
 // window glue carries out on the user-interface thread.
 #include "core/database.h"
+#include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "reporting/fee_rates.h"
 
@@ -43,10 +44,13 @@ enum class FlowPayClass { alipay, wechat };
 // The rate as spliced into the fee update: "%.6g" of the single-precision fraction (0.0038, or 0 unset).
 std::string flow_rate_text(float rate);
 
-// The UPDATE that recomputes the stored fee of the shop's paid orders of one class in the range.
-std::string flow_fee_update_statement(const DbConnection& conn, const std::string& rate_text,
-                                      const std::string& shopid, FlowPayClass pay_class,
-                                      const std::string& from_bound, const std::string& to_bound);
+// The UPDATE that recomputes the stored fee of the shop's paid orders of one class in the range. It
+// carries the account's ownership itself: a shop id that is not the account's merchant (and, for a
+// sub-account, assigned to it) when the update runs has no order changed.
+std::string flow_fee_update_statement(const DbConnection& conn, const LoginState& account,
+                                      const std::string& rate_text, const std::string& shopid,
+                                      FlowPayClass pay_class, const std::string& from_bound,
+                                      const std::string& to_bound);
 
 // The eight queries of one merchant, in the order they run: Alipay amount, Koubei store id, Alipay
 // fees, WeChat Pay fees, Huabei amount, WeChat Pay amount, Long Pay amount, refunds. The bounds are our
@@ -86,16 +90,21 @@ class FlowStatsPageAccess {
     virtual void close_wait_window() = 0;
     // Tells the user once why the run stopped (an error box).
     virtual void show_failure(const std::string& text) = 0;
+    // Tells the user something the run did that the list does not show (merchants left out).
+    virtual void show_notice(const std::string& text) = 0;
     // The pause before each merchant, so the run does not hammer the server.
     virtual void pause() = 0;
 };
 
 // The whole run on the worker's own connection (closed at its end, none when it could not be opened):
-// optional fee updates, one row per merchant of `merchants`, totals, export offered, wait window closed.
+// first the merchants of `merchants` that are still `account`'s (merchants_still_owned: the others are
+// left out and named in a notice at the end), then optional fee updates, one row per merchant kept,
+// totals, export offered, wait window closed.
 // Fee rates are read through current_fee_rates() as each update is built. The range boxes are read
 // once, at the start. A statement that fails ends the run at once: the list is left empty, the totals
 // empty, the export not offered, and the failure is shown. With the box ticked and a fee rate from
 // sxf.ini that has a fault, the run does not start: the refusal is shown and the page is left as it is.
-void run_flow_statistics(FlowStatsPageAccess& page, const MerchantCache& merchants, DbConnection conn);
+void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account, const MerchantCache& merchants,
+                         DbConnection conn);
 
 } // namespace pc

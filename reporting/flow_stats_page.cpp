@@ -9,6 +9,7 @@
 #include "reporting/flow_stats.h"
 #include "reporting/wait_window.h"
 #include "runtime/list_view.h"
+#include "runtime/message_box.h"
 #include "runtime/ui_thread.h"
 #include "runtime/window.h"
 
@@ -73,6 +74,9 @@ class PageAccess final : public FlowStatsPageAccess {
     void show_failure(const std::string& text) override {
         ui::run_on_ui_thread([&] { show_db_failure(text); });
     }
+    void show_notice(const std::string& text) override {
+        ui::run_on_ui_thread([&] { ui::show_message(text); });
+    }
     // On the worker's thread, which has no windows, this is a plain sleep.
     void pause() override { pump_wait(10); }
 
@@ -91,6 +95,7 @@ class PageAccess final : public FlowStatsPageAccess {
 // start orders the write before the worker's read), taken by the worker. At most one worker runs.
 struct FlowRun {
     PageAccess page;
+    LoginState account; // the account's role, without its connection
     MerchantCache merchants;
 };
 std::unique_ptr<FlowRun> next_run;
@@ -98,7 +103,7 @@ std::unique_ptr<FlowRun> next_run;
 // The worker thread's routine; its parameter is not used.
 std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
     const std::unique_ptr<FlowRun> run = std::move(next_run);
-    run_flow_statistics(run->page, run->merchants, open_database());
+    run_flow_statistics(run->page, run->account, run->merchants, open_database());
     close_thread_handle(stats_thread.exchange(0));
     running = false;
     return 0;
@@ -128,7 +133,8 @@ void start_flow_statistics(ui::Window& host) {
     // The cache is written only when the main window opens; the worker keeps its own copy so that it
     // never reads what this thread owns.
     next_run = std::make_unique<FlowRun>(
-        FlowRun{PageAccess(ui::WindowRef(&host), ui::WindowRef(wait)), merchant_cache()});
+        FlowRun{PageAccess(ui::WindowRef(&host), ui::WindowRef(wait)), account_role(login_state()),
+                merchant_cache()});
     const ThreadHandle handle = start_thread(flow_statistics_thread);
     if (handle == 0) {
         // No worker will close the wait window or end the run.

@@ -34,7 +34,11 @@ TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
     const LoginState quoted = main_account_of("o'p");
     EXPECT_EQ(channel_list_statement(conn, quoted), "SELECT * FROM zqv_shop_tools WHERE cj_name = 'o\\'p'");
     EXPECT_EQ(channel_list_statement(conn, sub_account),
-              "SELECT * FROM zqv_shop_tools WHERE sub_admin = 's1' AND cj_name = 'p'");
+              "SELECT * FROM zqv_shop_tools WHERE cj_name = 'p' AND shopid IN (SELECT shopid FROM "
+              "zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
+    EXPECT_EQ(channel_delete_statement(conn, sub_account, "n"),
+              "DELETE FROM `zqv_shop_tools` WHERE shopname = 'n' AND cj_name = 'p' AND shopid IN (SELECT "
+              "shopid FROM zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
     EXPECT_EQ(channel_delete_statement(conn, quoted, "a'b"),
               "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND cj_name = 'o\\'p'");
     EXPECT_EQ(config_shopid_statement(conn, main_account, "n"),
@@ -119,23 +123,34 @@ TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_tools"), "1");
 }
 
-TEST_F(ChannelConfigTest, ListsFollowTheRoleFilter) {
-    add_own_merchants();
+// A sub-account's rows are those of the merchants assigned to it now, whatever sub-account the
+// configuration row itself was written by (assignment never rewrites it).
+TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
+    add_own_merchants(); // A1 and B2, both assigned to s1
     ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
     ASSERT_TRUE(save_channel_config(conn, sub_account, input("B2"), defaults));
     ASSERT_TRUE(
         db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('C3', 'x', 'q')"));
-
     // A configuration row of another provider's sub-account of the same name.
     ASSERT_TRUE(db_execute(
         conn,
         "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES ('D4', 'y', 'q', 's1')"));
-
-    auto main_rows = channel_list_rows(conn, main_account).value();
-    ASSERT_EQ(main_rows.size(), 2u); // the sub-account's row carries the provider too
-    auto sub_rows = channel_list_rows(conn, sub_account).value();
-    ASSERT_EQ(sub_rows.size(), 1u);
-    EXPECT_EQ(sub_rows[0], (std::vector<std::string>{gbk("一号店"), "stB2", "kbB2", "tokB2", "123"}));
+    auto ids = [&](const LoginState& who) {
+        std::vector<std::string> found;
+        for (const auto& row : channel_list_rows(conn, who).value()) {
+            found.push_back(row[1].substr(2)); // store_id is "st" + shop id
+        }
+        return found;
+    };
+    const LoginState s2 = sub_account_of("p", "s2");
+    EXPECT_EQ(ids(main_account), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_EQ(ids(sub_account), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_TRUE(ids(s2).empty());
+    // B2 moves to s2: its token goes with it, although its row still names s1.
+    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET sub_admin = 's2' WHERE shopid = 'B2'"));
+    EXPECT_EQ(ids(sub_account), (std::vector<std::string>{"A1"}));
+    EXPECT_EQ(ids(s2), (std::vector<std::string>{"B2"}));
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_tools WHERE shopid = 'B2'"), "s1");
     DbConnection none;
     EXPECT_FALSE(channel_list_rows(none, main_account).has_value());
 }
@@ -154,10 +169,15 @@ TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
 TEST_F(ChannelConfigTest, DeleteTakesTheAccountsRowsOfTheName) {
     ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES "
                                  "('A1', 'n', 'p', ''), ('B2', 'n', 'q', ''), ('C3', 'm', 'p', ''), "
-                                 "('D4', 'n', 'p', 's1'), ('E5', 'm', 'p', 's1')"));
-    // The sub-account's own row of the name only; then the provider's rows of the name.
+                                 "('D4', 'n', 'p', 's1'), ('E5', 'm', 'p', 's1'), ('F6', 'n', 'p', 's1')"));
+    // s1 holds A1 and E5 now; D4 and F6 were written by s1 but are no longer its merchants' (F6's
+    // merchant is gone).
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
+                                 "('A1', 'n', 'p', 's1'), ('D4', 'n', 'p', 's2'), ('E5', 'm', 'p', 's1'), "
+                                 "('B2', 'n', 'q', 's1')"));
+    // The rows of the name of the merchants assigned to s1 now; then the provider's rows of the name.
     ASSERT_TRUE(delete_channel_config(conn, sub_account, "n"));
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "A1,B2,C3,E5");
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,D4,E5,F6");
     ASSERT_TRUE(delete_channel_config(conn, main_account, "n"));
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,E5");
     DbConnection none;

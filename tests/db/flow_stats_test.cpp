@@ -28,6 +28,7 @@ class MemoryPage final : public FlowStatsPageAccess {
     std::optional<FlowTotals> totals;
     std::vector<std::string> events;
     std::vector<std::string> failures;
+    std::vector<std::string> notices;
     // Called with the number of each pause, from 1.
     std::function<void(int)> on_pause;
     int pauses = 0;
@@ -52,6 +53,10 @@ class MemoryPage final : public FlowStatsPageAccess {
         failures.push_back(text);
         events.push_back("failure");
     }
+    void show_notice(const std::string& text) override {
+        notices.push_back(text);
+        events.push_back("notice");
+    }
     void pause() override {
         if (on_pause) {
             on_pause(++pauses);
@@ -67,12 +72,17 @@ class MemoryPage final : public FlowStatsPageAccess {
 class FlowStatsTest : public DatabaseTest {
   protected:
     MerchantCache cache;
+    LoginState account = pc::test::main_account_of("p");
 
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
+        // Both merchants are provider p's, shop_a assigned to its sub-account sub1.
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
+                                         std::string(shop_a) + "', '" + gbk("一号店") + "', 'p', 'sub1'), ('" +
+                                         shop_b + "', 'B', 'p', '')"));
         cache.cache_shopid = {shop_a, shop_b};
         cache.cache_shopname = {gbk("一号店"), "B"};
         cache.cache_sub_admin = {"sub1", ""};
@@ -133,14 +143,17 @@ TEST_F(FlowStatsTest, StatementsAsTheServerIsAsked) {
     EXPECT_EQ(s[7], "SELECT SUM(refund_money) FROM lanxiu_refund_log WHERE Shopid = '2018080158203947' AND "
                     "refund_time between '2018-08-01 00:00:00' AND '2018-08-01 23:59:59'");
     EXPECT_EQ(
-        flow_fee_update_statement(conn, "0.0038", shop_a, FlowPayClass::alipay, from, to),
+        flow_fee_update_statement(conn, account, "0.0038", shop_a, FlowPayClass::alipay, from, to),
         gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0.0038,2) WHERE Shopid = '2018080158203947' AND "
             "Payclass = '支付宝") +
-            tail);
-    EXPECT_EQ(flow_fee_update_statement(conn, "0", shop_a, FlowPayClass::wechat, from, to),
+            tail + " AND Shopid IN (SELECT shopid FROM zqv_shop_member WHERE cj_name = 'p')");
+    EXPECT_EQ(flow_fee_update_statement(conn, pc::test::sub_account_of("o'p", "s"), "0", shop_a,
+                                        FlowPayClass::wechat, from, to),
               gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0,2) WHERE Shopid = '2018080158203947' AND "
                   "Payclass = '微信支付") +
-                  tail);
+                  tail +
+                  " AND Shopid IN (SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's' AND cj_name = "
+                  "'o\\'p')");
 }
 
 TEST_F(FlowStatsTest, ValuesFromTheBoxesAreEscaped) {
@@ -175,13 +188,11 @@ TEST_F(FlowStatsTest, RowsAndTotalsFromThePaymentsInTheRange) {
     refund(shop_a, "3.5", "2018-08-01 10:00:00");
     refund(shop_a, "100", "2018-08-02 10:00:00");
     // shop_a's configuration row is its provider's; the one under shop_b another provider wrote.
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('" +
-                                     std::string(shop_a) + "', 'p'), ('" + shop_b + "', 'p')"));
     ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid, cj_name) VALUES ('" +
                                      std::string(shop_a) + "', 'K1', 'p'), ('" + shop_b + "', 'K2', 'q')"));
 
     MemoryPage page;
-    run_flow_statistics(page, cache, second_connection());
+    run_flow_statistics(page, account, cache, second_connection());
     ASSERT_EQ(page.rows.size(), 2u);
     EXPECT_EQ(page.row(0), (std::vector<std::string>{shop_a, gbk("一号店"), "0.1", "50", "12.5", "7", "sub1",
                                                      "0.05", "0.08", "K1", "3.5"}));
@@ -203,7 +214,7 @@ TEST_F(FlowStatsTest, TickedRecomputesTheFeesFromTheRates) {
 
     MemoryPage page;
     page.ticked = true;
-    run_flow_statistics(page, cache, second_connection());
+    run_flow_statistics(page, account, cache, second_connection());
     EXPECT_EQ(page.row(0)[7], "0.38");
     EXPECT_EQ(page.row(0)[8], "0");
     // In GBK order 微信支付 sorts before 支付宝.
@@ -213,7 +224,7 @@ TEST_F(FlowStatsTest, TickedRecomputesTheFeesFromTheRates) {
 
 TEST_F(FlowStatsTest, NoMerchantsGiveEmptyTotals) {
     MemoryPage page;
-    run_flow_statistics(page, MerchantCache{}, second_connection());
+    run_flow_statistics(page, account, MerchantCache{}, second_connection());
     EXPECT_TRUE(page.rows.empty());
     EXPECT_EQ(page.totals, FlowTotals{});
     EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
@@ -223,7 +234,7 @@ TEST_F(FlowStatsTest, NoConnectionLeavesTheListEmptyAndSaysSo) {
     pay(shop_a, "支付宝", "100", "1533100000");
     MemoryPage page;
     page.ticked = true;
-    run_flow_statistics(page, cache, DbConnection{});
+    run_flow_statistics(page, account, cache, DbConnection{});
     EXPECT_TRUE(page.rows.empty());
     EXPECT_EQ(page.totals, FlowTotals{});
     EXPECT_EQ(page.events,
@@ -245,6 +256,8 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
         {true, 4, "0.38,0.38,0.38", ""},
         {false, 2, "9.00,9.00,9.00", ""},
     };
+    ASSERT_TRUE(db_execute(
+        conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('2018080158203949', 'p')"));
     cache.cache_shopid = {shop_a, shop_b, "2018080158203949"};
     cache.cache_shopname = {"A", "B", "C"};
     cache.cache_sub_admin = {"", "", ""};
@@ -265,7 +278,7 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
                 EXPECT_TRUE(db_execute(conn, "KILL " + id));
             }
         };
-        run_flow_statistics(page, cache, std::move(worker));
+        run_flow_statistics(page, account, cache, std::move(worker));
         EXPECT_TRUE(page.rows.empty());
         EXPECT_EQ(page.totals, FlowTotals{});
         EXPECT_EQ(std::vector<std::string>(page.events.end() - 3, page.events.end()),
@@ -292,7 +305,7 @@ TEST_F(FlowStatsTest, EachMerchantsFeeUpdateIsAllOrNothing) {
     ASSERT_TRUE(db_execute(worker, "SET SESSION sql_mode = 'STRICT_TRANS_TABLES'"));
     MemoryPage page;
     page.ticked = true;
-    run_flow_statistics(page, cache, std::move(worker));
+    run_flow_statistics(page, account, cache, std::move(worker));
     ASSERT_EQ(page.failures.size(), 1u);
     EXPECT_NE(page.failures[0].find("0/2"), std::string::npos) << gbk_to_utf8(page.failures[0]);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf) FROM zqv_shop_paylog"), "9.00,9.00");
@@ -317,7 +330,7 @@ TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
 
         MemoryPage page;
         page.ticked = true;
-        run_flow_statistics(page, cache, second_connection());
+        run_flow_statistics(page, account, cache, second_connection());
         EXPECT_EQ(page.events, (std::vector<std::string>{"wait closed", "failure"}));
         ASSERT_EQ(page.failures.size(), 1u);
         EXPECT_NE(page.failures[0].find(gbk(c.says)), std::string::npos) << gbk_to_utf8(page.failures[0]);
@@ -326,7 +339,7 @@ TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
 
         page.ticked = false;
         page.events.clear();
-        run_flow_statistics(page, cache, second_connection());
+        run_flow_statistics(page, account, cache, second_connection());
         EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
         EXPECT_EQ(page.row(0)[flow_alipay_fee], "9");
     }
@@ -337,7 +350,7 @@ TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {
     MemoryPage page;
     page.start = "not a date";
     page.end = "2038-08-01 00:00:00";
-    run_flow_statistics(page, cache, second_connection());
+    run_flow_statistics(page, account, cache, second_connection());
     // The lower bound is as early as the count goes, so the payment is inside.
     EXPECT_EQ(page.row(0)[2], "100");
     EXPECT_EQ(page.events.back(), "wait closed");
@@ -354,4 +367,75 @@ TEST_F(FlowStatsTest, FeeSumsOfADigitShopIdTakeOnlyItsOwnRows) {
     pay(shop_a, "支付宝", "10", from, "已支付", "4000");
     EXPECT_EQ(scalar(flow_row_statements(conn, "0", from, to, "", "")[2]), "1.00");
     EXPECT_EQ(scalar(flow_row_statements(conn, shop_a, from, to, "", "")[2]), "4000.00");
+}
+
+// What the account held at login is asked again when the run starts: merchants deleted, moved to
+// another provider or (for a sub-account) assigned elsewhere since then are left out, named, and get
+// no fee written, while the merchant that now holds a deleted shop id keeps its stored fees.
+TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
+    const std::string shop_c = "2018080158203949";
+    const std::string shop_d = "2018080158203950";
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
+                                     shop_c + "', 'C', 'p', 'sub1'), ('" + shop_d + "', 'D', 'p', 'sub1')"));
+    cache.cache_shopid = {shop_a, shop_b, shop_c, shop_d};
+    cache.cache_shopname = {"A", "B", "C", "D"};
+    cache.cache_sub_admin = {"sub1", "", "sub1", "sub1"};
+    for (const auto& shopid : cache.cache_shopid) {
+        pay(shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
+    }
+    fee_rates().alipay_rate = fee_rate_from_text("0.38");
+    // After login: shop_b deleted and its id taken by provider q; shop_c assigned to sub2.
+    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q', sub_admin = '' WHERE shopid = '" +
+                                     std::string(shop_b) + "'"));
+    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET sub_admin = 'sub2' WHERE shopid = '" + shop_c + "'"));
+
+    struct Case {
+        LoginState who;
+        std::vector<std::string> counted;
+        const char* fees_after; // by shop id
+    };
+    Case cases[] = {
+        {pc::test::main_account_of("p"), {shop_a, shop_c, shop_d}, "0.38,9.00,0.38,0.38"},
+        {pc::test::sub_account_of("p", "sub1"), {shop_a, shop_d}, "0.38,9.00,9.00,0.38"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.who.provider_name + "/" + c.who.sub_user);
+        ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_paylog SET sxf = 9"));
+        MemoryPage page;
+        page.ticked = true;
+        run_flow_statistics(page, c.who, cache, second_connection());
+        std::vector<std::string> counted;
+        for (const FlowStatsRow& row : page.rows) {
+            counted.push_back(row[flow_shopid]);
+        }
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), c.fees_after);
+        ASSERT_EQ(page.notices.size(), 1u);
+        EXPECT_EQ(page.events.back(), "notice");
+        EXPECT_NE(page.notices[0].find(std::string(shop_b) + " B"), std::string::npos);
+        EXPECT_EQ(page.notices[0].find(shop_c) != std::string::npos, c.counted.size() == 2);
+        EXPECT_TRUE(page.failures.empty());
+    }
+
+    // Everything still held: no notice.
+    MemoryPage page;
+    cache.cache_shopid = {shop_a};
+    run_flow_statistics(page, account, cache, second_connection());
+    EXPECT_TRUE(page.notices.empty());
+    EXPECT_EQ(page.rows.size(), 1u);
+}
+
+// The fee update carries the ownership itself, for a shop id that changed hands after the check.
+TEST_F(FlowStatsTest, TheFeeUpdateWritesOnlyTheAccountsMerchant) {
+    pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
+    pay(shop_b, "支付宝", "100", "1533100000", "已支付", "9");
+    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '" +
+                                     std::string(shop_b) + "'"));
+    for (const char* shopid : {shop_a, shop_b}) {
+        ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, account, "0.01", shopid,
+                                                               FlowPayClass::alipay, from, to)));
+    }
+    ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, pc::test::sub_account_of("p", "other"),
+                                                           "0.02", shop_a, FlowPayClass::alipay, from, to)));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), "1.00,9.00");
 }

@@ -118,33 +118,99 @@ TEST(OwnAccountTexts, FileWrittenWholeForItsOwnerOnly) {
 
 TEST_F(OwnAccountTest, StatementsAsSent) {
     const std::string digest = md5_hex("pw");
-    EXPECT_EQ(password_check_statement(conn, "p", "  pw "),
-              "SELECT * FROM zqv_admin_member WHERE name = 'p' AND passwd = '" + digest + "'");
-    EXPECT_EQ(password_update_statement(conn, "p", gbk("　pw ")),
-              "UPDATE zqv_admin_member SET passwd = '" + digest + "' WHERE name = 'p'");
-    EXPECT_EQ(password_update_statement(conn, "p", "   "),
-              "UPDATE zqv_admin_member SET passwd = '" + md5_hex("") + "' WHERE name = 'p'");
+    EXPECT_EQ(password_check_statement(conn, "u", "p", "  pw "),
+              "SELECT passwd FROM zqv_admin_member WHERE user = 'u' AND name = 'p' AND passwd = '" + digest +
+                  "'");
+    EXPECT_EQ(password_update_statement(conn, "u", "p", gbk("　pw ")),
+              "UPDATE zqv_admin_member SET passwd = '" + digest + "' WHERE user = 'u' AND name = 'p'");
+    EXPECT_EQ(password_update_statement(conn, "o'u", "p", "   "),
+              "UPDATE zqv_admin_member SET passwd = '" + md5_hex("") + "' WHERE user = 'o\\'u' AND name = 'p'");
     EXPECT_EQ(refund_password_statement(conn, "p", "123456"),
               "UPDATE zqv_admin_member SET re_passwd = '123456' WHERE name = 'p'");
     EXPECT_EQ(refund_password_statement(conn, "o'p", "1"),
               "UPDATE zqv_admin_member SET re_passwd = '1' WHERE name = 'o\\'p'");
 }
 
-TEST_F(OwnAccountTest, StoredDigestFoundByTrimmedOldPassword) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('u', '" +
-                                     md5_hex("secret") + "', 'p'), ('v', '" + md5_hex("secret") + "', 'q')"));
-    EXPECT_EQ(stored_password_digest(conn, "p", "secret"), md5_hex("secret"));
-    EXPECT_EQ(stored_password_digest(conn, "p", " secret "), md5_hex("secret"));
-    EXPECT_EQ(stored_password_digest(conn, "p", "other"), "");
-    EXPECT_EQ(stored_password_digest(conn, "nobody", "secret"), "");
-    DbConnection none;
-    EXPECT_EQ(stored_password_digest(none, "p", "secret"), "");
+// Two logins of provider p with passwords of their own, and provider q.
+class OwnPasswordTest : public OwnAccountTest {
+  protected:
+    void SetUp() override {
+        OwnAccountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('u', '" +
+                                         md5_hex("secret") + "', 'p'), ('w', '" + md5_hex("other") +
+                                         "', 'p'), ('v', '" + md5_hex("secret") + "', 'q')"));
+    }
+    std::string rows() {
+        return scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', user, name, passwd, re_passwd) ORDER BY user, name "
+                      "SEPARATOR '|') FROM zqv_admin_member");
+    }
+};
 
-    ASSERT_TRUE(db_execute(conn, password_update_statement(conn, "p", " new ")));
-    EXPECT_EQ(stored_password_digest(conn, "p", "new"), md5_hex("new"));
-    EXPECT_EQ(stored_password_digest(conn, "q", "secret"), md5_hex("secret"));
+TEST_F(OwnPasswordTest, TheOldPasswordIsTheLoginsOwn) {
+    EXPECT_EQ(stored_password_digest(conn, "u", "p", "secret"), md5_hex("secret"));
+    EXPECT_EQ(stored_password_digest(conn, "u", "p", " secret "), md5_hex("secret"));
+    // The other login's password does not open this one, nor this login's another provider's.
+    EXPECT_EQ(stored_password_digest(conn, "u", "p", "other"), "");
+    EXPECT_EQ(stored_password_digest(conn, "w", "p", "other"), md5_hex("other"));
+    EXPECT_EQ(stored_password_digest(conn, "v", "p", "secret"), "");
+    EXPECT_EQ(stored_password_digest(conn, "u", "nobody", "secret"), "");
+    DbConnection none;
+    EXPECT_EQ(stored_password_digest(none, "u", "p", "secret"), "");
+}
+
+TEST_F(OwnPasswordTest, TheChangeReachesExactlyTheLoginsRow) {
+    const std::string before = rows();
+    auto expected = [&](const std::string& user, const std::string& name, const std::string& digest) {
+        std::string text = before;
+        const std::string row = user + ":" + name + ":";
+        const std::size_t at = text.find(row) + row.size();
+        return text.replace(at, 32, digest);
+    };
+    struct Case {
+        const char* user;
+        const char* provider;
+        const char* extra_row; // inserted first, "" for none
+        bool stored;
+    };
+    const Case cases[] = {
+        {"u", "p", "", true},                                // one row: stored, w and q untouched
+        {"u", "p", "('u', 'x', 'p')", false},                // the login twice under p: nothing changes
+        {"U", "p", "", true},                                // the server's match of the one row
+        {"gone", "p", "", false},                            // the row is gone
+        {"v", "p", "", false},                               // another provider's login
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.extra_row);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_admin_member"));
+        SetUp();
+        std::string start = rows();
+        if (*c.extra_row != '\0') {
+            ASSERT_TRUE(
+                db_execute(conn, std::string("INSERT INTO zqv_admin_member (user, passwd, name) VALUES ") +
+                                     c.extra_row));
+            start = rows();
+        }
+        const auto failure = store_own_password(conn, c.user, c.provider, " new ");
+        EXPECT_EQ(!failure.has_value(), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(rows(), expected("u", "p", md5_hex("new")));
+        } else {
+            EXPECT_FALSE(failure->empty());
+            EXPECT_EQ(rows(), start);
+        }
+    }
+    // The same password again still found its row: stored, not a failure.
+    ASSERT_FALSE(store_own_password(conn, "u", "p", "new").has_value());
+    DbConnection none;
+    EXPECT_TRUE(store_own_password(none, "u", "p", "x").has_value());
+}
+
+TEST_F(OwnPasswordTest, RefundPasswordIsTheProvidersOnly) {
     ASSERT_TRUE(db_execute(conn, refund_password_statement(conn, "p", "192837")));
-    EXPECT_EQ(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "192837");
+    EXPECT_EQ(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='p' AND user='u'"), "192837");
     EXPECT_EQ(scalar("SELECT re_passwd FROM zqv_admin_member WHERE name='q'"), "");
 }
 

@@ -12,7 +12,8 @@ class StaffTest : public DatabaseTest {};
 } // namespace
 
 TEST_F(StaffTest, StatementsExactly) {
-    EXPECT_EQ(staff_list_statement(conn, "A'1"), "select * from zqv_shop_sub_member where shopid = 'A\\'1'");
+    EXPECT_EQ(staff_number_statement(conn, "A'1", "0'7"),
+              "select workid from zqv_shop_sub_member where shopid = 'A\\'1' and workid = '0\\'7'");
     StaffRow entry{"007", gbk("小王"), "pw", "A1", gbk("一号店")};
     EXPECT_EQ(staff_assignments(conn, entry),
               gbk("passwd='8fe4c11451281c094a6578e6ddbf5eed',name='小王',shopid='A1',shopname='一号店',"
@@ -23,14 +24,22 @@ TEST_F(StaffTest, StatementsExactly) {
                   "workid='007'"));
 }
 
-TEST(StaffLogic, NumbersComparedAsTexts) {
-    const std::vector<std::string> numbers{"1", "2", "007"};
-    EXPECT_TRUE(staff_number_taken(numbers, "007"));
-    EXPECT_FALSE(staff_number_taken(numbers, "7"));
-    EXPECT_FALSE(staff_number_taken(numbers, "007 "));
-    EXPECT_FALSE(staff_number_taken(numbers, ""));
-    EXPECT_TRUE(staff_number_taken({"1", ""}, ""));
-    EXPECT_FALSE(staff_number_taken({}, ""));
+TEST(StaffLogic, EmptyBoxesAreNamed) {
+    struct Case {
+        StaffRow entry;
+        const char* refusal; // "" for none
+    };
+    const Case cases[] = {
+        {{"", "", "", "A1", "n"}, "员工编号不能为空！"},
+        {{"7", "", "", "A1", "n"}, "员工姓名不能为空！"},
+        {{"7", "x", "", "A1", "n"}, "登录密码不能为空！"},
+        {{" ", " ", " ", "A1", "n"}, ""}, // blanks are what was typed
+        {{"7", "x", "pw", "", ""}, ""},   // the merchant is checked elsewhere
+    };
+    for (const Case& c : cases) {
+        const auto refusal = first_missing_staff_field(c.entry);
+        EXPECT_EQ(refusal.value_or(""), *c.refusal == '\0' ? "" : gbk(c.refusal)) << c.refusal;
+    }
 }
 
 TEST(StaffLogic, DigestAndCredentials) {
@@ -42,14 +51,30 @@ TEST(StaffLogic, DigestAndCredentials) {
               gbk("新增成功！\r\n员工编号：\r\n员工姓名：\r\n员工密码："));
 }
 
-TEST_F(StaffTest, NumbersOfTheMerchantAndInsert) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '1'), "
-                                 "('B2', '5'), ('A1', '2'), ('A1', '007')"));
-    EXPECT_EQ(staff_numbers(conn, "A1"), (std::vector<std::string>{"1", "2", "007"}));
-    EXPECT_TRUE(staff_numbers(conn, "C3")->empty());
+TEST_F(StaffTest, TakenIsWhatTheServerFinds) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '101'), "
+                                 "('B2', '5'), ('A1', '2'), ('A1', '007'), ('A1', 'ab')"));
+    struct Case {
+        const char* shopid;
+        const char* workid;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"A1", "101", true}, {"A1", "101 ", true}, // trailing blanks do not count for the server
+        {"A1", "AB", true},  {"A1", "007", true},  {"A1", "7", false}, // texts, not numbers
+        {"A1", "5", false},  {"B2", "5", true},    {"C3", "101", false}, {"A1", "", false},
+        {"a1", "2", true}, // the shop id compares the same way
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(staff_number_taken(conn, c.shopid, c.workid), std::optional<bool>(c.taken))
+            << c.shopid << "/" << c.workid;
+    }
     DbConnection none;
-    EXPECT_FALSE(staff_numbers(none, "A1").has_value());
+    EXPECT_FALSE(staff_number_taken(none, "A1", "101").has_value());
+}
 
+TEST_F(StaffTest, InsertStoresTheDigest) {
+    DbConnection none;
     ASSERT_TRUE(insert_staff(conn, {"7", "o'k", "", "A1", gbk("一号店")}));
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "
                      "'A1' AND workid = '7'"),

@@ -64,7 +64,7 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
     EXPECT_EQ(sub_account_list_statement(conn, "p"),
               "select * from zqv_shop_sub_admin where cj_name='p' order by cj_name DESC");
     EXPECT_EQ(sub_account_lookup_statement(conn, "li"),
-              "select * from zqv_shop_sub_admin where sub_user = 'li'");
+              "select sub_user from zqv_shop_sub_admin where sub_user = 'li'");
     EXPECT_EQ(sub_account_delete_statement(conn, "p", "li"),
               "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'li' AND cj_name = 'p'");
     EXPECT_EQ(sub_account_removal_statements(conn, "p", "l'i"),
@@ -90,10 +90,14 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
 
     // Quotes in any typed value stay inside their quotes.
     EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),
-              "select * from zqv_shop_sub_admin where sub_user = 'a\\' OR \\'1\\'=\\'1'");
+              "select sub_user from zqv_shop_sub_admin where sub_user = 'a\\' OR \\'1\\'=\\'1'");
     SubAccountRow q{"o'k", "p'w", "t", "pr'ov", {0, 0, 0, 0, 0}, "n'"};
     EXPECT_EQ(sub_account_statement(conn, q).substr(sub_account_statement(conn, q).find("VALUES")),
               "VALUES ('o\\'k','p\\'w','t','pr\\'ov',0,0,0,0,0,'n\\'')");
+    EXPECT_EQ(sub_account_update_statement(conn, q),
+              "UPDATE `zqv_shop_sub_admin` SET `passwd`='p\\'w',`time`='t',`is_zhangdan`=0,`is_shanghu`=0,"
+              "`is_liushui`=0,`is_peizhi`=0,`is_quanma`=0,`nickname`='n\\'' WHERE sub_user = 'o\\'k' AND "
+              "cj_name = 'pr\\'ov'");
     EXPECT_EQ(
         assign_merchant_statement(conn, "p", "%'"),
         "select * from zqv_shop_member where cj_name='p' and shopname like '%%\\'%' order by cj_name DESC");
@@ -115,20 +119,20 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
     EXPECT_EQ(sub_account_password(conn, "p", "wang"), "");
     EXPECT_EQ(sub_account_password(DbConnection{}, "p", "li"), std::nullopt);
 
-    // Names are taken across providers, as the server compares them; an edit only meets rows of
-    // another provider.
+    // Names are taken across providers, as the server compares them: any row found is taken. An edit
+    // looks nothing up; its update finds the provider's own row or nothing.
     struct Case {
         int mode;
         std::string name;
         std::string in_the_way;
     };
-    for (const Case& c :
-         {Case{0, "wang", "wang"}, Case{0, "WANG", "wang"}, Case{0, "wang ", "wang"}, Case{0, "li", "li"},
-          Case{0, "nobody", ""}, Case{1, "li", ""}, Case{1, "Li", ""}, Case{1, "Wang", "wang"}}) {
-        EXPECT_EQ(sub_account_in_the_way(conn, c.mode, "p", c.name), c.in_the_way) << c.mode << c.name;
+    for (const Case& c : {Case{0, "wang", "wang"}, Case{0, "WANG", "WANG"}, Case{0, "wang ", "wang "},
+                          Case{0, "li", "li"}, Case{0, "nobody", ""}, Case{1, "li", ""}, Case{1, "Wang", ""}}) {
+        EXPECT_EQ(sub_account_in_the_way(conn, c.mode, c.name), c.in_the_way) << c.mode << c.name;
     }
     DbConnection none;
-    EXPECT_EQ(sub_account_in_the_way(none, 0, "p", "x"), std::nullopt);
+    EXPECT_EQ(sub_account_in_the_way(none, 0, "x"), std::nullopt);
+    EXPECT_EQ(sub_account_name_taken(none, "x"), std::nullopt);
 
     // The statement itself replaces the row of the login name and rewrites the provider and time.
     SubAccountRow f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};

@@ -237,7 +237,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              const auto s = flow_row_statements(conn, "0", "1533052800", "1533139199", "", "");
              EXPECT_EQ(own(s[2]), "1.00");
-             ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, "0.5", "0", FlowPayClass::alipay,
+             ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, main_account_of(a), "0.5", "0", FlowPayClass::alipay,
                                                                     "1533052800", "1533139199")));
              EXPECT_EQ(own("SELECT sxf FROM zqv_shop_paylog WHERE Shopid = '0'"), "5.00");
          }},
@@ -259,12 +259,13 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"add sub-account CLERK, and edit clerk, while 乙 has clerk",
          [&] {
-             for (int mode : {0, 1}) {
-                 const auto found = sub_account_in_the_way(conn, mode, a, mode == 0 ? "CLERK" : "clerk");
-                 ASSERT_TRUE(found.has_value());
-                 EXPECT_EQ(check_sub_account("CLERK", "pw", *found).value_or(""),
-                           gbk("系统已存在此登录名，请换一个"));
-             }
+             const auto found = sub_account_in_the_way(conn, 0, "CLERK");
+             ASSERT_TRUE(found.has_value());
+             EXPECT_EQ(check_sub_account("CLERK", "pw", *found).value_or(""),
+                       gbk("系统已存在此登录名，请换一个"));
+             // An edit of clerk finds no row of 甲's and writes nothing.
+             const SubAccountRow edit{"clerk", "pw", "t", a, {1, 1, 1, 1, 1}, "n"};
+             EXPECT_EQ(save_sub_account(conn, 1, edit), SubAccountSave::gone);
          }},
         {"delete sub-accounts clerk (乙's) and ghost (甲's)",
          [&] {

@@ -17,6 +17,8 @@ class CouponStatsPageTest : public WindowTest {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_code"));
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('S1', '" +
+                                         gbk("一号店") + "', 'p'), ('S2', 'two', 'p')"));
         page = ui::Window::load("CouponStatsPage");
         ASSERT_NE(page, nullptr);
         bind_coupon_stats_page(*page);
@@ -105,6 +107,37 @@ TEST_F(CouponStatsPageTest, FailedQueryShowsNoRowsAndNoExport) {
     EXPECT_FALSE(page->is_enabled("券码导出"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+}
+
+// The merchants remembered at login are asked again: one deleted since, and one whose shop id another
+// provider holds now, get no row, and the user is told which.
+TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
+    add_coupon("S1", "微团券", "5", "1533100000");
+    add_coupon("S2", "微团券", "7", "1533100000");
+    add_coupon("S3", "微团券", "9", "1533100000");
+    merchant_cache() = MerchantCache{{"S1", "S2", "S3"}, {gbk("一号店"), "two", "three"}, {}, {}};
+    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = 'S2'"));
+    page->press("券码查询");
+    ASSERT_EQ(page->list_view_count("超级列表框3"), 1);
+    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 0), "S1");
+    EXPECT_EQ(page->text("微信商城标签1"), "5");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("S2 two"), std::string::npos);
+    EXPECT_NE(messages[0].text.find("S3 three"), std::string::npos);
+    EXPECT_EQ(messages[0].text.find("S1"), std::string::npos);
+
+    // A sub-account counts only what is assigned to it now.
+    login_state().is_main_account = 0;
+    login_state().sub_user = "s1";
+    login_state().flags.is_quanma = 1;
+    merchant_cache() = MerchantCache{{"S1"}, {gbk("一号店")}, {}, {"s1"}};
+    page->press("券码查询");
+    EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].text.find("S1"), std::string::npos);
+    login_state().is_main_account = 1;
+    login_state().sub_user.clear();
+    login_state().flags = PermissionFlags{};
 }
 
 } // namespace

@@ -29,6 +29,8 @@ class FlowStatsPageTest : public WindowTest {
         bind_flow_stats_page(*page);
         page->set_text("开始时间框1", "2018-08-01 00:00:00");
         page->set_text("结束时间框1", "2018-08-01 23:59:59");
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name, sub_admin) VALUES "
+                                     "('1001', 'p', 'sub'), ('1002', 'p', '')"));
         merchant_cache() = MerchantCache{{"1001", "1002"}, {gbk("一号店"), "two"}, {}, {"sub", ""}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
@@ -90,7 +92,6 @@ TEST_F(FlowStatsPageTest, RunFillsTheListOffTheUserInterfaceThread) {
     pay("1001", "龙支付", "7");
     ASSERT_TRUE(db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES "
                                  "('1001', 3.5, '2018-08-01 10:00:00')"));
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('1002', 'p')"));
     ASSERT_TRUE(db_execute(
         conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid, cj_name) VALUES ('1002', 'K2', 'p')"));
 

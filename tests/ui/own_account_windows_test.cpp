@@ -41,6 +41,7 @@ class OwnAccountWindowsTest : public WindowTest {
                       md5_hex("secret") + "', 'p', 'old'), ('v', '" + md5_hex("secret") + "', 'q', 'keep')"));
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        login_state().login_user = "u";
         login_state().nickname = "";
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -113,6 +114,14 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().text, gbk(a.message)) << a.old_password << "/" << a.new_password;
     }
+    // A new password GBK cannot hold would be stored as the digest of "??": refused at its box.
+    type(*window, "原密码", "secret");
+    qobject_cast<QLineEdit*>(window->control("新密码"))->setText(QString::fromUtf8("\xF0\x9F\x98\x80" "ab"));
+    qobject_cast<QLineEdit*>(window->control("确认密码"))->setText(QString::fromUtf8("\xF0\x9F\x98\x80" "ab"));
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages.back().text, gbk("新密码中有无法保存的字符（如表情符号），请改用其他字符。"));
+    messages.pop_back();
     EXPECT_EQ(messages.size(), 4u);
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("secret"));
     EXPECT_EQ(program_ends, 0);

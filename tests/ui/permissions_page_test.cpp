@@ -188,11 +188,11 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     EXPECT_EQ(open_sub_account_for_edit(*page), edit);
 
     edit->combo_select("账单权限", 0);
-    // Another provider's login meeting the row cannot take it over.
+    // Another provider's login meeting the row cannot take it over: for it the row does not exist.
     login_state().provider_name = "p2";
     edit->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("系统已存在此登录名，请换一个"));
+    EXPECT_EQ(messages[0].text, sub_account_gone_text());
     EXPECT_EQ(
         query_scalar(conn, "SELECT CONCAT(time, '|', cj_name) FROM zqv_shop_sub_admin WHERE sub_user='li'"),
         "t|p");
@@ -211,6 +211,22 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
     EXPECT_EQ(account_edit_mode(), 0);
+}
+
+// Another console deletes the sub-account while this one has its edit window open: the submit is
+// refused and the revoked login is not written again.
+TEST_F(PermissionsPageTest, EditOfASubAccountDeletedMeanwhileIsRefused) {
+    page->list_select_row(sub_list, 0);
+    ui::Window* edit = open_sub_account_for_edit(*page);
+    ASSERT_NE(edit, nullptr);
+    QPointer<QWidget> widget = edit->widget();
+    ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_admin WHERE sub_user = 'li'"));
+    edit->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, sub_account_gone_text());
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'li'"), "0");
+    deliver_deletes();
+    EXPECT_FALSE(widget.isNull());
 }
 
 TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {

@@ -4,6 +4,9 @@
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
 
+#include <QLineEdit>
+#include <QPointer>
+
 using namespace pc;
 using pc::test::query_scalar;
 using pc::test::WindowTest;
@@ -31,6 +34,12 @@ class StaffWindowTest : public WindowTest {
     void TearDown() override {
         selected_merchant() = SelectedMerchant{};
         WindowTest::TearDown();
+    }
+
+    // Every staff row as "shopid:workid", sorted.
+    std::string staff_rows() {
+        return query_scalar(conn, "SELECT GROUP_CONCAT(CONCAT(shopid, ':', workid) ORDER BY shopid, workid) "
+                                  "FROM zqv_shop_sub_member");
     }
 
     ui::Window* fill(const std::string& workid, const std::string& name, const std::string& password) {
@@ -64,40 +73,70 @@ TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
     EXPECT_TRUE(closed(widget));
 }
 
-TEST_F(StaffWindowTest, TakenNumberIsRefusedAndTheWindowKeepsItsTexts) {
-    ui::Window* window = fill("007", "n", "p");
-    QPointer<QWidget> widget = window->widget();
-    window->press("按钮1");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("系统已存在此WORKID"));
-    EXPECT_FALSE(closed(widget));
-    EXPECT_EQ(window->text("编辑框1"), "007");
-    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'A1'"), "3");
+// Every refused submit tells which box or why, keeps the window and its texts, and writes nothing;
+// "taken" is what the server's lookup finds (letter case and trailing blanks do not count).
+TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '101'), "
+                                 "('A1', 'ab')"));
+    const std::string smile = "\xF0\x9F\x98\x80"; // GBK cannot hold it
+    struct Case {
+        std::string workid, name, password;
+        std::string typed_utf8_box; // a box given a UTF-8 text GBK cannot hold, "" for none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"007", "n", "p", "", "系统已存在此WORKID"},
+        {"101 ", "n", "p", "", "系统已存在此WORKID"},
+        {"AB", "n", "p", "", "系统已存在此WORKID"},
+        {"", "n", "p", "", "员工编号不能为空！"},
+        {"5", "", "p", "", "员工姓名不能为空！"},
+        {"5", "n", "", "", "登录密码不能为空！"},
+        {"", "", "", "", "员工编号不能为空！"},
+        {"5", "n", "p", "编辑框2", "员工姓名中有无法保存的字符（如表情符号），请改用其他字符。"},
+        {"5", "n", "p", "编辑框3", "登录密码中有无法保存的字符（如表情符号），请改用其他字符。"},
+    };
+    const std::string rows_before = staff_rows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.clear();
+        ui::Window* window = fill(c.workid, c.name, c.password);
+        if (!c.typed_utf8_box.empty()) {
+            qobject_cast<QLineEdit*>(window->control(c.typed_utf8_box.c_str()))
+                ->setText(QString::fromStdString(smile + smile));
+        }
+        QPointer<QWidget> widget = window->widget();
+        window->press("按钮1");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, gbk(c.message));
+        EXPECT_FALSE(closed(widget));
+        EXPECT_EQ(window->text("编辑框1"), c.workid);
+        EXPECT_EQ(staff_rows(), rows_before);
+        window->close();
+    }
 
-    // Another merchant's number, and the empty number, are free for this merchant.
-    window->set_text("编辑框1", "9");
-    window->press("按钮1");
-    EXPECT_EQ(messages.back().text, gbk("新增成功！\r\n员工编号：9\r\n员工姓名：n\r\n员工密码：p"));
-    ui::Window* empty = fill("", "", "");
-    empty->press("按钮1");
-    EXPECT_EQ(messages.back().text, gbk("新增成功！\r\n员工编号：\r\n员工姓名：\r\n员工密码："));
-    EXPECT_EQ(
-        query_scalar(conn, "SELECT passwd FROM zqv_shop_sub_member WHERE shopid = 'A1' AND workid = ''"),
-        md5_hex(""));
-    // Now the empty number is taken too.
-    ui::Window* again = fill("", "x", "y");
-    again->press("按钮1");
-    EXPECT_EQ(messages.back().text, gbk("系统已存在此WORKID"));
+    // Another merchant's number is free for this merchant, and 7 is not 007.
+    for (const char* workid : {"9", "7"}) {
+        messages.clear();
+        ui::Window* window = fill(workid, "n", "p");
+        window->press("按钮1");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, gbk("新增成功！\r\n员工编号：") + workid + gbk("\r\n员工姓名：n\r\n员工密码：p"));
+    }
+    EXPECT_EQ(staff_rows(), "A1:007,A1:1,A1:101,A1:2,A1:7,A1:9,A1:ab,B2:9");
 }
 
+// On a server that would cut it, a number longer than its column is refused by the session's strict
+// mode and the user is told why.
 TEST_F(StaffWindowTest, FailedInsertIsToldAndTheWindowStays) {
     ui::Window* window = fill(std::string(40, '1'), "n", "p"); // longer than the column holds
     QPointer<QWidget> widget = window->widget();
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("新增失败！"));
+    EXPECT_EQ(messages[0].text.rfind(gbk("新增失败！") + "\n" + gbk("数据库操作失败："), 0), 0u);
+    EXPECT_NE(messages[0].text.find("too long"), std::string::npos);
     EXPECT_FALSE(closed(widget));
     EXPECT_EQ(window->text("编辑框2"), "n");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member"), "4");
 }
 
 TEST_F(StaffWindowTest, OnlyTheAccountsOwnMerchantGetsStaff) {
