@@ -57,7 +57,8 @@ bool same_secret(const std::string& typed, const std::string& stored) {
 namespace {
 
 // An accepted login stands only when its provider's name reaches that provider's rows alone.
-LoginOutcome confirm_provider(const DbConnection& conn, const std::string& provider_name, LoginOutcome outcome) {
+LoginOutcome confirm_provider(const DbConnection& conn, const std::string& provider_name,
+                              LoginOutcome outcome) {
     const std::optional<bool> shared = provider_name_shared(conn, provider_name);
     if (!shared || *shared) {
         outcome.kind = LoginKind::refused;

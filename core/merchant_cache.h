@@ -24,8 +24,8 @@ std::string merchant_list_statement(const DbConnection& conn, const LoginState& 
 // The remembered merchants that are still the account's at this moment: a run that writes or counts
 // for them asks again rather than trusting what was read at login.
 struct OwnedMerchants {
-    MerchantCache merchants;            // the entries of the cache still owned, in cache order
-    std::vector<std::string> left_out;  // "shopid shopname" of each entry left out, in cache order
+    MerchantCache merchants;           // the entries of the cache still owned, in cache order
+    std::vector<std::string> left_out; // "shopid shopname" of each entry left out, in cache order
 };
 
 // The one query that confirms which shop ids of the cache are still the account's (and, for a

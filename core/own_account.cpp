@@ -8,7 +8,8 @@ namespace pc {
 namespace {
 
 // The logged-in login's own row: its login name and its provider.
-std::string own_row(const DbConnection& conn, const std::string& login_user, const std::string& provider_name) {
+std::string own_row(const DbConnection& conn, const std::string& login_user,
+                    const std::string& provider_name) {
     return "user = '" + db_escape(conn, login_user) + "' AND name = '" + db_escape(conn, provider_name) + "'";
 }
 

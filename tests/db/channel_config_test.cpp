@@ -137,7 +137,8 @@ TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
         "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES ('D4', 'y', 'q', 's1')"));
     auto ids = [&](const LoginState& who) {
         std::vector<std::string> found;
-        for (const auto& row : channel_list_rows(conn, who).value()) {
+        const auto rows = channel_list_rows(conn, who).value();
+        for (const auto& row : rows) {
             found.push_back(row[1].substr(2)); // store_id is "st" + shop id
         }
         return found;

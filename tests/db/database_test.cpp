@@ -1,6 +1,7 @@
 #include "core/gbk_text.h"
 #include "test_database.h"
 
+#include <algorithm>
 #include <mysql.h>
 #include <thread>
 
@@ -158,6 +159,62 @@ TEST_F(DatabaseTest, StatementsInOneTransactionAreAllOrNothing) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member"), "2");
     EXPECT_FALSE(db_execute_all(DbConnection{}, {"select 1"}, &failure));
     EXPECT_EQ(failure, gbk("数据库连接失败，请检查网络或稍后重试！"));
+}
+
+// The console's sessions refuse a value too long for its column instead of cutting it, whatever mode
+// the server gives a new session; the server's other modes stay, and the strict mode is not doubled.
+TEST_F(DatabaseTest, SessionsAreStrictAndKeepTheServersOtherModes) {
+    auto modes = [](const DbConnection& c) { return pc::test::query_scalar(c, "SELECT @@SESSION.sql_mode"); };
+    const std::string server = scalar("SELECT @@GLOBAL.sql_mode");
+    const std::string own = modes(conn);
+    EXPECT_NE((',' + own + ',').find(",STRICT_ALL_TABLES,"), std::string::npos) << own;
+    std::size_t from = 0;
+    while (from < server.size()) { // every mode of the server's is kept
+        const std::size_t comma = std::min(server.find(',', from), server.size());
+        EXPECT_NE((',' + own + ',').find(',' + server.substr(from, comma - from) + ','), std::string::npos)
+            << server.substr(from, comma - from);
+        from = comma + 1;
+    }
+
+    struct Case {
+        const char* start_mode;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "STRICT_ALL_TABLES"},
+        {"NO_ENGINE_SUBSTITUTION", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION"},
+        {"STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db_execute(conn, std::string("SET SESSION sql_mode = '") + c.start_mode + "'"));
+        if (*c.start_mode == '\0') { // the non-strict session cuts: what the strict mode is there for
+            ASSERT_TRUE(db_execute(conn, "insert into zqv_shop_member set shopid='0123            X'"));
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = '0123'"), "1");
+        }
+        ASSERT_TRUE(db_use_strict_mode(conn));
+        EXPECT_EQ(modes(conn), c.after);
+        EXPECT_FALSE(db_execute(conn, "insert into zqv_shop_member set shopid='0124            X'"));
+        std::string error;
+        EXPECT_TRUE(db_last_error(conn, error));
+        EXPECT_NE(error.find("too long"), std::string::npos) << error;
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_member"), "1");
+    EXPECT_FALSE(db_use_strict_mode(DbConnection{}));
+}
+
+// An update that writes what a row already holds still found it.
+TEST_F(DatabaseTest, MatchedRowsCountRowsFoundNotChanged) {
+    ASSERT_TRUE(
+        db_execute(conn, "insert into zqv_shop_member (shopid, cj_name) values ('1', 'p'), ('2', 'p')"));
+    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'p' where shopid = '1'"));
+    EXPECT_EQ(db_matched_rows(conn), 1);
+    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q'"));
+    EXPECT_EQ(db_matched_rows(conn), 2);
+    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q' where shopid = 'none'"));
+    EXPECT_EQ(db_matched_rows(conn), 0);
+    ASSERT_TRUE(db_execute(conn, "delete from zqv_shop_member where shopid = '2'"));
+    EXPECT_EQ(db_matched_rows(conn), 1);
+    EXPECT_EQ(db_matched_rows(DbConnection{}), -1);
 }
 
 // A server that stops answering (here: a statement waiting behind another connection's table lock)

@@ -80,9 +80,10 @@ class FlowStatsTest : public DatabaseTest {
             return;
         }
         // Both merchants are provider p's, shop_a assigned to its sub-account sub1.
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
-                                         std::string(shop_a) + "', '" + gbk("一号店") + "', 'p', 'sub1'), ('" +
-                                         shop_b + "', 'B', 'p', '')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
+                                 std::string(shop_a) + "', '" + gbk("一号店") + "', 'p', 'sub1'), ('" +
+                                 shop_b + "', 'B', 'p', '')"));
         cache.cache_shopid = {shop_a, shop_b};
         cache.cache_shopname = {gbk("一号店"), "B"};
         cache.cache_sub_admin = {"sub1", ""};
@@ -256,8 +257,8 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
         {true, 4, "0.38,0.38,0.38", ""},
         {false, 2, "9.00,9.00,9.00", ""},
     };
-    ASSERT_TRUE(db_execute(
-        conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('2018080158203949', 'p')"));
+    ASSERT_TRUE(
+        db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('2018080158203949', 'p')"));
     cache.cache_shopid = {shop_a, shop_b, "2018080158203949"};
     cache.cache_shopname = {"A", "B", "C"};
     cache.cache_sub_admin = {"", "", ""};
@@ -375,8 +376,9 @@ TEST_F(FlowStatsTest, FeeSumsOfADigitShopIdTakeOnlyItsOwnRows) {
 TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     const std::string shop_c = "2018080158203949";
     const std::string shop_d = "2018080158203950";
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
-                                     shop_c + "', 'C', 'p', 'sub1'), ('" + shop_d + "', 'D', 'p', 'sub1')"));
+    ASSERT_TRUE(
+        db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
+                             shop_c + "', 'C', 'p', 'sub1'), ('" + shop_d + "', 'D', 'p', 'sub1')"));
     cache.cache_shopid = {shop_a, shop_b, shop_c, shop_d};
     cache.cache_shopname = {"A", "B", "C", "D"};
     cache.cache_sub_admin = {"sub1", "", "sub1", "sub1"};
@@ -387,7 +389,8 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     // After login: shop_b deleted and its id taken by provider q; shop_c assigned to sub2.
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q', sub_admin = '' WHERE shopid = '" +
                                      std::string(shop_b) + "'"));
-    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET sub_admin = 'sub2' WHERE shopid = '" + shop_c + "'"));
+    ASSERT_TRUE(
+        db_execute(conn, "UPDATE zqv_shop_member SET sub_admin = 'sub2' WHERE shopid = '" + shop_c + "'"));
 
     struct Case {
         LoginState who;
@@ -432,8 +435,8 @@ TEST_F(FlowStatsTest, TheFeeUpdateWritesOnlyTheAccountsMerchant) {
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '" +
                                      std::string(shop_b) + "'"));
     for (const char* shopid : {shop_a, shop_b}) {
-        ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, account, "0.01", shopid,
-                                                               FlowPayClass::alipay, from, to)));
+        ASSERT_TRUE(db_execute(
+            conn, flow_fee_update_statement(conn, account, "0.01", shopid, FlowPayClass::alipay, from, to)));
     }
     ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, pc::test::sub_account_of("p", "other"),
                                                            "0.02", shop_a, FlowPayClass::alipay, from, to)));

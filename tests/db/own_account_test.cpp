@@ -124,7 +124,8 @@ TEST_F(OwnAccountTest, StatementsAsSent) {
     EXPECT_EQ(password_update_statement(conn, "u", "p", gbk("　pw ")),
               "UPDATE zqv_admin_member SET passwd = '" + digest + "' WHERE user = 'u' AND name = 'p'");
     EXPECT_EQ(password_update_statement(conn, "o'u", "p", "   "),
-              "UPDATE zqv_admin_member SET passwd = '" + md5_hex("") + "' WHERE user = 'o\\'u' AND name = 'p'");
+              "UPDATE zqv_admin_member SET passwd = '" + md5_hex("") +
+                  "' WHERE user = 'o\\'u' AND name = 'p'");
     EXPECT_EQ(refund_password_statement(conn, "p", "123456"),
               "UPDATE zqv_admin_member SET re_passwd = '123456' WHERE name = 'p'");
     EXPECT_EQ(refund_password_statement(conn, "o'p", "1"),
@@ -176,11 +177,11 @@ TEST_F(OwnPasswordTest, TheChangeReachesExactlyTheLoginsRow) {
         bool stored;
     };
     const Case cases[] = {
-        {"u", "p", "", true},                                // one row: stored, w and q untouched
-        {"u", "p", "('u', 'x', 'p')", false},                // the login twice under p: nothing changes
-        {"U", "p", "", true},                                // the server's match of the one row
-        {"gone", "p", "", false},                            // the row is gone
-        {"v", "p", "", false},                               // another provider's login
+        {"u", "p", "", true},                 // one row: stored, w and q untouched
+        {"u", "p", "('u', 'x', 'p')", false}, // the login twice under p: nothing changes
+        {"U", "p", "", true},                 // the server's match of the one row
+        {"gone", "p", "", false},             // the row is gone
+        {"v", "p", "", false},                // another provider's login
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.extra_row);

@@ -62,8 +62,8 @@ TEST_F(StaffTest, TakenIsWhatTheServerFinds) {
     const Case cases[] = {
         {"A1", "101", true}, {"A1", "101 ", true}, // trailing blanks do not count for the server
         {"A1", "AB", true},  {"A1", "007", true},  {"A1", "7", false}, // texts, not numbers
-        {"A1", "5", false},  {"B2", "5", true},    {"C3", "101", false}, {"A1", "", false},
-        {"a1", "2", true}, // the shop id compares the same way
+        {"A1", "5", false},  {"B2", "5", true},    {"C3", "101", false},
+        {"A1", "", false},   {"a1", "2", true}, // the shop id compares the same way
     };
     for (const Case& c : cases) {
         EXPECT_EQ(staff_number_taken(conn, c.shopid, c.workid), std::optional<bool>(c.taken))

@@ -126,8 +126,9 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
         std::string name;
         std::string in_the_way;
     };
-    for (const Case& c : {Case{0, "wang", "wang"}, Case{0, "WANG", "WANG"}, Case{0, "wang ", "wang "},
-                          Case{0, "li", "li"}, Case{0, "nobody", ""}, Case{1, "li", ""}, Case{1, "Wang", ""}}) {
+    for (const Case& c :
+         {Case{0, "wang", "wang"}, Case{0, "WANG", "WANG"}, Case{0, "wang ", "wang "}, Case{0, "li", "li"},
+          Case{0, "nobody", ""}, Case{1, "li", ""}, Case{1, "Wang", ""}}) {
         EXPECT_EQ(sub_account_in_the_way(conn, c.mode, c.name), c.in_the_way) << c.mode << c.name;
     }
     DbConnection none;

@@ -237,8 +237,9 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              const auto s = flow_row_statements(conn, "0", "1533052800", "1533139199", "", "");
              EXPECT_EQ(own(s[2]), "1.00");
-             ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, main_account_of(a), "0.5", "0", FlowPayClass::alipay,
-                                                                    "1533052800", "1533139199")));
+             ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, main_account_of(a), "0.5", "0",
+                                                                    FlowPayClass::alipay, "1533052800",
+                                                                    "1533139199")));
              EXPECT_EQ(own("SELECT sxf FROM zqv_shop_paylog WHERE Shopid = '0'"), "5.00");
          }},
         {"coupon statistics of shop id 0",

@@ -17,8 +17,9 @@ class CouponStatsPageTest : public WindowTest {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_code"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('S1', '" +
-                                         gbk("一号店") + "', 'p'), ('S2', 'two', 'p')"));
+        ASSERT_TRUE(
+            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('S1', '" +
+                                 gbk("一号店") + "', 'p'), ('S2', 'two', 'p')"));
         page = ui::Window::load("CouponStatsPage");
         ASSERT_NE(page, nullptr);
         bind_coupon_stats_page(*page);

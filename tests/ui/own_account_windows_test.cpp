@@ -116,8 +116,12 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
     }
     // A new password GBK cannot hold would be stored as the digest of "??": refused at its box.
     type(*window, "原密码", "secret");
-    qobject_cast<QLineEdit*>(window->control("新密码"))->setText(QString::fromUtf8("\xF0\x9F\x98\x80" "ab"));
-    qobject_cast<QLineEdit*>(window->control("确认密码"))->setText(QString::fromUtf8("\xF0\x9F\x98\x80" "ab"));
+    qobject_cast<QLineEdit*>(window->control("新密码"))
+        ->setText(QString::fromUtf8("\xF0\x9F\x98\x80"
+                                    "ab"));
+    qobject_cast<QLineEdit*>(window->control("确认密码"))
+        ->setText(QString::fromUtf8("\xF0\x9F\x98\x80"
+                                    "ab"));
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages.back().text, gbk("新密码中有无法保存的字符（如表情符号），请改用其他字符。"));

@@ -120,7 +120,8 @@ TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
         ui::Window* window = fill(workid, "n", "p");
         window->press("按钮1");
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, gbk("新增成功！\r\n员工编号：") + workid + gbk("\r\n员工姓名：n\r\n员工密码：p"));
+        EXPECT_EQ(messages[0].text,
+                  gbk("新增成功！\r\n员工编号：") + workid + gbk("\r\n员工姓名：n\r\n员工密码：p"));
     }
     EXPECT_EQ(staff_rows(), "A1:007,A1:1,A1:101,A1:2,A1:7,A1:9,A1:ab,B2:9");
 }
