@@ -2,6 +2,8 @@
 
 #include "core/gbk_text.h"
 
+#include <utility>
+
 namespace pc {
 namespace {
 
@@ -19,7 +21,20 @@ std::string sub_account_login_statement(const DbConnection& conn, const std::str
 }
 
 std::string provider_twins_statement(const DbConnection& conn, const std::string& provider_name) {
-    return "SELECT name FROM zqv_admin_member WHERE name = '" + db_escape(conn, provider_name) + "'";
+    // Rows filed under a name count as well as the providers' own accounts: a name with merchants or
+    // sub-accounts but no main account still has its rows reached by every "cj_name = ...". The bytes
+    // are compared as hexadecimal texts, where a trailing blank counts.
+    const std::string name = "'" + db_escape(conn, provider_name) + "'";
+    std::string statement;
+    for (const auto& [table, column] : {std::pair{"zqv_admin_member", "name"},
+                                        {"zqv_shop_sub_admin", "cj_name"},
+                                        {"zqv_shop_member", "cj_name"},
+                                        {"zqv_shop_tools", "cj_name"}}) {
+        statement += std::string(statement.empty() ? "" : " UNION ALL ") + "(SELECT " + column + " FROM " +
+                     table + " WHERE " + column + " = " + name + " AND HEX(" + column + ") <> HEX(" + name +
+                     ") LIMIT 1)";
+    }
+    return statement;
 }
 
 std::optional<bool> provider_name_shared(const DbConnection& conn, const std::string& provider_name) {
@@ -27,10 +42,11 @@ std::optional<bool> provider_name_shared(const DbConnection& conn, const std::st
     if (!rs) {
         return std::nullopt;
     }
+    // Only names that differ in their bytes come back; each is checked here once more.
     bool shared = false;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
         std::string name;
-        db_read_field(rs, "name", name);
+        db_read_field(rs, 0, name);
         shared = shared || name != provider_name;
         db_next_row(rs);
     }

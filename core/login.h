@@ -22,8 +22,10 @@ struct LoginOutcome {
 // statement; it is compared here, byte for byte.
 std::string sub_account_login_statement(const DbConnection& conn, const std::string& name);
 
-// The names of the providers that the server's comparison takes for `provider_name` (letter case and
-// trailing blanks ignored): only the name column, never a password.
+// The provider names that the server's comparison takes for `provider_name` (letter case and trailing
+// blanks ignored) while their bytes differ, from the providers' accounts and from the rows filed under
+// a provider (sub-accounts, merchants, channel configurations): one of each table at most, and only
+// the name column, never a password.
 std::string provider_twins_statement(const DbConnection& conn, const std::string& provider_name);
 
 // Whether another provider's name equals `provider_name` under the server's comparison while its

@@ -54,7 +54,11 @@ class IdentityTest : public DatabaseTest {
                                "'tc'), ('0123', 'theirs', 't', 'Other', 'o')"));
         ASSERT_TRUE(db_execute(conn,
                                "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                               "('A1', 'a', 'Acme', 'clerk'), ('O1', 'a', 'Other', '')"));
+                               "('A1', 'a', 'Acme', 'clerk'), ('O1', 'a', 'Other', ''), "
+                               "('X1', 'x', 'Solo ', '')"));
+        // A provider whose name only rows of nobody's account hold with a trailing blank.
+        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('solo', '" +
+                                         md5_hex("so") + "', 'Solo')"));
         ASSERT_TRUE(db_execute(conn,
                                "INSERT INTO zqv_shop_sub_member (passwd, name, shopid, shopname, workid) "
                                "VALUES ('', 'n', 'A1', 'a', '101'), ('', 'n', 'A1', 'a', 'ab'), "
@@ -131,6 +135,9 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
          [&] { login("twinclerk", "pw", LoginKind::refused, refused_twin); }},
         {"log in as a provider whose name another has with a trailing blank",
          [&] { login("pad2", "p2", LoginKind::refused, refused_twin); }},
+        {"log in as a provider whose name only merchants of nobody's hold with a trailing blank",
+         [&] { login("solo", "so", LoginKind::refused, refused_twin); }},
+        {"log in as the second provider", [&] { login("q", "q1", LoginKind::main_account, ""); }},
         {"log in with a wrong password of such a provider: the ordinary refusal",
          [&] { login("lee", "wrong", LoginKind::refused, ""); }},
         {"change the password of boss1, beside boss2 of the same provider",

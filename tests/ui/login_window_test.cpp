@@ -1,5 +1,6 @@
 #include "core/console_windows.h"
 #include "core/gbk_text.h"
+#include "core/login.h"
 #include "core/merchant_cache.h"
 #include "ui_fixture.h"
 
@@ -120,6 +121,26 @@ TEST_F(LoginWindowTest, WrongPasswordIsRefusedAndTheWindowStays) {
     for (const auto& m : messages) {
         EXPECT_EQ(m.text, gbk("用户名或密码错误"));
     }
+}
+
+// A provider whose name another provider holds in other letter case: right name and password, but
+// the login is refused with the reason, and no main window opens for either of its accounts.
+TEST_F(LoginWindowTest, ProviderNameTheServerCannotTellApartIsRefused) {
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('boss2', '" +
+                                     md5_hex("other") + "', 'P')"));
+    log_in_with("none", "pw"); // a sub-account of provider p
+    log_in_with("boss2", "other");
+    ASSERT_EQ(messages.size(), 2u);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.text, provider_name_shared_text());
+        EXPECT_EQ(m.title, gbk("错误 "));
+    }
+    EXPECT_TRUE(login->is_visible());
+    EXPECT_EQ(main_window(), nullptr);
+    // The provider without a twin logs in as before.
+    log_in_with("boss", "secret");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, gbk("登录成功"));
 }
 
 TEST_F(LoginWindowTest, NoServerWarnsThenStillChecksTheBoxes) {
