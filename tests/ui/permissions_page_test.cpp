@@ -135,10 +135,15 @@ TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
         add->press("按钮1");
         type(*add, "user", "ZHAO"); // the same name to the server, which keys the table by it
         add->press("按钮1");
+        type(*add, "user", "zhao "); // trailing blanks do not count for the server either
+        add->press("按钮1");
         type(*add, "user", "");
         add->press("按钮1");
         type(*add, "user", "wang");
         type(*add, "passwd", "");
+        add->press("按钮1");
+        // A password GBK cannot hold would be stored as "??", which any two such characters match.
+        qobject_cast<QLineEdit*>(add->control("passwd"))->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
         add->press("按钮1");
         type(*add, "passwd", " s ");
         type(*add, "user1", gbk("老王"));
@@ -148,12 +153,14 @@ TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
     });
     right_click_menu(0);
     EXPECT_EQ(rounds, 1);
-    ASSERT_EQ(messages.size(), 5u);
+    ASSERT_EQ(messages.size(), 7u);
     EXPECT_EQ(messages[0].text, gbk("系统已存在此登录名，请换一个"));
     EXPECT_EQ(messages[1].text, gbk("系统已存在此登录名，请换一个"));
-    EXPECT_EQ(messages[2].text, gbk("必须输入用户名"));
-    EXPECT_EQ(messages[3].text, gbk("密码不能为空"));
-    EXPECT_EQ(messages[4].text, gbk("添加或修改账号成功！！"));
+    EXPECT_EQ(messages[2].text, gbk("系统已存在此登录名，请换一个"));
+    EXPECT_EQ(messages[3].text, gbk("必须输入用户名"));
+    EXPECT_EQ(messages[4].text, gbk("密码不能为空"));
+    EXPECT_EQ(messages[5].text, gbk("登录密码中有无法保存的字符（如表情符号），请改用其他字符。"));
+    EXPECT_EQ(messages[6].text, gbk("添加或修改账号成功！！"));
     EXPECT_EQ(query_scalar(
                   conn,
                   "SELECT CONCAT(passwd, '|', time, '|', cj_name, '|', is_zhangdan, is_shanghu, is_liushui, "
