@@ -21,7 +21,7 @@ bool typed_text_fits_gbk(const Window& window, const char* name) {
 bool typed_texts_fit_gbk_or_told(Window& window, std::initializer_list<NamedBox> boxes) {
     for (const auto& [box, caption] : boxes) {
         if (!typed_text_fits_gbk(window, box)) {
-            show_message(gbk(caption) + gbk("中有无法保存的字符（如表情符号），请改用其他字符。"));
+            show_message(gbk(caption) + gbk("含有无法保存的字符（如表情符号），请修改后再提交！"));
             window.set_focus(box);
             return false;
         }

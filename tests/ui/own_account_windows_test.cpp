@@ -124,7 +124,7 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
                                     "ab"));
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 5u);
-    EXPECT_EQ(messages.back().text, gbk("新密码中有无法保存的字符（如表情符号），请改用其他字符。"));
+    EXPECT_EQ(messages.back().text, gbk("新密码含有无法保存的字符（如表情符号），请修改后再提交！"));
     messages.pop_back();
     EXPECT_EQ(messages.size(), 4u);
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("secret"));

@@ -159,7 +159,7 @@ TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
     EXPECT_EQ(messages[2].text, gbk("系统已存在此登录名，请换一个"));
     EXPECT_EQ(messages[3].text, gbk("必须输入用户名"));
     EXPECT_EQ(messages[4].text, gbk("密码不能为空"));
-    EXPECT_EQ(messages[5].text, gbk("登录密码中有无法保存的字符（如表情符号），请改用其他字符。"));
+    EXPECT_EQ(messages[5].text, gbk("登录密码含有无法保存的字符（如表情符号），请修改后再提交！"));
     EXPECT_EQ(messages[6].text, gbk("添加或修改账号成功！！"));
     EXPECT_EQ(query_scalar(
                   conn,
