@@ -29,7 +29,7 @@ struct OwnedMerchants {
 };
 
 // The one query that confirms which shop ids of the cache are still the account's (and, for a
-// sub-account, still assigned to it); only the shop id is fetched.
+// sub-account, still assigned to it); only the shop id is fetched. `shopids` may not be empty.
 std::string owned_shopids_statement(const DbConnection& conn, const LoginState& state,
                                     const std::vector<std::string>& shopids);
 
