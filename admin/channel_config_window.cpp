@@ -2,6 +2,7 @@
 
 #include "admin/channel_config.h"
 #include "admin/channel_config_page.h"
+#include "admin/merchants.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
@@ -24,9 +25,10 @@ using WindowConnection = std::shared_ptr<DbConnection>;
 
 void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_clear(store_combo);
-    if (auto names = config_merchant_names(conn, login_state())) {
-        for (const std::string& name : *names) {
-            window.combo_add(store_combo, name);
+    if (auto merchants = account_merchants(conn, login_state())) {
+        // Each entry carries its shop id: two stores of one name stay two choices.
+        for (const MerchantEntry& merchant : *merchants) {
+            window.combo_add(store_combo, merchant.shopname, merchant.shopid);
         }
     } else {
         show_db_failure(conn);
@@ -44,10 +46,10 @@ std::string store_shopid(const DbConnection& conn, const std::string& name) {
     return shopid.value_or("");
 }
 
-void select_config_store(ui::Window& window, const DbConnection& conn, int index) {
-    const std::string name = window.combo_item(store_combo, index);
-    window.set_text("门店名称", name);
-    window.set_text("沁付通商户ID", store_shopid(conn, name));
+// The chosen entry's own name and shop id, as stored; the id is never looked up again by the name.
+void select_config_store(ui::Window& window, int index) {
+    window.set_text("门店名称", window.combo_item(store_combo, index));
+    window.set_text("沁付通商户ID", window.combo_key(store_combo, index));
 }
 
 ChannelConfigRow read_boxes(const ui::Window& window) {
@@ -106,8 +108,7 @@ OpenedWindow create_window(ui::Window& host) {
     window->centre_on_screen();
     WindowConnection conn = std::make_shared<DbConnection>();
     QPointer<ui::Window> host_pointer(&host);
-    window->on_item_chosen(store_combo,
-                           [window, conn](int index) { select_config_store(*window, *conn, index); });
+    window->on_item_chosen(store_combo, [window](int index) { select_config_store(*window, index); });
     window->on_clicked("按钮EX2", [] { open_alipay_authorisation(); });
     window->on_clicked("按钮EX1",
                        [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });

@@ -93,21 +93,19 @@ PayClassChoice pay_class_choice(const bool (&selected)[6]) {
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
                                                  const std::string& end_unix, const std::string& shopname,
-                                                 const LoginState& state) {
+                                                 const std::string& shopid) {
     std::optional<std::string> piece = condition_piece(list, choice);
     if (!piece) {
         return std::nullopt;
     }
     return "SELECT * FROM zqv_shop_paylog WHERE Time between " + start_unix + " and " + end_unix + *piece +
-           db_escape(conn, shopname) + "' and Shopid IN (" + own_shopids_subquery(conn, state) + ")";
+           db_escape(conn, shopname) + "' and Shopid = '" + db_escape(conn, shopid) + "'";
 }
 
 std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
-                                   const std::string& end_box, const std::string& shopid,
-                                   const LoginState& state) {
+                                   const std::string& end_box, const std::string& shopid) {
     return "SELECT * FROM lanxiu_refund_log WHERE refund_time between '" + db_escape(conn, start_box) +
-           "' and '" + db_escape(conn, end_box) + "' and shopid = '" + db_escape(conn, shopid) +
-           "' and shopid IN (" + own_shopids_subquery(conn, state) + ")";
+           "' and '" + db_escape(conn, end_box) + "' and shopid = '" + db_escape(conn, shopid) + "'";
 }
 
 std::optional<std::string> fee_text(std::string_view amount, std::string_view pay_class,

@@ -20,20 +20,19 @@ enum class PayClassChoice { none, alipay, wechat, every, alipay_6, alipay_12, lo
 // The first of the six radios that is selected (flags in the order 单选框1 ... 单选框6).
 PayClassChoice pay_class_choice(const bool (&selected)[6]);
 
-// The paid or failed orders' statement, the merchant name escaped on `conn`; none when the sub-list
-// has no piece for the choice (no choice, or 龙支付 on the failed list). Shop names repeat across
-// providers, so the orders are also confined to the account's own merchants (`state`, the logged-in
-// account unless given).
+// The paid or failed orders' statement, values escaped on `conn`; none when the sub-list has no piece
+// for the choice (no choice, or 龙支付 on the failed list). Shop names repeat, across providers and
+// within one, so the orders are confined to the chosen merchant's shop id, which comes from the
+// account's own merchant list (an entry of 组合框1) and so is the account's.
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
                                                  const std::string& end_unix, const std::string& shopname,
-                                                 const LoginState& state = login_state());
+                                                 const std::string& shopid);
 
-// The refunded orders' statement; the box texts go in as they stand (escaped on `conn`). Confined to
-// the account's own merchants, so an empty or foreign shop id lists nothing.
+// The refunded orders' statement of the chosen merchant's shop id (from the account's own list); the
+// box texts go in as they stand (escaped on `conn`).
 std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
-                                   const std::string& end_box, const std::string& shopid,
-                                   const LoginState& state = login_state());
+                                   const std::string& end_box, const std::string& shopid);
 
 // The fee of an order of class `pay_class`: two decimals of amount x rate for "支付宝" and "微信支付",
 // none for every other class.
