@@ -81,12 +81,18 @@ void query_bills(ui::Window& main) {
             db_close(conn);
             return;
         }
+        // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
+        // to no merchant of the account.
         show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", conn,
-                  payment_list_rows(conn, *statement, current_fee_rates()));
+                  merchant.shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                                          : payment_list_rows(conn, *statement, current_fee_rates()));
     } else if (sub_list == 2) {
-        const std::string statement = build_refund_statement(
-            conn, main.text("开始时间框"), main.text("结束时间框"), chosen_merchant(main).shopid);
-        show_rows(main, "超级列表框7", conn, refund_list_rows(conn, statement, current_fee_rates()));
+        const std::string shopid = chosen_merchant(main).shopid;
+        const std::string statement =
+            build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
+        show_rows(main, "超级列表框7", conn,
+                  shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                                 : refund_list_rows(conn, statement, current_fee_rates()));
     }
     db_close(conn);
 }

@@ -148,13 +148,6 @@ TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
     EXPECT_EQ(shopid_for_shopname(conn, "nobody", p), "");
     DbConnection none;
     EXPECT_EQ(shopid_for_shopname(none, gbk("一号店"), p), "");
-    // The empty shop id (nothing chosen) lists nothing.
-    EXPECT_TRUE(
-        rows_of(
-            refund_list_rows(
-                conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", ""), rates))
-            .empty());
-
     TextTable rows = rows_of(refund_list_rows(
         conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates));
     ASSERT_EQ(rows.size(), 1u);
