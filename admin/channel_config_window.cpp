@@ -37,13 +37,13 @@ void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_select(store_combo, -1);
 }
 
-// The account's merchant of that store name, "" when there is none; a failed lookup is told.
-std::string store_shopid(const DbConnection& conn, const std::string& name) {
-    const std::optional<std::string> shopid = config_store_shopid(conn, login_state(), name);
-    if (!shopid) {
+// `shopid` when it is one of the account's merchants, "" otherwise; a failed lookup is told.
+std::string own_shopid(const DbConnection& conn, const std::string& shopid) {
+    const std::optional<MerchantIdentity> found = find_merchant(conn, login_state(), shopid);
+    if (!found) {
         show_db_failure(conn);
     }
-    return shopid.value_or("");
+    return found.value_or(MerchantIdentity{}).shopid;
 }
 
 // The chosen entry's own name and shop id, as stored; the id is never looked up again by the name.
@@ -149,10 +149,11 @@ void open_channel_config_for_edit(ui::Window& host) {
         return;
     }
     window->show();
-    const std::string name = host.list_view_item_text(list, row, 0);
-    window->set_text("门店名称", name);
-    // The shop id comes from the merchant table, not from the configuration row.
-    window->set_text("沁付通商户ID", store_shopid(*opened.conn, name));
+    window->set_text("门店名称", host.list_view_item_text(list, row, 0));
+    // The chosen row's own shop id, when it is still one of the account's merchants (never found again
+    // by the store name, which may repeat).
+    window->set_text("沁付通商户ID",
+                     own_shopid(*opened.conn, host.list_view_item_text(list, row, channel_row_shopid_cell)));
     window->set_text("外部门店", host.list_view_item_text(list, row, 1));
     window->set_text("口碑门店", host.list_view_item_text(list, row, 2));
     window->set_text("支付宝授权码", host.list_view_item_text(list, row, 3));

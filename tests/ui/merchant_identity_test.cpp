@@ -2,6 +2,7 @@
 // twin names (equal, equal but for letter case, equal but for trailing blanks), a name holding a GBK
 // code Qt cannot show, a second provider with a merchant of the same name, and a shop id whose
 // merchant is gone while its refunds, payments and coupons remain.
+#include "admin/channel_config_page.h"
 #include "admin/channel_config_window.h"
 #include "admin/merchant_window.h"
 #include "admin/merchants_page.h"
@@ -357,6 +358,34 @@ TEST_F(MerchantIdentityTest, EachActionReachesExactlyTheChosenMerchant) {
                        "C6A7FE50");
          },
          {"tools:T2", "tools:G1"}},
+        {"channel configuration row of the second twin changed from the list",
+         [&] {
+             reload_channel_list(*main);
+             int row = -1;
+             for (int r = 0, seen = 0; r < main->list_view_count("商户列表"); ++r) {
+                 if (main->list_view_item_text("商户列表", r, 0) == twin && seen++ == 1) {
+                     row = r;
+                 }
+             }
+             ASSERT_GE(row, 0);
+             main->list_select_row("商户列表", row);
+             open_channel_config_for_edit(*main);
+             ui::Window* window = nullptr;
+             for (QWidget* w : QApplication::topLevelWidgets()) {
+                 if (w->objectName() == "ChannelConfigWindow" && w->isVisible()) {
+                     window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
+                 }
+             }
+             ASSERT_NE(window, nullptr);
+             EXPECT_EQ(window->text("沁付通商户ID"), "T2");
+             window->set_text("外部门店", "s2");
+             window->set_text("口碑门店", "k");
+             window->set_text("支付宝授权码", "t");
+             window->set_text("微信商户号", "7");
+             window->press("按钮EX1");
+             EXPECT_EQ(query_scalar(conn, "SELECT store_id FROM zqv_shop_tools WHERE shopid = 'T2'"), "s2");
+         },
+         {"tools:T2"}},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
