@@ -1,6 +1,5 @@
 #include "reporting/bills.h"
 
-#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/time_text.h"
@@ -70,12 +69,6 @@ std::string fee_text_of(double hundredths, bool negative) {
     return text;
 }
 
-std::string text_field(const RecordSet& rs, const char* column) {
-    std::string value;
-    db_read_field(rs, column, value);
-    return value;
-}
-
 } // namespace
 
 PayClassChoice pay_class_choice(const bool (&selected)[6]) {
@@ -123,16 +116,6 @@ std::optional<std::string> fee_text(std::string_view amount, std::string_view pa
     }
     const double product = text_to_number(amount) * static_cast<double>(rate);
     return fee_text_of(fee_hundredths(product), product < 0);
-}
-
-std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
-                                const LoginState& state) {
-    RecordSet rs = db_select(conn, "zqv_shop_member", "shopid",
-                             "shopname = '" + db_escape(conn, shopname) + "' AND " + role_filter(conn, state),
-                             "shopid ASC");
-    std::string shopid = text_field(rs, "shopid");
-    db_free_result(rs);
-    return shopid;
 }
 
 } // namespace pc

@@ -2,7 +2,6 @@
 // The bills page's statements and rows: paid and failed orders by time range, payment class and
 // merchant name, refunded orders by refund time and shop id, and the fee of each order.
 #include "core/database.h"
-#include "core/login_state.h"
 #include "reporting/fee_rates.h"
 #include "reporting/text_table.h"
 
@@ -38,11 +37,6 @@ std::string build_refund_statement(const DbConnection& conn, const std::string& 
 // none for every other class.
 std::optional<std::string> fee_text(std::string_view amount, std::string_view pay_class,
                                     const FeeRates& rates);
-
-// The smallest shopid of the account's merchants named `shopname` (on the caller's connection); ""
-// for none.
-std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
-                                const LoginState& state = login_state());
 
 // Runs the statement and packs the eleven cells of each paid or failed order row, in the server's
 // order. The rows are read one by one as the server sends them, so the fetched result is never held

@@ -141,13 +141,8 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
               (std::vector<std::string>{"0", "0", "", "", ""}));
 }
 
-TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
-    // The name resolves inside the account's own merchants: q's "0" sorts first but is not p's.
-    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店"), p), "A1");
-    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店"), pc::test::main_account_of("q")), "0");
-    EXPECT_EQ(shopid_for_shopname(conn, "nobody", p), "");
+TEST_F(BillsTest, RefundsOfTheChosenShopId) {
     DbConnection none;
-    EXPECT_EQ(shopid_for_shopname(none, gbk("一号店"), p), "");
     TextTable rows = rows_of(refund_list_rows(
         conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates));
     ASSERT_EQ(rows.size(), 1u);
@@ -203,5 +198,4 @@ TEST_F(BillsTest, FailedStatementsGiveNoRows) {
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                            "1533139199", gbk("一号店"), "A1");
     EXPECT_EQ(payment_list_rows(victim, *statement, rates), std::nullopt);
-    EXPECT_EQ(shopid_for_shopname(victim, gbk("一号店")), "");
 }
