@@ -9,7 +9,6 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
-#include "runtime/typed_text.h"
 #include "runtime/window.h"
 
 #include <memory>
@@ -21,13 +20,14 @@ void submit_staff(ui::Window& window, const DbConnection& conn) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;
     }
-    if (!ui::typed_texts_fit_gbk_or_told(
-            window, {{"编辑框1", "员工编号"}, {"编辑框2", "员工姓名"}, {"编辑框3", "登录密码"}})) {
+    const SelectedMerchant& merchant = selected_merchant();
+    StaffRow entry{{}, {}, {}, merchant.selected_shopid, merchant.selected_shopname};
+    // A character GBK cannot hold would be stored as "?": refused at its box.
+    if (!ui::read_storable_text(window, "编辑框1", gbk("员工编号"), entry.workid) ||
+        !ui::read_storable_text(window, "编辑框2", gbk("员工姓名"), entry.name) ||
+        !ui::read_storable_text(window, "编辑框3", gbk("登录密码"), entry.password)) {
         return;
     }
-    const SelectedMerchant& merchant = selected_merchant();
-    StaffRow entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
-                   merchant.selected_shopid, merchant.selected_shopname};
     if (auto missing = first_missing_staff_field(entry)) {
         ui::show_message(*missing);
         return;

@@ -9,7 +9,6 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
-#include "runtime/typed_text.h"
 #include "runtime/window.h"
 
 #include <QPointer>
@@ -32,12 +31,14 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
         return;
     }
     // A character GBK cannot hold would be stored as "?", and any such character would then match.
-    if (!ui::typed_texts_fit_gbk_or_told(
-            window, {{"user", "登录账号"}, {"passwd", "登录密码"}, {"user1", "姓名/昵称"}})) {
+    std::string login_name;
+    std::string password;
+    std::string nickname;
+    if (!ui::read_storable_text(window, "user", gbk("登录账号"), login_name) ||
+        !ui::read_storable_text(window, "passwd", gbk("登录密码"), password) ||
+        !ui::read_storable_text(window, "user1", gbk("姓名/昵称"), nickname)) {
         return;
     }
-    const std::string login_name = window.text("user");
-    const std::string password = window.text("passwd");
     const int mode = account_edit_mode();
     // The replace below would take over any row the server matches to the name.
     const std::optional<std::string> found = sub_account_in_the_way(conn, mode, login_name);
@@ -57,7 +58,7 @@ void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window
     for (int i = 0; i < 5; ++i) {
         fields.flags[static_cast<std::size_t>(i)] = window.combo_index(permission_combos[i]);
     }
-    fields.nickname = window.text("user1");
+    fields.nickname = nickname;
     switch (save_sub_account(conn, mode, fields)) {
     case SubAccountSave::failed:
         show_db_failure(conn); // the window stays open for another try

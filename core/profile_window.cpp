@@ -8,7 +8,6 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
-#include "runtime/typed_text.h"
 #include "runtime/window.h"
 
 #include <memory>
@@ -34,15 +33,18 @@ void change_own_password(ui::Window& window, const DbConnection& conn) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
-    if (!ui::typed_texts_fit_gbk_or_told(window, {{"新密码", "新密码"}, {"确认密码", "确认密码"}})) {
-        return;
-    }
     const std::string& provider_name = login_state().provider_name;
     const std::string& login_user = login_state().login_user;
     const std::string old_password = window.text("原密码");
-    const std::string new_password = window.text("新密码");
+    std::string new_password;
+    std::string confirmation;
+    // A new password GBK cannot hold would be stored as the digest of "?": refused at its box.
+    if (!ui::read_storable_text(window, "新密码", gbk("新密码"), new_password) ||
+        !ui::read_storable_text(window, "确认密码", gbk("确认密码"), confirmation)) {
+        return;
+    }
     const std::string stored = stored_password_digest(conn, login_user, provider_name, old_password);
-    if (auto refusal = password_change_refusal(old_password, stored, new_password, window.text("确认密码"))) {
+    if (auto refusal = password_change_refusal(old_password, stored, new_password, confirmation)) {
         ui::show_message(*refusal);
         return;
     }

@@ -139,7 +139,7 @@ TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
         std::vector<std::string> found;
         const auto rows = channel_list_rows(conn, who).value();
         for (const auto& row : rows) {
-            found.push_back(row[1].substr(2)); // store_id is "st" + shop id
+            found.push_back(row[5]); // the shop id the row carries
         }
         return found;
     };
