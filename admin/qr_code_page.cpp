@@ -40,14 +40,24 @@ void fetch_qr_image(ui::Window& host) {
         return;
     }
     const Settings& s = app_settings();
-    const QrImageFile image =
+    const QrImageAnswer answer =
         qr_image_request(qr_image_address(s.qr_service_url, s.payment_page_url, shopid));
-    ui::show_picture(host, "图片框2", image.bytes);
+    // Only a whole 200 answer whose body is a picture is shown and offered for saving; anything else
+    // (an error page, a redirect page, a cut or empty body) clears the picture and is told, and no
+    // file is touched.
+    const bool usable = qr_answer_usable(answer);
+    const bool decodes = ui::show_picture(host, "图片框2", usable ? answer.image.bytes : std::string());
     host.set_text("透明标签13", host.list_view_item_text(merchant_list, row, 1));
+    if (!usable || !decodes) {
+        ui::show_message(qr_fetch_failure_text(answer, decodes));
+        return;
+    }
     const std::string path = show_save_dialog(&host, {}, gbk("选择保存目录"), gbk("PNG图片(*.png)"));
-    // No message follows: a cancelled dialog or a failed write leaves the image shown.
+    // A cancelled dialog writes nothing and leaves the image shown; a failed write is told.
     if (!path.empty()) {
-        write_qr_file(qr_file_path(path), image);
+        if (const int error = write_qr_file(qr_file_path(path), answer.image); error != 0) {
+            ui::show_message(qr_save_failure_text(error));
+        }
     }
 }
 

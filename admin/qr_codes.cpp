@@ -1,8 +1,12 @@
 #include "admin/qr_codes.h"
 
 #include "core/account_rights.h"
+#include "core/gbk_text.h"
 #include "core/record_file.h"
 #include "net/http_request.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace pc {
 namespace {
@@ -65,8 +69,27 @@ std::string qr_image_address(const std::string& qr_service_url, const std::strin
     return qr_service_url + "?w=20&text=" + payment_page_url + "?id=" + shopid;
 }
 
-QrImageFile qr_image_request(const std::string& address) {
-    return {http_get(address, qr_user_agent, qr_timeouts, qr_image_limit)};
+QrImageAnswer qr_image_request(const std::string& address) {
+    HttpAnswer answer = http_get(address, qr_user_agent, qr_timeouts, qr_image_limit);
+    return {answer.received, answer.status, {std::move(answer.body)}};
+}
+
+bool qr_answer_usable(const QrImageAnswer& answer) {
+    return answer.received && answer.status == 200;
+}
+
+std::string qr_fetch_failure_text(const QrImageAnswer& answer, bool decodes) {
+    if (!answer.received) {
+        return gbk("二维码获取失败：二维码服务没有完整应答（无法连接、连接中断或超时），请稍后再试。");
+    }
+    if (answer.status != 200) {
+        return gbk("二维码获取失败：二维码服务返回状态 ") + std::to_string(answer.status) +
+               gbk("，请稍后再试。");
+    }
+    if (!decodes) {
+        return gbk("二维码获取失败：二维码服务返回的内容不是图片，请稍后再试。");
+    }
+    return {};
 }
 
 std::string qr_file_path(const std::string& chosen_path) {
@@ -82,8 +105,34 @@ std::string qr_file_path(const std::string& chosen_path) {
     return path + extension;
 }
 
-bool write_qr_file(const std::string& path, const QrImageFile& image) {
-    return file_replace_all(path, image.bytes);
+int write_qr_file(const std::string& path, const QrImageFile& image) {
+    RecordFile file;
+    if (!file.open_replacing(path)) {
+        return file.error();
+    }
+    file.append(image.bytes.data(), image.bytes.size());
+    return file.close() ? 0 : file.error();
+}
+
+std::string qr_save_failure_text(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return gbk("二维码图片保存失败：该文件夹不能写入（只读或没有权限），请另选保存位置。");
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+        return gbk("二维码图片保存失败：已有同名的文件夹，请换一个文件名。");
+    case ENOSPC:
+    case EDQUOT:
+        return gbk("二维码图片保存失败：磁盘空间不足，原有的同名文件未被改动。");
+    case ENOENT:
+    case ENOTDIR:
+        return gbk("二维码图片保存失败：保存的文件夹不存在。");
+    default:
+        return gbk("二维码图片保存失败：") + std::strerror(error);
+    }
 }
 
 } // namespace pc

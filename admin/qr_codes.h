@@ -37,15 +37,33 @@ struct QrImageFile {
     std::string bytes;
 };
 
-// One GET of the image at the address; empty bytes when the request fails.
-QrImageFile qr_image_request(const std::string& address);
+// The QR service's answer to one image request.
+struct QrImageAnswer {
+    bool received = false; // a whole answer came (no failed connection, reset, cut or time-out)
+    long status = 0;
+    QrImageFile image;
+};
+
+// One GET of the image at the address.
+QrImageAnswer qr_image_request(const std::string& address);
+
+// True when the answer may hold the image: a whole answer with status 200. Whether its body is an
+// image is for the picture box to tell.
+bool qr_answer_usable(const QrImageAnswer& answer);
+
+// The one message that tells why no image can be saved: no whole answer, a status other than 200,
+// or (`decodes` false) a body that is no image.
+std::string qr_fetch_failure_text(const QrImageAnswer& answer, bool decodes);
 
 // The file to write for a chosen path: "" stays "" (nothing is written); otherwise a final ".png"
 // (byte for byte, case included) is taken off and ".png" appended.
 std::string qr_file_path(const std::string& chosen_path);
 
 // Writes the image's bytes unchanged, creating or replacing the file whole (a failed write leaves an
-// earlier file of that name as it was). False when it cannot be written.
-bool write_qr_file(const std::string& path, const QrImageFile& image);
+// earlier file of that name as it was). 0 when written, else the system's error number.
+int write_qr_file(const std::string& path, const QrImageFile& image);
+
+// The message that tells the user the image could not be saved, and why.
+std::string qr_save_failure_text(int error);
 
 } // namespace pc

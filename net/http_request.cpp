@@ -87,17 +87,25 @@ std::string without_body_lines(const std::string& header_text) {
     return out;
 }
 
-// The request a redirect asks for; nothing when the response is no redirect to follow. A request
-// made over https is never followed down to plain http, wherever the chain started.
-std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& response,
-                                  const std::string& proxy_list) {
+// What to do with a response: keep it, follow the redirect it asks for, or give up because the
+// redirect cannot be followed.
+struct NextStep {
+    enum Kind { keep, follow, give_up } kind = keep;
+    HttpHop hop;
+};
+
+// A redirect (301, 302, 303, 307, 308 with a Location line) is followed only to an http or https
+// address, and a request made over https never down to plain http, wherever the chain started.
+// One that points anywhere else (file:, ftp:, an address that cannot be read) is no answer: its
+// own body is a redirect page, not what was asked for.
+NextStep redirected(const HttpHop& hop, const HttpHopResult& response, const std::string& proxy_list) {
     const long s = response.status;
-    if ((s != 301 && s != 302 && s != 303 && s != 307 && s != 308) || response.location.empty()) {
-        return std::nullopt;
+    if ((s != 301 && s != 302 && s != 303 && s != 307 && s != 308) || !response.has_location) {
+        return {};
     }
     const bool https = url_is_https(response.location);
     if (!https && (url_is_https(hop.url) || !text_lower(response.location).starts_with("http://"))) {
-        return std::nullopt;
+        return {NextStep::give_up, {}};
     }
     HttpHop next = hop;
     next.url = response.location;
@@ -111,7 +119,49 @@ std::optional<HttpHop> redirected(const HttpHop& hop, const HttpHopResult& respo
         next.body.clear();
         next.header_text = without_body_lines(hop.header_text);
     }
-    return next;
+    return {NextStep::follow, std::move(next)};
+}
+
+HttpHopResult not_received() {
+    HttpHopResult result;
+    result.failed = true;
+    return result;
+}
+
+// The exchange the plan describes, redirects included: the last response, or a failed result when
+// no whole answer came.
+HttpHopResult run_plan(const HttpPlan& plan, const HttpTimeouts& timeouts, std::size_t max_body_bytes) {
+    // A host name or port that cannot be one fails like an unknown host: sent nowhere, nothing
+    // received.
+    if (plan.port < 0 || plan.port > 65535 || !is_host_name(plan.host)) {
+        return not_received();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeouts.total_seconds);
+    HttpHopLimits limits{timeouts.connect_seconds, timeouts.silence_seconds, {}, max_body_bytes};
+    HttpHop hop = first_hop(plan);
+    for (int followed = 0;; ++followed) {
+        // The total time limit holds for the whole call, redirects included.
+        if (timeouts.total_seconds > 0) {
+            limits.time_left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (limits.time_left.count() <= 0) {
+                return not_received();
+            }
+        }
+        HttpHopResult response = run_http_hop(hop, limits);
+        if (response.failed || (plan.flags & kFlagNoAutoRedirect) != 0) {
+            return response;
+        }
+        NextStep next = redirected(hop, response, plan.proxy_list);
+        if (next.kind == NextStep::keep) {
+            return response;
+        }
+        // A redirect still asked for after the last one allowed is a loop: no answer either.
+        if (next.kind == NextStep::give_up || followed == kMaxRedirects) {
+            return not_received();
+        }
+        hop = std::move(next.hop);
+    }
 }
 
 } // namespace
@@ -123,36 +173,11 @@ std::string http_request(const std::string& url, int method, const std::string& 
                          bool complete_headers, const HttpTimeouts& timeouts, std::size_t max_body_bytes) {
     const HttpPlan plan = plan_http_request(url, method, post_text, cookies, headers, no_redirect, post_bytes,
                                             proxy, complete_headers);
+    // A port that cannot be one: the request cannot be opened, and nothing is handed back.
     if (plan.port < 0 || plan.port > 65535) {
         return {};
     }
-    HttpHopResult last;
-    // A host name that cannot be one fails like an unknown host: sent nowhere, nothing received.
-    if (is_host_name(plan.host)) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeouts.total_seconds);
-        HttpHopLimits limits{timeouts.connect_seconds, timeouts.silence_seconds, {}, max_body_bytes};
-        HttpHop hop = first_hop(plan);
-        for (int followed = 0;; ++followed) {
-            // The total time limit holds for the whole call, redirects included.
-            if (timeouts.total_seconds > 0) {
-                limits.time_left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
-                if (limits.time_left.count() <= 0) {
-                    last = HttpHopResult{};
-                    break;
-                }
-            }
-            last = run_http_hop(hop, limits);
-            if (last.failed || (plan.flags & kFlagNoAutoRedirect) != 0 || followed == kMaxRedirects) {
-                break;
-            }
-            std::optional<HttpHop> next = redirected(hop, last, plan.proxy_list);
-            if (!next) {
-                break;
-            }
-            hop = std::move(*next);
-        }
-    }
+    HttpHopResult last = run_plan(plan, timeouts, max_body_bytes);
 
     std::string header_text(kHeaderBlockLimit, ' ');
     std::string block = last.header_block.substr(0, last.header_block.find('\0'));
@@ -172,10 +197,14 @@ std::string http_request(const std::string& url, int method, const std::string& 
     return std::move(last.body);
 }
 
-std::string http_get(const std::string& url, const std::string& headers, const HttpTimeouts& timeouts,
-                     std::size_t max_body_bytes) {
-    return http_request(url, 0, {}, std::nullopt, nullptr, headers, nullptr, false, {}, {}, true, true,
-                        timeouts, max_body_bytes);
+HttpAnswer http_get(const std::string& url, const std::string& headers, const HttpTimeouts& timeouts,
+                    std::size_t max_body_bytes) {
+    const HttpPlan plan = plan_http_request(url, 0, {}, std::nullopt, headers, false, {}, {}, true);
+    HttpHopResult last = run_plan(plan, timeouts, max_body_bytes);
+    if (last.failed) {
+        return {};
+    }
+    return {true, last.status, std::move(last.body)};
 }
 
 } // namespace pc

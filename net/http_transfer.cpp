@@ -275,8 +275,10 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpHopLimits& limits) {
     if (received.ended_after_head) {
         code = CURLE_OK;
     }
-    result.failed = received.silent || received.over_limit || code == CURLE_OPERATION_TIMEDOUT ||
-                    code == CURLE_FILESIZE_EXCEEDED;
+    // Any transfer that did not end cleanly is no answer: a body cut short of its announced length,
+    // a reset connection, broken chunked encoding, a time-out or a body over the limit would
+    // otherwise pass for a whole (shorter) body.
+    result.failed = code != CURLE_OK || received.silent || received.over_limit;
     if (result.failed) {
         return result;
     }
@@ -284,6 +286,7 @@ HttpHopResult run_http_hop(const HttpHop& hop, const HttpHopLimits& limits) {
     result.header_block = std::move(received.last_block);
     if (!received.location.empty()) {
         result.location = absolute_location(hop.url, received.location);
+        result.has_location = true;
     }
     result.body = std::move(received.body);
     return result;

@@ -29,10 +29,13 @@ struct HttpHop {
 };
 
 struct HttpHopResult {
-    // Timed out, or the body passed its limit: the response counts as not received.
+    // The exchange did not end cleanly (no connection, a reset, a body cut short or badly chunked,
+    // a time-out, a body over its limit): the response counts as not received.
     bool failed = false;
     long status = 0;
-    std::string location; // the absolute address a 3xx response points to, when it names one
+    bool has_location = false; // the response carries a Location line
+    // That line's address made absolute; empty when it cannot be read as an address.
+    std::string location;
     std::string body;
     // The raw header block of the response, CR LF line ends; empty when none came whole or it
     // passed kHeaderBlockLimit.

@@ -22,7 +22,9 @@ bool version_differs(std::string_view body, std::string_view stamp) {
 }
 
 std::string fetch_version_text(const std::string& url) {
-    return http_get(url, {}, kStartUpTimeouts, kVersionTextLimit);
+    // The status is not looked at: whatever page answered is the version text. A transfer that broke
+    // off is no answer, and its empty body differs from every stamp.
+    return http_get(url, {}, kStartUpTimeouts, kVersionTextLimit).body;
 }
 
 bool is_web_address(std::string_view link) {
@@ -46,7 +48,8 @@ JsonObject& announcement_json() {
 }
 
 Announcement fetch_announcement(const std::string& url) {
-    return read_announcement(http_get(url, {}, kStartUpTimeouts, kAnnouncementLimit), announcement_json());
+    return read_announcement(http_get(url, {}, kStartUpTimeouts, kAnnouncementLimit).body,
+                             announcement_json());
 }
 
 } // namespace pc

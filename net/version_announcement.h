@@ -24,7 +24,8 @@ struct Announcement {
 // trailing line break differs, and so does an empty body (a failed request).
 bool version_differs(std::string_view body, std::string_view stamp);
 
-// The version page's body; empty when the host is down or does not answer within about 10 s.
+// The version page's body; empty when no whole answer came (the host is down, the transfer broke
+// off, or it did not end within about 10 s).
 std::string fetch_version_text(const std::string& url);
 
 // True for an address the announcement may open: one whose scheme is http or https.
@@ -39,7 +40,7 @@ Announcement read_announcement(std::string_view announcement_json_text, JsonObje
 JsonObject& announcement_json();
 
 // Fetches the announcement page and reads it through announcement_json(); empty caption and link
-// on any failure.
+// on any failure, a transfer that broke off included.
 Announcement fetch_announcement(const std::string& url);
 
 } // namespace pc

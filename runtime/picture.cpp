@@ -7,22 +7,23 @@
 
 namespace pc::ui {
 
-void show_picture(Window& window, const char* control, const std::string& image_bytes) {
+bool show_picture(Window& window, const char* control, const std::string& image_bytes) {
     auto* label = qobject_cast<QLabel*>(window.control(control));
     if (label == nullptr) {
-        return;
+        return false;
     }
     QPixmap picture;
     if (image_bytes.empty() || !picture.loadFromData(reinterpret_cast<const uchar*>(image_bytes.data()),
                                                      static_cast<uint>(image_bytes.size()))) {
         label->clear();
-        return;
+        return false;
     }
     if (picture.width() > label->width() || picture.height() > label->height()) {
         // Codes are black and white squares: no smoothing, so the modules stay sharp.
         picture = picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::FastTransformation);
     }
     label->setPixmap(picture);
+    return true;
 }
 
 PictureSize picture_size(const Window& window, const char* control) {

@@ -1,5 +1,9 @@
 #include "runtime/shell.h"
 
+#include "core/gbk_text.h"
+#include "runtime/message_box.h"
+#include "runtime/qt_text.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
@@ -30,12 +34,15 @@ void set_run_directory(const std::string& folder) {
     run_directory_override() = folder;
 }
 
-void open_url(const std::string& url) {
-    if (opener()) {
-        opener()(url);
-        return;
+bool open_url(const std::string& url) {
+    // Qt answers false when it finds no browser to start or cannot start the one it found; it
+    // would only write a line on the terminal, which the user of a desktop program never sees.
+    const bool opened =
+        opener() ? opener()(url) : QDesktopServices::openUrl(QUrl(to_qt(url), QUrl::TolerantMode));
+    if (!opened) {
+        show_message(gbk("无法打开浏览器，请复制以下地址到浏览器中打开：\n") + url);
     }
-    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url)));
+    return opened;
 }
 
 void set_url_opener(UrlOpener o) {

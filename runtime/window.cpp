@@ -506,7 +506,7 @@ void Window::set_link(const char* name, std::string_view caption, std::string_vi
     if (!label->property("link_bound").toBool()) {
         label->setProperty("link_bound", true);
         connect(label, &QLabel::linkActivated, label, [label] {
-            std::string target = label->property("link_address").toString().toStdString();
+            std::string target = from_qt(label->property("link_address").toString());
             if (!target.empty()) {
                 open_url(target);
             }

@@ -83,8 +83,9 @@ TEST_F(QrCodesTest, FilePathKeepsOnlyOneFinalPng) {
 TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
     const std::string png("\x89PNG\r\n\x1a\n\0body", 13);
     pc::testing::LocalHttpServer server({pc::testing::http_response("200 OK", "", png)});
-    const QrImageFile image = qr_image_request(server.url("/qr/qr.php?w=20&text=x?id=A1"));
-    EXPECT_EQ(image.bytes, png);
+    const QrImageAnswer answer = qr_image_request(server.url("/qr/qr.php?w=20&text=x?id=A1"));
+    EXPECT_TRUE(qr_answer_usable(answer));
+    EXPECT_EQ(answer.image.bytes, png);
     const std::string request = server.last_request();
     EXPECT_EQ(request.rfind("GET /qr/qr.php?w=20&text=x?id=A1 HTTP/1.1\r\n", 0), 0u) << request;
     EXPECT_NE(request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"),
@@ -92,14 +93,17 @@ TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
 
     pc::testing::TempFolder folder;
     const std::string path = folder.file("a.png");
-    ASSERT_TRUE(write_qr_file(path, image));
+    ASSERT_EQ(write_qr_file(path, answer.image), 0);
     EXPECT_EQ(pc::testing::read_whole_file(path), png);
-    ASSERT_TRUE(write_qr_file(path, QrImageFile{})); // replaced, not appended
+    ASSERT_EQ(write_qr_file(path, QrImageFile{}), 0); // replaced, not appended
     EXPECT_EQ(pc::testing::read_whole_file(path), "");
-    EXPECT_FALSE(write_qr_file(folder.file("missing/a.png"), image));
+    const int missing = write_qr_file(folder.file("missing/a.png"), answer.image);
+    EXPECT_EQ(qr_save_failure_text(missing), gbk("二维码图片保存失败：保存的文件夹不存在。"));
 
-    EXPECT_EQ(qr_image_request("http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/").bytes,
-              "");
+    const QrImageAnswer dead =
+        qr_image_request("http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/");
+    EXPECT_FALSE(dead.received);
+    EXPECT_FALSE(qr_answer_usable(dead));
 }
 
 TEST_F(QrCodesTest, OpenIdStatementsAsSent) {

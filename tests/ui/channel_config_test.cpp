@@ -257,3 +257,15 @@ TEST_F(ChannelConfigPageTest, AddOpensModallyWithTheAccountsStores) {
     delete_closed_windows();
     EXPECT_EQ(open_config_window(), nullptr);
 }
+
+TEST_F(ChannelConfigPageTest, AuthorisationThatNoBrowserOpensIsTold) {
+    page->list_select_row(list, 0);
+    choose(1);
+    ui::Window* window = open_config_window();
+    ASSERT_NE(window, nullptr);
+    browser_opens = false;
+    window->press("按钮EX2");
+    ASSERT_EQ(opened_urls.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("无法打开浏览器，请复制以下地址到浏览器中打开：\n") + opened_urls[0]);
+}

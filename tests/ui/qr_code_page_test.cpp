@@ -1,3 +1,4 @@
+#include "../unit/folder_faults.h"
 #include "../unit/temp_folder.h"
 #include "admin/openid.h"
 #include "admin/openid_window.h"
@@ -9,6 +10,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
+#include <functional>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -20,6 +23,21 @@ constexpr const char* list = "超级列表框5";
 std::string png_of_size(int side) {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// A picture of random pixels, which PNG cannot squeeze: large enough to fill a small disk.
+std::string noisy_png(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            image.setPixel(x, y, QRandomGenerator::global()->generate());
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -173,17 +191,128 @@ TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
 
-TEST_F(QrCodePageTest, FailedFetchStillOffersAnEmptyFile) {
-    app_settings().qr_service_url =
-        "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/qr/qr.php";
+// Every answer that is not a whole 200 picture: one message says why, the picture is cleared, no
+// save dialog is offered and the good file saved earlier stays as it was.
+TEST_F(QrCodePageTest, BadAnswersSaveNothing) {
+    using pc::testing::http_response;
+    using pc::testing::HttpConnection;
+    const std::string no_answer =
+        gbk("二维码获取失败：二维码服务没有完整应答（无法连接、连接中断或超时），请稍后再试。");
+    const std::string not_a_picture = gbk("二维码获取失败：二维码服务返回的内容不是图片，请稍后再试。");
+    const std::string png = noisy_png(40); // some kilobytes, so that 386 bytes are a part of it
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n";
+    struct Case {
+        std::string name;
+        std::function<void(const HttpConnection&)> answer; // none: nothing listens
+        std::string message;
+    } cases[] = {
+        {"truncated body",
+         [&](auto& c) {
+             c.send(head + "Content-Length: " + std::to_string(png.size()) + "\r\n\r\n" + png.substr(0, 386));
+         },
+         no_answer},
+        {"reset connection",
+         [&](auto& c) {
+             c.send(head + "\r\n" + png.substr(0, 386));
+             c.pause(100);
+             c.reset();
+         },
+         no_answer},
+        {"bad chunk",
+         [&](auto& c) {
+             c.send(head + "Transfer-Encoding: chunked\r\n\r\n10\r\n" + png.substr(0, 16) + "\r\nzz\r\n");
+         },
+         no_answer},
+        {"error page",
+         [](auto& c) { c.send(http_response("500 Internal Server Error", "", "<html>500</html>")); },
+         gbk("二维码获取失败：二维码服务返回状态 500，请稍后再试。")},
+        {"redirect to file:",
+         [](auto& c) {
+             c.send(http_response("302 Found", "Location: file:///etc/passwd\r\n", "<html>moved</html>"));
+         },
+         no_answer},
+        {"redirect loop",
+         [](auto& c) { c.send(http_response("302 Found", "Location: /qr/again\r\n", "<html>moved</html>")); },
+         no_answer},
+        {"refused connection", nullptr, no_answer},
+        {"a page, not a picture", [](auto& c) { c.send(http_response("200 OK", "", "<html>busy</html>")); },
+         not_a_picture},
+        {"a picture cut short", [&](auto& c) { c.send(http_response("200 OK", "", png.substr(0, 386))); },
+         not_a_picture},
+        {"an empty body", [](auto& c) { c.send(http_response("200 OK", "", "")); }, not_a_picture},
+    };
     pc::testing::TempFolder folder;
-    chosen_path = folder.file("code");
+    chosen_path = folder.file("code.png");
     select_shop("A1");
     choose(0);
-    EXPECT_EQ(ui::picture_size(*page, "图片框2").width, 0);
-    EXPECT_EQ(page->text("透明标签13"), gbk("一号店"));
-    ASSERT_TRUE(std::filesystem::exists(folder.file("code.png")));
-    EXPECT_EQ(pc::testing::read_whole_file(folder.file("code.png")), "");
+    ASSERT_TRUE(messages.empty());
+    ASSERT_EQ(pc::testing::read_whole_file(chosen_path), served_png);
+    for (const auto& c : cases) {
+        messages.clear();
+        dialogs.clear();
+        std::unique_ptr<pc::testing::LocalHttpServer> service;
+        app_settings().qr_service_url =
+            "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/qr/qr.php";
+        if (c.answer) {
+            service = std::make_unique<pc::testing::LocalHttpServer>(
+                [&c](const std::string&, const HttpConnection& connection) { c.answer(connection); });
+            app_settings().qr_service_url = service->url("/qr/qr.php");
+        }
+        choose(0);
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].text, c.message) << c.name;
+        EXPECT_TRUE(dialogs.empty()) << c.name;
+        EXPECT_EQ(ui::picture_size(*page, "图片框2").width, 0) << c.name;
+        EXPECT_EQ(page->text("透明标签13"), gbk("一号店")) << c.name;
+        EXPECT_EQ(pc::testing::read_whole_file(chosen_path), served_png) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << c.name;
+    }
+}
+
+// A save the system refuses is told, and leaves no file or an earlier one as it was.
+TEST_F(QrCodePageTest, FailedSaveIsTold) {
+    pc::testing::TempFolder folder;
+    select_shop("A1");
+
+    chosen_path = folder.file("missing/code");
+    choose(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：保存的文件夹不存在。"));
+    EXPECT_EQ(ui::picture_size(*page, "图片框2").width, 126); // the fetched picture stays shown
+
+    const std::filesystem::path locked = folder.path / "locked";
+    std::filesystem::create_directory(locked);
+    {
+        pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
+        if (fault.ready()) {
+            messages.clear();
+            chosen_path = (locked / "code.png").string();
+            choose(0);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text,
+                      gbk("二维码图片保存失败：该文件夹不能写入（只读或没有权限），请另选保存位置。"));
+            EXPECT_TRUE(std::filesystem::is_empty(locked));
+        }
+    }
+
+    const std::filesystem::path small = folder.path / "small";
+    std::filesystem::create_directory(small);
+    pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
+    if (!fault.ready()) {
+        GTEST_SKIP() << "cannot mount a small disk here";
+    }
+    chosen_path = (small / "code.png").string();
+    messages.clear();
+    choose(0);
+    ASSERT_TRUE(messages.empty());
+    const std::string previous = pc::testing::read_whole_file(chosen_path);
+    ASSERT_EQ(previous, served_png);
+    served_png = noisy_png(100); // larger than the disk
+    choose(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：磁盘空间不足，原有的同名文件未被改动。"));
+    EXPECT_EQ(pc::testing::read_whole_file(chosen_path), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), {}), 1);
 }
 
 TEST_F(QrCodePageTest, NotificationOpenIdBoundFromTheMenu) {

@@ -33,6 +33,8 @@ class WindowTest : public ::testing::Test {
     std::vector<ui::MessageRecord> messages;
     std::deque<int> answers; // answers for the next boxes; OK when empty
     std::vector<std::string> opened_urls;
+    // What the browser seam answers: false plays a desktop where no browser can be started.
+    bool browser_opens = true;
     int program_ends = 0;
     std::vector<std::string> menu_captions;
     int menu_choice = -1;
@@ -63,7 +65,10 @@ class WindowTest : public ::testing::Test {
             answers.pop_front();
             return a;
         });
-        ui::set_url_opener([this](const std::string& url) { opened_urls.push_back(url); });
+        ui::set_url_opener([this](const std::string& url) {
+            opened_urls.push_back(url);
+            return browser_opens;
+        });
         set_process_terminator([this](int) { ++program_ends; });
         ui::set_menu_responder([this](const std::vector<std::string>& captions) {
             menu_captions = captions;

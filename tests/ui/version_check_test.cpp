@@ -4,6 +4,8 @@
 #include "net/http_url.h"
 #include "ui_fixture.h"
 
+#include <QLabel>
+
 using namespace pc;
 using pc::test::WindowTest;
 
@@ -116,4 +118,62 @@ TEST_F(AnnouncementTest, HostThatDoesNotAnswerLeavesItEmpty) {
     ui::Window* main = open_main();
     EXPECT_EQ(main->link_caption("公告文字"), "");
     EXPECT_EQ(main->link_address("公告文字"), "");
+}
+
+// A version text cut short of its announced length is no answer: asked like a dead host, even though
+// the part that came equals the stamp.
+TEST_F(WindowTest, BrokenVersionTransferAsksLikeADifference) {
+    pc::testing::LocalHttpServer cut([](const std::string&, const pc::testing::HttpConnection& connection) {
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n201808011249");
+    });
+    app_settings().version_url = cut.url("/fuwu.php");
+    answers = {ui::answer_no};
+    create_login_window();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("版本不一致，是否重新下载？"));
+}
+
+TEST_F(WindowTest, DownloadPageThatNoBrowserOpensIsTold) {
+    app_settings().download_page_url = "https://download.example/";
+    served_version = "other";
+    answers = {ui::answer_yes};
+    browser_opens = false;
+    create_login_window();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text,
+              gbk("无法打开浏览器，请复制以下地址到浏览器中打开：\n") + "https://download.example/");
+    EXPECT_EQ(program_ends, 1);
+}
+
+TEST_F(AnnouncementTest, BrokenTransferLeavesItEmpty) {
+    PC_USE_TEST_DATABASE(conn);
+    // The whole object came, but not the whole body its length announced.
+    pc::testing::LocalHttpServer cut([](const std::string&, const pc::testing::HttpConnection& connection) {
+        const std::string body = "{\"name\":\"A\",\"url\":\"http://news.example/1\"}";
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 10) +
+                        "\r\nConnection: close\r\n\r\n" + body);
+    });
+    app_settings().announcement_url = cut.url("/q_pay/gg.php");
+    ui::Window* main = open_main();
+    EXPECT_EQ(main->link_caption("公告文字"), "");
+    EXPECT_EQ(main->link_address("公告文字"), "");
+}
+
+TEST_F(AnnouncementTest, LinkThatNoBrowserOpensIsToldWithItsAddress) {
+    PC_USE_TEST_DATABASE(conn);
+    served_announcement = "{\"name\":\"A\",\"url\":\"http://news.example/1?a=" + gbk("通知") + "\"}";
+    ui::Window* main = open_main();
+    auto* link = qobject_cast<QLabel*>(main->control("公告文字"));
+    ASSERT_NE(link, nullptr);
+    const std::string address = "http://news.example/1?a=" + gbk("通知");
+
+    emit link->linkActivated(link->text());
+    EXPECT_EQ(opened_urls, std::vector<std::string>{address});
+    EXPECT_TRUE(messages.empty());
+
+    browser_opens = false;
+    emit link->linkActivated(link->text());
+    EXPECT_EQ(opened_urls.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("无法打开浏览器，请复制以下地址到浏览器中打开：\n") + address);
 }

@@ -2,7 +2,9 @@
 #include "net/http_request.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pc;
 using pc::testing::http_response;
@@ -265,16 +267,90 @@ TEST(HttpRequest, RedirectsKeepOrDropTheMethodAndBody) {
     }
 }
 
-TEST(HttpRequest, RedirectLoopReturnsTheLastResponse) {
-    int answered = 0;
-    LocalHttpServer server([&answered](const std::string&) {
-        ++answered;
-        return http_response("302 Found", "Location: /loop\r\n", "hop " + std::to_string(answered));
-    });
-    std::string headers_back;
-    EXPECT_EQ(http_request(server.url("/loop"), 0, "", std::nullopt, nullptr, "", &headers_back), "hop 11");
-    EXPECT_EQ(server.requests().size(), 11u);
-    EXPECT_EQ(headers_back.substr(0, 20), "HTTP/1.1 302 Found\r\n");
+TEST(HttpRequest, TenRedirectsAreFollowedAnEleventhIsALoop) {
+    for (const int redirects : {10, 11}) {
+        int answered = 0;
+        LocalHttpServer server([&answered, redirects](const std::string&) {
+            return ++answered <= redirects ? http_response("302 Found", "Location: /loop\r\n", "hop")
+                                           : http_response("200 OK", "", "arrived");
+        });
+        std::string headers_back;
+        const std::string body =
+            http_request(server.url("/loop"), 0, "", std::nullopt, nullptr, "", &headers_back);
+        EXPECT_EQ(server.requests().size(), 11u) << redirects;
+        if (redirects == 10) {
+            EXPECT_EQ(body, "arrived");
+        } else {
+            // Not the eleventh redirect page: no answer at all.
+            EXPECT_EQ(body, "");
+            EXPECT_EQ(headers_back, std::string(5000, ' '));
+        }
+    }
+}
+
+// Each answer a hostile or broken host can give. A transfer that does not end cleanly, and a
+// redirect that cannot be followed, is no answer: never the part of a body that came, nor a
+// redirect page. An error page is a whole answer, told by its status.
+TEST(HttpRequest, BrokenAnswersAreFailedFetches) {
+    const std::string closes = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    struct Case {
+        std::string name;
+        std::function<void(const HttpConnection&)> answer; // none: nothing listens
+        bool received;
+        long status;
+        std::string body;
+    } cases[] = {
+        {"whole", [](auto& c) { c.send(http_response("200 OK", "", "whole body")); }, true, 200,
+         "whole body"},
+        {"truncated body",
+         [&](auto& c) { c.send(closes + "Content-Length: 100\r\n\r\n" + std::string(40, 'x')); }, false, 0,
+         ""},
+        {"reset connection",
+         [&](auto& c) {
+             c.send(closes + "\r\n" + std::string(40, 'x'));
+             c.pause(100);
+             c.reset();
+         },
+         false, 0, ""},
+        {"bad chunk",
+         [&](auto& c) {
+             c.send(closes + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n");
+         },
+         false, 0, ""},
+        {"chunks cut short",
+         [&](auto& c) { c.send(closes + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"); }, false, 0, ""},
+        {"error page",
+         [](auto& c) { c.send(http_response("500 Internal Server Error", "", "<h1>500</h1>")); }, true, 500,
+         "<h1>500</h1>"},
+        {"redirect to file:",
+         [](auto& c) { c.send(http_response("302 Found", "Location: file:///etc/passwd\r\n", "moved")); },
+         false, 0, ""},
+        {"redirect to ftp:",
+         [](auto& c) {
+             c.send(http_response("301 Moved Permanently", "Location: ftp://127.0.0.1/a.png\r\n", "moved"));
+         },
+         false, 0, ""},
+        {"redirect loop",
+         [](auto& c) { c.send(http_response("302 Found", "Location: /again\r\n", "moved")); }, false, 0, ""},
+        {"refused connection", nullptr, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<LocalHttpServer> server;
+        std::string url = "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/";
+        if (c.answer) {
+            server = std::make_unique<LocalHttpServer>(
+                [&c](const std::string&, const HttpConnection& connection) { c.answer(connection); });
+            url = server->url();
+        }
+        const HttpAnswer answer = http_get(url, "", {}, 1000);
+        EXPECT_EQ(answer.received, c.received) << c.name;
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.body, c.body) << c.name;
+
+        std::string headers_back;
+        EXPECT_EQ(http_request(url, 0, "", std::nullopt, nullptr, "", &headers_back), c.body) << c.name;
+        EXPECT_EQ(headers_back == std::string(5000, ' '), !c.received) << c.name;
+    }
 }
 
 TEST(HttpRequest, BodiesOverTheLimitAreFailures) {

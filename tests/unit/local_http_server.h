@@ -47,10 +47,19 @@ class HttpConnection {
     inline void pause(int milliseconds) const;
     // Waits until the server stops, like a host that hangs.
     void hang() const { pause(-1); }
+    // Ends the connection with a reset instead of an orderly close: nothing more is sent, and the
+    // client reads an error where it would otherwise see the end of the body.
+    void reset() const {
+        linger abort{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        reset_ = true;
+    }
+    bool was_reset() const { return reset_; }
 
   private:
     const LocalHttpServer& server_;
     int fd_;
+    mutable bool reset_ = false;
 };
 
 class LocalHttpServer {
@@ -163,7 +172,13 @@ class LocalHttpServer {
             if (silent_) {
                 wait_readable(-1);
             } else if (converse_) {
-                converse_(request, HttpConnection(*this, fd));
+                HttpConnection connection(*this, fd);
+                converse_(request, connection);
+                if (connection.was_reset()) {
+                    ::close(fd); // with the linger time 0: a reset, no orderly end before it
+                    ++served;
+                    continue;
+                }
             } else if (respond_) {
                 std::string reply = respond_(request);
                 ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
