@@ -27,12 +27,13 @@ PayClassChoice chosen_class(const ui::Window& main) {
 }
 
 // Puts the rows into the list and offers their export. Rows that could not be read leave the list
-// empty, as for no rows, but the user is told why and no export is offered.
-void show_rows(ui::Window& main, const char* list, const DbConnection& conn, std::optional<PackedRows> rows) {
+// empty, as for no rows, but the user is told why (`failure`, once) and no export is offered.
+void show_rows(ui::Window& main, const char* list, const std::string& failure,
+               std::optional<PackedRows> rows) {
     if (!rows) {
         main.list_clear(list);
         main.set_enabled(export_button, false);
-        show_db_failure(conn);
+        show_db_failure(failure);
         return;
     }
     ui::set_list_rows(main, list, std::move(*rows));
@@ -67,19 +68,23 @@ void query_bills(ui::Window& main) {
             db_close(conn);
             return;
         }
-        show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", conn,
-                  payment_list_rows(conn, *statement, current_fee_rates()));
+        std::string failure;
+        std::optional<PackedRows> rows = payment_list_rows(conn, *statement, current_fee_rates(), failure);
+        show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", failure, std::move(rows));
     } else if (sub_list == 2) {
         const std::string shopid = shopid_for_shopname(conn, main.text("组合框1"));
         std::string lookup_error;
+        std::string failure;
         std::optional<PackedRows> rows;
         // A failed look-up is a failure of this query, not a merchant without refunds.
         if (conn && !db_last_error(conn, lookup_error)) {
             const std::string statement =
                 build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
-            rows = refund_list_rows(conn, statement, current_fee_rates());
+            rows = refund_list_rows(conn, statement, current_fee_rates(), failure);
+        } else {
+            failure = db_failure_text(conn);
         }
-        show_rows(main, "超级列表框7", conn, std::move(rows));
+        show_rows(main, "超级列表框7", failure, std::move(rows));
     }
     db_close(conn);
 }
