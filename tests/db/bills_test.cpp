@@ -232,8 +232,9 @@ TEST_F(BillsTest, ResultWithoutAColumnTheListReadsGivesNoRows) {
                                            "Name",   "Shopname", "Workid",    "status"};
     const std::vector<std::string> refunded = {"shopid", "pay_class", "out_trade_no", "pay_money",
                                                "pay_time"};
-    auto select = [](const std::vector<std::string>& columns, std::size_t renamed, const char* table) {
-        std::string fields = "sxf";
+    auto select = [](const std::vector<std::string>& columns, std::size_t renamed, const char* table,
+                     const char* other) {
+        std::string fields = other;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             fields = columns[i] + (i == renamed ? " AS other" : "") + ", " + fields;
         }
@@ -241,23 +242,26 @@ TEST_F(BillsTest, ResultWithoutAColumnTheListReadsGivesNoRows) {
     };
     for (std::size_t i = 0; i < paid.size(); ++i) {
         failure.clear();
-        EXPECT_EQ(payment_list_rows(conn, select(paid, i, "zqv_shop_paylog"), rates, failure), std::nullopt)
+        EXPECT_EQ(payment_list_rows(conn, select(paid, i, "zqv_shop_paylog", "sxf"), rates, failure),
+                  std::nullopt)
             << paid[i];
         EXPECT_EQ(failure, bills_missing_column_text(paid[i]));
     }
     for (std::size_t i = 0; i < refunded.size(); ++i) {
         failure.clear();
-        EXPECT_EQ(refund_list_rows(conn, select(refunded, i, "lanxiu_refund_log"), rates, failure),
-                  std::nullopt)
+        EXPECT_EQ(
+            refund_list_rows(conn, select(refunded, i, "lanxiu_refund_log", "refund_money"), rates, failure),
+            std::nullopt)
             << refunded[i];
         EXPECT_EQ(failure, bills_missing_column_text(refunded[i]));
     }
     EXPECT_EQ(bills_missing_column_text("Money"), gbk("数据库操作失败：查询结果中没有Money列"));
-    const auto rows = payment_list_rows(conn, select(paid, paid.size(), "zqv_shop_paylog"), rates, failure);
+    const auto rows =
+        payment_list_rows(conn, select(paid, paid.size(), "zqv_shop_paylog", "sxf"), rates, failure);
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 15u);
-    const auto refunds =
-        refund_list_rows(conn, select(refunded, refunded.size(), "lanxiu_refund_log"), rates, failure);
+    const auto refunds = refund_list_rows(
+        conn, select(refunded, refunded.size(), "lanxiu_refund_log", "refund_money"), rates, failure);
     ASSERT_TRUE(refunds);
     EXPECT_EQ(refunds->size(), 5u);
 }
