@@ -5,6 +5,7 @@
 #include "reporting/coupon_stats.h"
 #include "reporting/fee_rates.h"
 #include "reporting/flow_stats.h"
+#include "temp_folder.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -108,6 +109,16 @@ TEST(TextNumber, CommaLocaleChangesNoNumberText) {
     EXPECT_EQ(flow_totals({{"50.5", "", "", "0.19", "", "1.25"}, {"0.25", "", "", "0.01", "", ""}}),
               (FlowTotals{"50.75", "0", "0", "0.2", "0", "1.25"}));
     EXPECT_EQ(coupon_column_total({"10.25", "20.25"}), "30.5");
+
+    // sxf.ini keeps the typed percentages and reads them back as the same rates.
+    pc::testing::TempFolder folder;
+    ASSERT_EQ(store_fee_rates(folder.folder(), "0.38", gbk("０．６%")), FeeRateSave::saved);
+    fee_rates() = FeeRates{};
+    load_fee_rates(folder.folder());
+    EXPECT_EQ(fee_rates().alipay_rate, 0.0038f);
+    EXPECT_EQ(fee_rates().wechat_rate, 0.006f);
+    EXPECT_EQ(read_fee_rate_texts(folder.folder()).alipay_text, "0.38");
+    fee_rates() = FeeRates{};
 
     JsonObject json;
     json.set_number("amount", 50.5);
