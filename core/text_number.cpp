@@ -3,7 +3,7 @@
 #include "core/gbk_text.h"
 
 #include <charconv>
-#include <cstdio>
+#include <system_error>
 
 namespace pc {
 namespace {
@@ -29,11 +29,18 @@ std::string widen_exponent(std::string text) {
     return text;
 }
 
-// "%.*g" with the given number of significant digits.
+// "%.*g" with the given number of significant digits, always with a decimal point: to_chars writes
+// as printf does in the "C" locale, whatever LC_NUMERIC the process runs under (Qt's start-up takes
+// the user's locale, and a comma there would turn 50.5 into "50,5", which the totals and the fee
+// statement then read as 50 or refuse).
 std::string format_g(int digits, double value) {
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return widen_exponent(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    if (error != std::errc()) {
+        return {};
+    }
+    return widen_exponent(std::string(buffer, end));
 }
 
 } // namespace

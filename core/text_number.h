@@ -1,5 +1,8 @@
 #pragma once
-// The console's rules for turning texts into numbers and numbers into texts.
+// The console's rules for turning texts into numbers and numbers into texts. Every one of them
+// writes and reads a decimal point whatever the process locale: the application object takes the
+// user's locale at start (LC_NUMERIC too), and the texts made here go into lists, totals, exports
+// and statements for the server, which all need the point.
 #include <cstdint>
 #include <string>
 #include <string_view>

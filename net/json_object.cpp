@@ -6,8 +6,8 @@
 #include "net/http_text.h"
 #include "net/json_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -331,10 +331,14 @@ void JsonObject::set_number(std::string_view key, double number) {
     if (!state_ || !steps || !std::isfinite(number)) {
         return;
     }
+    // Rounded to 13 significant digits through its "%.13g" text, written and read back without the
+    // process locale, which may use a decimal comma.
     char text[64];
-    std::snprintf(text, sizeof text, "%.13g", number);
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 13);
+    double rounded = number;
+    std::from_chars(text, written.ptr, rounded, std::chars_format::general);
     if (Json* slot = writable_slot(state_->value, *steps)) {
-        *slot = std::strtod(text, nullptr);
+        *slot = rounded;
     }
 }
 

@@ -40,11 +40,19 @@ std::optional<std::string> fee_text(std::string_view amount, std::string_view pa
 
 // Runs the statement and packs the eleven cells of each paid or failed order row, in the server's
 // order. The rows are read one by one as the server sends them, so the fetched result is never held
-// beside the finished list. None when the statement fails, also partway through the rows.
+// beside the finished list. None when the statement fails, also partway through the rows, and when
+// the result lacks a column the list reads (Shopid, Payclass, Shoppayid, Money, Time, Name,
+// Shopname, Workid, status); `failure` then holds what the user is told (db_failure_text, or
+// bills_missing_column_text).
 std::optional<PackedRows> payment_list_rows(const DbConnection& conn, const std::string& statement,
-                                            const FeeRates& rates);
-// The same for the eleven cells of each refunded order row.
+                                            const FeeRates& rates, std::string& failure);
+// The same for the eleven cells of each refunded order row (columns shopid, pay_class, out_trade_no,
+// pay_money, pay_time).
 std::optional<PackedRows> refund_list_rows(const DbConnection& conn, const std::string& statement,
-                                           const FeeRates& rates);
+                                           const FeeRates& rates, std::string& failure);
+
+// What the user is told when a bills result has no column of that name (GBK):
+// "数据库操作失败：查询结果中没有" + name + "列".
+std::string bills_missing_column_text(std::string_view column);
 
 } // namespace pc

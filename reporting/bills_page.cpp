@@ -40,12 +40,13 @@ PayClassChoice chosen_class(const ui::Window& main) {
 }
 
 // Puts the rows into the list and offers their export. Rows that could not be read leave the list
-// empty, as for no rows, but the user is told why and no export is offered.
-void show_rows(ui::Window& main, const char* list, const DbConnection& conn, std::optional<PackedRows> rows) {
+// empty, as for no rows, but the user is told why (`failure`, once) and no export is offered.
+void show_rows(ui::Window& main, const char* list, const std::string& failure,
+               std::optional<PackedRows> rows) {
     if (!rows) {
         main.list_clear(list);
         main.set_enabled(export_button, false);
-        show_db_failure(conn);
+        show_db_failure(failure);
         return;
     }
     ui::set_list_rows(main, list, std::move(*rows));
@@ -83,16 +84,20 @@ void query_bills(ui::Window& main) {
         }
         // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
         // to no merchant of the account.
-        show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", conn,
-                  merchant.shopid.empty() ? std::optional<PackedRows>(PackedRows{})
-                                          : payment_list_rows(conn, *statement, current_fee_rates()));
+        std::string failure;
+        std::optional<PackedRows> rows =
+            merchant.shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                                    : payment_list_rows(conn, *statement, current_fee_rates(), failure);
+        show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", failure, std::move(rows));
     } else if (sub_list == 2) {
         const std::string shopid = chosen_merchant(main).shopid;
         const std::string statement =
             build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
-        show_rows(main, "超级列表框7", conn,
-                  shopid.empty() ? std::optional<PackedRows>(PackedRows{})
-                                 : refund_list_rows(conn, statement, current_fee_rates()));
+        std::string failure;
+        std::optional<PackedRows> rows =
+            shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                           : refund_list_rows(conn, statement, current_fee_rates(), failure);
+        show_rows(main, "超级列表框7", failure, std::move(rows));
     }
     db_close(conn);
 }

@@ -31,8 +31,9 @@ class StreamedResult {
 
     bool is_open() const { return result_ != nullptr; }
 
-    // The position of the column named exactly `name`; -1 when the result has none.
-    int column(const char* name) const {
+    // The position of the column named exactly `name`; -1 when the result has none, and then the
+    // first such name is kept as missing_column().
+    int column(const char* name) {
         const unsigned count = mysql_num_fields(result_);
         const MYSQL_FIELD* fields = mysql_fetch_fields(result_);
         for (unsigned i = 0; i < count; ++i) {
@@ -40,8 +41,12 @@ class StreamedResult {
                 return static_cast<int>(i);
             }
         }
+        if (missing_column_.empty()) {
+            missing_column_ = name;
+        }
         return -1;
     }
+    const std::string& missing_column() const { return missing_column_; }
 
     // Steps to the next row; false at the end and when the connection fails (then failed() is true).
     bool next() {
@@ -65,21 +70,28 @@ class StreamedResult {
     MYSQL_RES* result_ = nullptr;
     MYSQL_ROW row_ = nullptr;
     unsigned long* lengths_ = nullptr;
+    std::string missing_column_;
 };
 
 using Cells = std::array<std::string_view, list_columns>;
 
 // Reads every row of the statement's result into packed rows of eleven cells. `make_filler` looks
 // up the result's columns once and gives the function that sets one row's cells from the result's
-// current row.
+// current row. A result that lacks one of those columns (a renamed column, say) is a failed query,
+// not a list of empty amounts and zero fees: no row is read.
 template <typename MakeFiller>
 std::optional<PackedRows> read_rows(const DbConnection& conn, const std::string& statement,
-                                    MakeFiller make_filler) {
+                                    std::string& failure, MakeFiller make_filler) {
     StreamedResult result(conn, statement);
     if (!result.is_open()) {
+        failure = db_failure_text(conn);
         return std::nullopt;
     }
     auto filler = make_filler(result);
+    if (!result.missing_column().empty()) {
+        failure = bills_missing_column_text(result.missing_column());
+        return std::nullopt;
+    }
     PackedRows rows;
     Cells cells{}; // views into the current row and the filler's own texts
     while (result.next()) {
@@ -88,6 +100,7 @@ std::optional<PackedRows> read_rows(const DbConnection& conn, const std::string&
         rows.append(cells.data(), cells.size());
     }
     if (result.failed()) {
+        failure = db_failure_text(conn);
         return std::nullopt;
     }
     return rows;
@@ -112,9 +125,13 @@ void fill_order_cells(const StreamedResult& row, const OrderColumns& at, const F
 
 } // namespace
 
+std::string bills_missing_column_text(std::string_view column) {
+    return gbk("数据库操作失败：查询结果中没有") + std::string(column) + gbk("列");
+}
+
 std::optional<PackedRows> payment_list_rows(const DbConnection& conn, const std::string& statement,
-                                            const FeeRates& rates) {
-    return read_rows(conn, statement, [&rates](const StreamedResult& result) {
+                                            const FeeRates& rates, std::string& failure) {
+    return read_rows(conn, statement, failure, [&rates](StreamedResult& result) {
         const OrderColumns order{result.column("Shopid"), result.column("Payclass"),
                                  result.column("Shoppayid"), result.column("Money")};
         const int at_time = result.column("Time");
@@ -136,8 +153,8 @@ std::optional<PackedRows> payment_list_rows(const DbConnection& conn, const std:
 }
 
 std::optional<PackedRows> refund_list_rows(const DbConnection& conn, const std::string& statement,
-                                           const FeeRates& rates) {
-    return read_rows(conn, statement, [&rates](const StreamedResult& result) {
+                                           const FeeRates& rates, std::string& failure) {
+    return read_rows(conn, statement, failure, [&rates](StreamedResult& result) {
         const OrderColumns order{result.column("shopid"), result.column("pay_class"),
                                  result.column("out_trade_no"), result.column("pay_money")};
         const int at_time = result.column("pay_time");

@@ -1,6 +1,7 @@
 #include "reporting/list_export.h"
 
 #include "core/gbk_text.h"
+#include "core/text_number.h"
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +48,28 @@ std::string export_failure_text(int error) {
     default:
         return gbk("导出失败：") + std::strerror(error);
     }
+}
+
+std::string export_cut_text(const XlsCut& cut) {
+    std::string text;
+    auto add_line = [&text](const std::string& line) { text += text.empty() ? line : "\n" + line; };
+    auto count = [](std::size_t n) { return int_to_text(static_cast<std::int64_t>(n)); };
+    if (cut.rows_left_out != 0) {
+        const std::size_t list_rows = cut.rows_written == 0 ? 0 : cut.rows_written - 1;
+        add_line(gbk("导出的文件只含列表的前") + count(list_rows) + gbk("行，其余") +
+                 count(cut.rows_left_out) + gbk("行超出了.xls格式的上限（") + count(kXlsMaxRows) +
+                 gbk("行，含标题行），没有导出。"));
+    }
+    if (cut.cells_left_out != 0) {
+        add_line(gbk("有") + count(cut.cells_left_out) + gbk("个单元格超出了.xls格式每行") +
+                 count(kXlsMaxCells) + gbk("列的上限，没有导出。"));
+    }
+    if (cut.texts_cut != 0) {
+        add_line(gbk("有") + count(cut.texts_cut) +
+                 gbk("个单元格的文字超出了.xls格式的长度上限，只导出了前") + count(kXlsMaxLabelBytes) +
+                 gbk("个字节。"));
+    }
+    return text;
 }
 
 } // namespace pc

@@ -1,6 +1,7 @@
 #pragma once
 // Turning a list that a page shows into the table an .xls export writes.
 #include "reporting/text_table.h"
+#include "reporting/xls_writer.h"
 
 #include <string>
 #include <vector>
@@ -18,5 +19,11 @@ std::string export_file_path(const std::string& chosen);
 // number: a folder that may not be written, a folder of the file's name, a full disk, a missing
 // folder, or the system's own words. The previous file of that name is never touched then.
 std::string export_failure_text(int error);
+
+// What the user is told (GBK) after an export whose file had to leave part of the list out to stay
+// within the .xls limits, one line for each kind of loss: how many list rows the file holds and how
+// many were left out, cells beyond the last column, texts cut short. "" when nothing was left out.
+// The rows of `cut` count the title row; the message counts list rows.
+std::string export_cut_text(const XlsCut& cut);
 
 } // namespace pc

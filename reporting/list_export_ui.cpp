@@ -53,6 +53,9 @@ void export_list(ui::Window& host, const char* list, const char* button) {
         if (writer.save_error() != 0) {
             ui::show_message(export_failure_text(writer.save_error()), ui::MessageButtons::ok,
                              ui::MessageIcon::error);
+        } else if (writer.cut().any()) {
+            // The file holds what the format keeps; the user learns what it does not.
+            ui::show_message(export_cut_text(writer.cut()), ui::MessageButtons::ok, ui::MessageIcon::warning);
         }
     }
     host.set_enabled(button, false);

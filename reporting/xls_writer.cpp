@@ -44,8 +44,8 @@ XlsWriter::XlsWriter(Pump pump) : table_(1, TextRow(1)), pump_(std::move(pump)) 
 
 XlsWriter::XlsWriter(const XlsWriter& other)
     : cur_row_(other.cur_row_), cur_col_(other.cur_col_), table_(other.table_), label_buf_(other.label_buf_),
-      blank_buf_(other.blank_buf_), column_count_(other.column_count_), pump_(other.pump_),
-      cut_at_limits_(other.cut_at_limits_) {}
+      blank_buf_(other.blank_buf_), column_count_(other.column_count_), pump_(other.pump_), cut_(other.cut_) {
+}
 
 XlsWriter& XlsWriter::operator=(const XlsWriter& other) {
     if (this != &other) {
@@ -56,7 +56,7 @@ XlsWriter& XlsWriter::operator=(const XlsWriter& other) {
         blank_buf_ = other.blank_buf_;
         column_count_ = other.column_count_;
         pump_ = other.pump_;
-        cut_at_limits_ = other.cut_at_limits_;
+        cut_ = other.cut_;
     }
     return *this;
 }
@@ -86,7 +86,7 @@ void XlsWriter::write_blank() {
 void XlsWriter::write_label(std::string_view text) {
     std::size_t length = label_length(text);
     if (length < text.size()) {
-        cut_at_limits_ = true;
+        ++cut_.texts_cut;
     }
     auto l = static_cast<std::uint16_t>(length);
     label_buf_[1] = static_cast<std::uint16_t>(l + 8);
@@ -113,14 +113,14 @@ void XlsWriter::write_eof() {
 void XlsWriter::write_sheet() {
     label_buf_ = kLabelHead;
     blank_buf_ = kBlankRecord;
-    cut_at_limits_ = false;
+    cut_ = XlsCut{};
     write_bof();
     write_codepage();
     cur_row_ = 0;
     cur_col_ = 0;
     const std::size_t row_count = table_.size();
     if (row_count > kXlsMaxRows) {
-        cut_at_limits_ = true;
+        cut_.rows_left_out = row_count - kXlsMaxRows;
     }
     for (std::size_t r = 0; r < std::min(row_count, kXlsMaxRows); ++r) {
         // The pump runs foreign handlers; should one shrink the table after all, stop rather than
@@ -130,8 +130,9 @@ void XlsWriter::write_sheet() {
         }
         const std::size_t cell_count = table_[r].size();
         if (cell_count > kXlsMaxCells) {
-            cut_at_limits_ = true;
+            cut_.cells_left_out += cell_count - kXlsMaxCells;
         }
+        ++cut_.rows_written;
         for (std::size_t c = 0; c < std::min(cell_count, kXlsMaxCells); ++c) {
             if (r >= table_.size() || c >= table_[r].size()) {
                 break;
@@ -206,6 +207,7 @@ bool XlsWriter::set_cell(std::int32_t row, std::int32_t column, std::string_view
 }
 
 void XlsWriter::save(const std::string& path) {
+    cut_ = XlsCut{};
     if (!file_.open_replacing(path)) {
         return;
     }

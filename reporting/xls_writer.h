@@ -23,12 +23,25 @@ namespace pc {
 // character within 65,527 bytes. Letting the numbers wrap instead would write records that land
 // on top of earlier cells, and a wrapped length word would make readers lose the record stream;
 // refusing the whole table would throw away the 65,536 rows a reader can actually show.
-// cut_at_limits() tells whether the last sheet written left anything out.
+// cut() tells what the last sheet written left out; a caller that writes a table it did not make
+// itself asks it and says so (the exports do).
 inline constexpr std::size_t kXlsMaxRows = 65536;
 inline constexpr std::size_t kXlsMaxCells = 65536;
 inline constexpr std::size_t kXlsMaxLabelBytes = 65535 - 8;
 // The bytes of a file besides its cells: BOF (12), CODEPAGE (6) and EOF (4).
 inline constexpr std::size_t kXlsFrameBytes = 12 + 6 + 4;
+
+// What the last sheet written left out to stay within the limits above. Rows count the table's
+// rows, the title row of an export included.
+struct XlsCut {
+    std::size_t rows_written = 0;   // rows that went into the file, at most kXlsMaxRows
+    std::size_t rows_left_out = 0;  // rows after row kXlsMaxRows, not written at all
+    std::size_t cells_left_out = 0; // cells after cell kXlsMaxCells of a row that was written
+    std::size_t texts_cut = 0;      // texts written only up to kXlsMaxLabelBytes
+
+    bool any() const { return rows_left_out != 0 || cells_left_out != 0 || texts_cut != 0; }
+    bool operator==(const XlsCut&) const = default;
+};
 
 class XlsWriter {
   public:
@@ -81,7 +94,10 @@ class XlsWriter {
 
     const TextTable& table() const { return table_; }
     std::int32_t column_count() const { return column_count_; }
-    bool cut_at_limits() const { return cut_at_limits_; }
+    bool cut_at_limits() const { return cut_.any(); }
+    // What the last sheet written left out; nothing when no sheet was written (a save whose file
+    // could not be opened).
+    const XlsCut& cut() const { return cut_; }
     // The system's error number when the last save could not put the whole file in place (the
     // previous file of that name is then left as it was); 0 when it could.
     int save_error() const { return file_.error(); }
@@ -101,7 +117,7 @@ class XlsWriter {
     std::array<std::uint16_t, 5> blank_buf_{};
     std::int32_t column_count_ = 0;
     Pump pump_;
-    bool cut_at_limits_ = false;
+    XlsCut cut_;
 };
 
 // Empties the writer's table (no rows at all); the exports call it right after creating a writer.

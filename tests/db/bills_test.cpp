@@ -11,6 +11,7 @@ class BillsTest : public DatabaseTest {
   protected:
     FeeRates rates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
     LoginState p = pc::test::main_account_of("p");
+    std::string failure; // what a failed list read would tell the user
 
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -112,7 +113,7 @@ TEST_F(BillsTest, StatementsExactly) {
 TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                            "1533139199", gbk("一号店"), "A1");
-    TextTable rows = rows_of(payment_list_rows(conn, *statement, rates));
+    TextTable rows = rows_of(payment_list_rows(conn, *statement, rates, failure));
     // Not the unpaid, the 13-digit, the other shop, the later one or provider q's of the same name.
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p10"}));
@@ -130,21 +131,24 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
 
     auto failed = build_bills_statement(conn, BillsSubList::failed, PayClassChoice::alipay, "1533052800",
                                         "1533139199", gbk("一号店"), "A1");
-    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *failed, rates)), 2), std::vector<std::string>{"p5"});
+    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *failed, rates, failure)), 2),
+              std::vector<std::string>{"p5"});
     // Provider q sees its own payments under the shared name, and none of p's.
     auto q_paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                         "1533139199", gbk("一号店"), "0");
-    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *q_paid, rates)), 2), std::vector<std::string>{"q1"});
+    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *q_paid, rates, failure)), 2),
+              std::vector<std::string>{"q1"});
 
     // Without fee rates every Alipay or WeChat Pay fee is "0".
-    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *statement, FeeRates{})), 4),
+    EXPECT_EQ(column(rows_of(payment_list_rows(conn, *statement, FeeRates{}, failure)), 4),
               (std::vector<std::string>{"0", "0", "", "", ""}));
 }
 
 TEST_F(BillsTest, RefundsOfTheChosenShopId) {
     DbConnection none;
     TextTable rows = rows_of(refund_list_rows(
-        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates));
+        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates,
+        failure));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "p1");
     EXPECT_EQ(rows[0][3], "100.00");
@@ -152,7 +156,7 @@ TEST_F(BillsTest, RefundsOfTheChosenShopId) {
     EXPECT_EQ(rows[0][5], "2018-08-01 00:00:00");
     EXPECT_EQ(rows[0][6], "");
     EXPECT_EQ(rows[0][10], gbk("已退款"));
-    EXPECT_EQ(refund_list_rows(none, "SELECT 1", rates), std::nullopt);
+    EXPECT_EQ(refund_list_rows(none, "SELECT 1", rates, failure), std::nullopt);
 }
 
 // Each of the six class radios on each sub-list finds exactly the rows of its piece.
@@ -178,7 +182,7 @@ TEST_F(BillsTest, EveryClassPieceOnBothLists) {
             const std::optional<Orders>& expected = list == BillsSubList::paid ? c.paid : c.failed;
             ASSERT_EQ(statement.has_value(), expected.has_value()) << choice;
             if (statement) {
-                EXPECT_EQ(column(rows_of(payment_list_rows(conn, *statement, rates)), 2), *expected)
+                EXPECT_EQ(column(rows_of(payment_list_rows(conn, *statement, rates, failure)), 2), *expected)
                     << choice << (list == BillsSubList::paid ? " paid" : " failed");
             }
         }
@@ -188,8 +192,10 @@ TEST_F(BillsTest, EveryClassPieceOnBothLists) {
 // A statement that fails, at once or on a connection killed under it, gives no rows at all rather
 // than an empty list.
 TEST_F(BillsTest, FailedStatementsGiveNoRows) {
-    EXPECT_EQ(payment_list_rows(conn, "SELECT * FROM no_such_table", rates), std::nullopt);
-    EXPECT_EQ(refund_list_rows(conn, "SELECT * FROM no_such_table", rates), std::nullopt);
+    EXPECT_EQ(payment_list_rows(conn, "SELECT * FROM no_such_table", rates, failure), std::nullopt);
+    EXPECT_EQ(failure.rfind(gbk("数据库操作失败："), 0), 0u);
+    EXPECT_NE(failure.find("no_such_table"), std::string::npos);
+    EXPECT_EQ(refund_list_rows(conn, "SELECT * FROM no_such_table", rates, failure), std::nullopt);
 
     DbConnection victim = open_database(params);
     ASSERT_TRUE(victim);
@@ -197,5 +203,46 @@ TEST_F(BillsTest, FailedStatementsGiveNoRows) {
     ASSERT_TRUE(db_execute(conn, "KILL " + id));
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                            "1533139199", gbk("一号店"), "A1");
-    EXPECT_EQ(payment_list_rows(victim, *statement, rates), std::nullopt);
+    EXPECT_EQ(payment_list_rows(victim, *statement, rates, failure), std::nullopt);
+}
+
+// A result that lacks any one column the list reads fails as a whole, naming the first one missing;
+// with every column there (in any order, with others beside them) the rows are read.
+TEST_F(BillsTest, ResultWithoutAColumnTheListReadsGivesNoRows) {
+    const std::vector<std::string> paid = {"Shopid", "Payclass", "Shoppayid", "Money", "Time",
+                                           "Name",   "Shopname", "Workid",    "status"};
+    const std::vector<std::string> refunded = {"shopid", "pay_class", "out_trade_no", "pay_money",
+                                               "pay_time"};
+    auto select = [](const std::vector<std::string>& columns, std::size_t renamed, const char* table,
+                     const char* other) {
+        std::string fields = other;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            fields = columns[i] + (i == renamed ? " AS other" : "") + ", " + fields;
+        }
+        return "SELECT " + fields + " FROM " + table;
+    };
+    for (std::size_t i = 0; i < paid.size(); ++i) {
+        failure.clear();
+        EXPECT_EQ(payment_list_rows(conn, select(paid, i, "zqv_shop_paylog", "sxf"), rates, failure),
+                  std::nullopt)
+            << paid[i];
+        EXPECT_EQ(failure, bills_missing_column_text(paid[i]));
+    }
+    for (std::size_t i = 0; i < refunded.size(); ++i) {
+        failure.clear();
+        EXPECT_EQ(
+            refund_list_rows(conn, select(refunded, i, "lanxiu_refund_log", "refund_money"), rates, failure),
+            std::nullopt)
+            << refunded[i];
+        EXPECT_EQ(failure, bills_missing_column_text(refunded[i]));
+    }
+    EXPECT_EQ(bills_missing_column_text("Money"), gbk("数据库操作失败：查询结果中没有Money列"));
+    const auto rows =
+        payment_list_rows(conn, select(paid, paid.size(), "zqv_shop_paylog", "sxf"), rates, failure);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 15u);
+    const auto refunds = refund_list_rows(
+        conn, select(refunded, refunded.size(), "lanxiu_refund_log", "refund_money"), rates, failure);
+    ASSERT_TRUE(refunds);
+    EXPECT_EQ(refunds->size(), 5u);
 }

@@ -221,15 +221,17 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
         {"list the paid bills and the refunds of 一号店",
          [&] {
              const FeeRates rates{};
+             std::string failure;
              auto paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
                                                "1533139199", shop1, "0");
-             const auto rows = payment_list_rows(conn, *paid, rates);
+             const auto rows = payment_list_rows(conn, *paid, rates, failure);
              ASSERT_TRUE(rows);
              ASSERT_EQ(rows->size(), 1u);
              EXPECT_EQ(rows->cell(0, 0), "0");
              const std::string id = "0"; // the entry's key, from the account's own merchant list
              const auto refunds = refund_list_rows(
-                 conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", id), rates);
+                 conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", id), rates,
+                 failure);
              ASSERT_TRUE(refunds);
              ASSERT_EQ(refunds->size(), 1u);
              EXPECT_EQ(refunds->cell(0, 2), "ra");

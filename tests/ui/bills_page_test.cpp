@@ -158,6 +158,42 @@ TEST_F(BillsPageTest, FailedQueriesSaySoAndOfferNoExport) {
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
 }
 
+// A result without a column the list reads (renamed on the server) is a failed query: told once,
+// naming the column, the list left empty and no export offered; amounts are never shown empty with
+// fees of 0.
+TEST_F(BillsPageTest, RenamedColumnIsAFailedQuery) {
+    main->set_checked("单选框3", true);
+    struct Case {
+        int sub_tab;
+        const char* list;
+        const char* table;
+        const char* column;
+        const char* definition;
+    } cases[] = {{0, "超级列表框1", "zqv_shop_paylog", "Money", "DECIMAL(12,2) NOT NULL DEFAULT 0"},
+                 {2, "超级列表框7", "lanxiu_refund_log", "pay_money", "DECIMAL(12,2) NOT NULL DEFAULT 0"}};
+    for (const Case& c : cases) {
+        main->tab_select("高级选择夹1", c.sub_tab);
+        main->press("按钮19");
+        ASSERT_GT(main->list_view_count(c.list), 0) << c.list;
+        const std::string table = c.table, column = c.column, definition = c.definition;
+        ASSERT_TRUE(
+            db_execute(conn, "ALTER TABLE " + table + " CHANGE " + column + " renamed " + definition));
+        // Put back whatever happens below, so later tests find the table as the schema has it.
+        struct Restore {
+            DbConnection& conn;
+            std::string statement;
+            ~Restore() { db_execute(conn, statement); }
+        } restore{conn, "ALTER TABLE " + table + " CHANGE renamed " + column + " " + definition};
+        messages.clear();
+        main->press("按钮19");
+        EXPECT_EQ(main->list_view_count(c.list), 0) << c.list;
+        EXPECT_FALSE(main->is_enabled("账单导出按钮")) << c.list;
+        ASSERT_EQ(messages.size(), 1u) << c.list;
+        EXPECT_EQ(messages[0].text, gbk("数据库操作失败：查询结果中没有") + column + gbk("列")) << c.list;
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error) << c.list;
+    }
+}
+
 // The query's connection killed while its statement runs: the statement is held up behind a table
 // lock of the test's own connection, and a second connection kills it there.
 TEST_F(BillsPageTest, ConnectionKilledMidQuerySaysSo) {

@@ -4,6 +4,7 @@
 #include "core/gbk_text.h"
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"
+#include "runtime/list_view.h"
 #include "runtime/printer.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
@@ -168,6 +169,43 @@ TEST_F(ExportAndReceiptTest, FailedExportSaysSoAndKeepsThePreviousFile) {
     EXPECT_EQ(pc::testing::read_whole_file(previous_path), "previous");
     // Nothing but what was there before: no temporary file left beside any target.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 3);
+}
+
+// A list longer than an .xls sheet keeps: the file holds the titles and the first 65,535 rows, and
+// the user is told once how many rows were left out.
+TEST_F(ExportAndReceiptTest, LongListIsExportedUpToTheLimitAndTheRestIsCounted) {
+    pc::testing::TempFolder folder;
+    constexpr std::size_t rows = 70'000;
+    PackedRows list;
+    for (std::size_t r = 0; r < rows; ++r) {
+        list.append(TextRow{"r" + std::to_string(r), gbk("支付宝"), "p", "50.5"});
+    }
+    ui::set_list_rows(*main, "超级列表框1", std::move(list));
+    ASSERT_EQ(main->list_view_count("超级列表框1"), static_cast<int>(rows));
+    main->tab_select("高级选择夹1", 0);
+    chosen_path = folder.file("long");
+    messages.clear();
+    main->press("账单导出按钮");
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("导出的文件只含列表的前65535行，其余4465行超出了.xls格式的上限（65536"
+                                    "行，含标题行），没有导出。"));
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    const std::string file = pc::testing::read_whole_file(folder.file("long.xls"));
+    EXPECT_NE(file.find("r65534"), std::string::npos);
+    EXPECT_EQ(file.find("r65535"), std::string::npos);
+    // The last record before EOF is the last cell of sheet row 65535 (0xffff), column 10.
+    EXPECT_EQ(file.substr(file.size() - 14), std::string("\x01\x02\x06\x00\xff\xff\x0a\x00\x17\x00"
+                                                         "\x0a\x00\x00\x00",
+                                                         14));
+
+    // A list that fits says nothing.
+    main->list_set_rows("超级列表框1", {{"A1"}});
+    main->set_enabled("账单导出按钮", true);
+    messages.clear();
+    main->press("账单导出按钮");
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ExportAndReceiptTest, OtherListsOpenNoPrintMenu) {

@@ -30,6 +30,28 @@ TEST(ListExport, TitlesFirstThenRows) {
     EXPECT_EQ(build_export_table({}, {}), (TextTable{{}}));
 }
 
+// One line for each kind of loss, rows counted as list rows (the title row taken off).
+TEST(ListExport, CutTextCountsWhatTheFileLacks) {
+    const std::string rows = gbk(
+        "导出的文件只含列表的前65535行，其余34465行超出了.xls格式的上限（65536行，含标题行），没有导出。");
+    const std::string cells = gbk("有3个单元格超出了.xls格式每行65536列的上限，没有导出。");
+    const std::string texts = gbk("有2个单元格的文字超出了.xls格式的长度上限，只导出了前65527个字节。");
+    struct Case {
+        XlsCut cut;
+        std::string text;
+    } cases[] = {
+        {{}, ""},
+        {{kXlsMaxRows, 0, 0, 0}, ""},
+        {{kXlsMaxRows, 34465, 0, 0}, rows},
+        {{1, 0, 3, 0}, cells},
+        {{5, 0, 0, 2}, texts},
+        {{kXlsMaxRows, 34465, 3, 2}, rows + "\n" + cells + "\n" + texts},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(export_cut_text(c.cut), c.text) << c.cut.rows_left_out << " " << c.cut.cells_left_out;
+    }
+}
+
 TEST(Receipt, FifteenLinesWithoutAFee) {
     ReceiptCells cells{"A1", gbk("一号店"), "50.5", "p1", "", gbk("支付宝"), "7"};
     EXPECT_EQ(build_receipt_text(cells, "400-1"),

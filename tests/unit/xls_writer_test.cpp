@@ -161,10 +161,16 @@ TEST(XlsWriterLimits, RowsBeyondTheSixteenBitNumbersAreLeftOut) {
     ASSERT_EQ(bytes.size(), kXlsFrameBytes + 10 * kXlsMaxRows);
     EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 14)), "01 02 06 00 ff ff 00 00 17 00 0a 00 00 00");
     EXPECT_TRUE(writer.cut_at_limits());
+    EXPECT_EQ(writer.cut(), (XlsCut{kXlsMaxRows, 1, 0, 0}));
+    // A save that writes no sheet reports no cut of an earlier one.
+    writer.export_table(TextTable(kXlsMaxRows + 5, TextRow(1)), dir.file("missing/rows.xls"));
+    EXPECT_NE(writer.save_error(), 0);
+    EXPECT_EQ(writer.cut(), XlsCut{});
 
     writer.export_table(TextTable(kXlsMaxRows, TextRow(1)), dir.file("rows.xls"));
     EXPECT_EQ(read_whole_file(dir.file("rows.xls")).size(), kXlsFrameBytes + 10 * kXlsMaxRows);
     EXPECT_FALSE(writer.cut_at_limits());
+    EXPECT_EQ(writer.cut(), (XlsCut{kXlsMaxRows, 0, 0, 0}));
 }
 
 TEST(XlsWriterLimits, CellsBeyondTheSixteenBitNumbersAreLeftOut) {
@@ -177,6 +183,7 @@ TEST(XlsWriterLimits, CellsBeyondTheSixteenBitNumbersAreLeftOut) {
     EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 27)),
               "01 02 06 00 00 00 ff ff 17 00 04 02 09 00 01 00 00 00 00 00 01 00 6e 0a 00 00 00");
     EXPECT_TRUE(writer.cut_at_limits());
+    EXPECT_EQ(writer.cut(), (XlsCut{2, 0, 1, 0}));
 }
 
 TEST(XlsWriterLimits, LongTextsAreCutOnAWholeCharacter) {
@@ -207,6 +214,7 @@ TEST(XlsWriterLimits, LongTextsAreCutOnAWholeCharacter) {
         EXPECT_EQ(bytes.substr(label + 12, c.written), c.text.substr(0, c.written));
         EXPECT_EQ(to_hex(bytes.substr(bytes.size() - 4)), kEof);
         EXPECT_EQ(writer.cut_at_limits(), c.written < c.text.size());
+        EXPECT_EQ(writer.cut().texts_cut, c.written < c.text.size() ? 1u : 0u);
     }
 }
 
