@@ -4,7 +4,7 @@
 #include "core/database.h"
 #include "core/login_state.h"
 #include "reporting/fee_rates.h"
-#include "reporting/text_table.h"
+#include "core/text_table.h"
 
 #include <optional>
 #include <string>

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUiLoader>
+#include <utility>
 
 namespace pc::ui {
 namespace {
@@ -105,7 +106,29 @@ int key_code(const QKeyEvent* event) {
     return (k >= 0x20 && k <= 0x7E) ? k : 0;
 }
 
+MissingControlReporter& missing_control_reporter() {
+    static MissingControlReporter reporter;
+    return reporter;
+}
+
+// A misspelt name would otherwise bind or change nothing without a word.
+void report_missing_control(const std::string& form, const std::string& name) {
+    if (missing_control_reporter()) {
+        missing_control_reporter()(form, name);
+        return;
+    }
+#ifdef NDEBUG
+    qWarning("No control named %s in %s", name.c_str(), form.c_str());
+#else
+    qFatal("No control named %s in %s", name.c_str(), form.c_str());
+#endif
+}
+
 } // namespace
+
+MissingControlReporter set_missing_control_reporter(MissingControlReporter reporter) {
+    return std::exchange(missing_control_reporter(), std::move(reporter));
+}
 
 Window::Window(QWidget* root) : QObject(root), root_(root) {
     root_->installEventFilter(this);
@@ -136,11 +159,19 @@ bool Window::embed(const char* container, const std::string& form) {
     return true;
 }
 
-QWidget* Window::control(const char* name) const {
+QWidget* Window::find_control(const char* name) const {
     if (root_->objectName() == QString::fromUtf8(name)) {
         return root_;
     }
     return root_->findChild<QWidget*>(QString::fromUtf8(name));
+}
+
+QWidget* Window::control(const char* name) const {
+    QWidget* w = find_control(name);
+    if (w == nullptr) {
+        report_missing_control(root_->objectName().toStdString(), name);
+    }
+    return w;
 }
 
 std::string Window::title() const {

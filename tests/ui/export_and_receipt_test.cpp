@@ -1,6 +1,6 @@
 #include "../unit/folder_faults.h"
 #include "../unit/temp_folder.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"

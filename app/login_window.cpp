@@ -1,5 +1,5 @@
+#include "app/console_windows.h"
 #include "core/account_rights.h"
-#include "core/console_windows.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/program_exit.h"

@@ -3,7 +3,7 @@
 #include "admin/openid_window.h"
 #include "admin/qr_code_page.h"
 #include "admin/sub_accounts_page.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/date_box.h"
 #include "core/date_picker_popup.h"
 #include "core/gbk_text.h"
@@ -168,7 +168,7 @@ ui::Window* create_main_window() {
     main->centre_on_screen();
     main->on_left_press("透明标签1", quit_by_close_label);
     main->on_left_press("透明标签39", open_fee_rate_window);
-    main->on_left_press("透明标签19", show_mini_window);
+    main->on_left_press("透明标签19", [] { show_mini_window_for(main_window()); });
     main->on_left_press("透明标签2", show_avatar_menu);
     bind_page_buttons(main);
     main->on_destroyed(close_main_window);
