@@ -1,6 +1,7 @@
 #include "reporting/bills_page.h"
 
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
@@ -45,8 +46,8 @@ void show_bills_page(ui::Window& main) {
     if (!may_open_page(login_state(), ConsolePage::bills)) {
         return;
     }
-    main.set_visible("选择夹", true);
-    main.tab_select("选择夹", 1);
+    main.set_visible(console_pages, true);
+    select_console_page(main, ConsolePage::bills);
 }
 
 void query_bills(ui::Window& main) {

@@ -1,6 +1,7 @@
 #include "reporting/coupon_stats_page.h"
 
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
@@ -53,7 +54,7 @@ void show_coupon_stats_page(ui::Window& main) {
     }
     register_date_box(main, "开始时间框2");
     register_date_box(main, "结束时间框2");
-    main.tab_select("选择夹", 5);
+    select_console_page(main, ConsolePage::coupon_stats);
 }
 
 void query_coupon_statistics(ui::Window& host) {

@@ -75,7 +75,7 @@ class HiddenTabKeys : public QObject {
     }
 };
 
-// Windows' virtual-key numbering for the keys the handlers look at.
+// The key numbers the handlers compare against (13 Enter, 27 Esc, 37-40 arrows, ...).
 int key_code(const QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -141,6 +141,10 @@ Window* Window::load(const std::string& form) {
     }
     root->setAttribute(Qt::WA_DeleteOnClose);
     root->setAttribute(Qt::WA_StyledBackground);
+    // Without a caption the window list would show the program's file name.
+    if (root->windowTitle().isEmpty()) {
+        root->setWindowTitle(QStringLiteral("沁付通商家管理平台"));
+    }
     return new Window(root);
 }
 

@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::set<std::string>;
 
-// Every form's control names (its own name included), by form.
-std::map<std::string, Names> form_control_names() {
+// Every form's control names (its own name included), by form; each window's shown title beside.
+std::map<std::string, Names> form_control_names(std::map<std::string, std::string>* titles = nullptr) {
     std::map<std::string, Names> forms;
     QDirIterator it(":/forms", {"*.ui"});
     while (it.hasNext()) {
@@ -34,6 +34,9 @@ std::map<std::string, Names> form_control_names() {
         EXPECT_NE(window, nullptr) << form;
         if (window == nullptr) {
             continue;
+        }
+        if (titles != nullptr) {
+            (*titles)[form] = window->widget()->windowTitle().toStdString();
         }
         Names& names = forms[form];
         names.insert(window->widget()->objectName().toStdString());
@@ -179,4 +182,19 @@ TEST(ControlNames, UnknownNameIsReportedAndHasControlIsQuiet) {
     EXPECT_EQ(reported, (std::vector<std::string>{"LoginWindow 按钮99", "LoginWindow 按钮98"}));
     delete login->widget();
     pc::ui::set_missing_control_reporter(std::move(previous));
+}
+
+// No window shows the program's file name in the window list: a form without a caption takes the
+// console's name.
+TEST(ControlNames, EveryWindowHasAChineseTitle) {
+    std::map<std::string, std::string> titles;
+    form_control_names(&titles);
+    ASSERT_TRUE(titles.count("MainWindow") != 0);
+    EXPECT_EQ(titles.at("MainWindow"), "沁付通商家管理平台");
+    EXPECT_EQ(titles.at("StaffWindow"), "沁付通商家管理平台");
+    EXPECT_EQ(titles.at("LoginWindow"), "白翎鹊云收银登录");
+    for (const auto& [form, title] : titles) {
+        // UTF-8: Chinese characters are the bytes of 0x80 and above.
+        EXPECT_TRUE(!title.empty() && static_cast<unsigned char>(title[0]) >= 0x80) << form << ": " << title;
+    }
 }
