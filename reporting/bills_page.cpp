@@ -2,6 +2,7 @@
 
 #include "core/account_rights.h"
 #include "core/console_page_ui.h"
+#include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
@@ -15,10 +16,6 @@ namespace pc {
 namespace {
 
 constexpr const char* export_button = "账单导出按钮";
-
-std::string unix_bound(const ui::Window& main, const char* box) {
-    return to_unix_time_text(to_time(main.text(box)), true, true);
-}
 
 PayClassChoice chosen_class(const ui::Window& main) {
     const bool selected[6] = {main.is_checked("单选框1"), main.is_checked("单选框2"),

@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* list = "超级列表框3";
 
-std::string unix_bound(const ui::Window& host, const char* box) {
-    return to_unix_time_text(to_time(host.text(box)), true, true);
-}
-
 std::vector<std::string> column(const std::vector<std::vector<std::string>>& rows, std::size_t c) {
     std::vector<std::string> cells;
     cells.reserve(rows.size());
