@@ -3,6 +3,7 @@
 #include "admin/channel_config.h"
 #include "admin/channel_config_window.h"
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/rights_ui.h"
@@ -60,7 +61,7 @@ void show_channel_config_page(ui::Window& host) {
     if (!may_open_page(login_state(), ConsolePage::channel_config)) {
         return;
     }
-    host.tab_select("选择夹", 4);
+    select_console_page(host, ConsolePage::channel_config);
     reload_channel_list(host);
 }
 

@@ -5,6 +5,7 @@
 #include "admin/selected_merchant.h"
 #include "admin/staff_window.h"
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
@@ -171,7 +172,7 @@ void show_merchants_page(ui::Window& host) {
         return;
     }
     reload_merchant_combo(host);
-    host.tab_select("选择夹", 2);
+    select_console_page(host, ConsolePage::merchants);
 }
 
 void bind_merchants_page(ui::Window& host) {

@@ -3,6 +3,7 @@
 #include "admin/openid_window.h"
 #include "admin/qr_codes.h"
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
@@ -93,7 +94,7 @@ void show_qr_code_page(ui::Window& host) {
     if (!may_open_page(login_state(), ConsolePage::qr_codes)) {
         return;
     }
-    host.tab_select("选择夹", 7);
+    select_console_page(host, ConsolePage::qr_codes);
     reload_qr_merchant_list(host);
 }
 

@@ -4,6 +4,7 @@
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_window.h"
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
@@ -78,7 +79,7 @@ void show_permissions_page(ui::Window& host) {
     if (!may_open_page(login_state(), ConsolePage::permissions)) {
         return;
     }
-    host.tab_select("选择夹", 6);
+    select_console_page(host, ConsolePage::permissions);
     reload_sub_account_list(host);
 }
 

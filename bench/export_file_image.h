@@ -2,7 +2,7 @@
 // The worksheet file of a text table built whole in memory, written here independently of XlsWriter
 // (BOF, a LABEL or BLANK record per cell row by row, EOF), as the floor the exports are measured
 // against. Like the writer it ends after row 65,536.
-#include "reporting/text_table.h"
+#include "core/text_table.h"
 #include "reporting/xls_writer.h"
 
 #include <cstdint>

@@ -8,11 +8,11 @@
 // one). Usage:
 // flow_stats_bench [work folder] [runs]   (runs default 3; the median is reported)
 #include "bench_support.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/database.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "core/settings.h"

@@ -9,4 +9,8 @@ void register_date_box(ui::Window& window, const char* control) {
     window.set_text(control, format_picker_time(current_date_time(), true, picker_date_and_time));
 }
 
+std::string unix_bound(const ui::Window& window, const char* box) {
+    return unix_bound(window.text(box));
+}
+
 } // namespace pc

@@ -21,11 +21,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-struct CivilDate {
-    std::int64_t year;
-    int month;
-    int day;
-};
+} // namespace
 
 // Howard Hinnant's inverse of days_from_civil.
 CivilDate civil_from_days(std::int64_t days) {
@@ -40,8 +36,6 @@ CivilDate civil_from_days(std::int64_t days) {
     std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
     return {y, static_cast<int>(m), static_cast<int>(d)};
 }
-
-} // namespace
 
 std::int64_t days_from_civil(std::int64_t year, int month, int day) {
     year -= month <= 2 ? 1 : 0;

@@ -29,6 +29,14 @@ inline constexpr DateTime min_date_time = -657434.0;
 // Days between 1970-01-01 and the given date of the proleptic Gregorian calendar.
 std::int64_t days_from_civil(std::int64_t year, int month, int day);
 
+// The date `days` after 1970-01-01 (before it when negative): the inverse of days_from_civil.
+struct CivilDate {
+    std::int64_t year;
+    int month;
+    int day;
+};
+CivilDate civil_from_days(std::int64_t days);
+
 // The value of a wall-clock time. The fields are not checked; out-of-range ones carry over.
 DateTime make_date_time(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 

@@ -13,9 +13,9 @@ struct FileFilter {
     bool operator==(const FileFilter&) const = default;
 };
 
-// The pairs of a filter text, in order. Filter texts were written for a dialog that reads them back
-// to back, each ended by a NUL, where an empty one ends the list: the pairs stop at it here too. A
-// description without a pattern after it names no filter and is left out.
+// The pairs of a filter text, in order. A filter text holds its descriptions and patterns back to
+// back, each ended by a NUL, and an empty one ends the list: the pairs stop at it. A description
+// without a pattern after it names no filter and is left out.
 std::vector<FileFilter> split_file_filter(std::string_view filter);
 
 } // namespace pc

@@ -64,7 +64,7 @@ const std::string* gdip_font_family_name(std::uint32_t family) {
 int gdip_create_font(std::uint32_t family, float size, int style, int unit, std::uint32_t& font) {
     font = 0;
     const std::string* name = gdip_font_family_name(family);
-    // The platform's layer refuses the display unit for fonts as well.
+    // The display unit is a unit of devices, not of type: a font given in it has no size to draw at.
     if (name == nullptr || !(size > 0) || unit < unit_world || unit > unit_millimetre ||
         unit == unit_display) {
         return gdip_invalid_parameter;

@@ -10,7 +10,8 @@
 
 namespace pc {
 
-// The drawing layer's status numbers (the values of the platform the console was written for).
+// The drawing layer's status numbers: what every gdip_* call returns, and what the layered controls
+// and their tests compare against.
 enum GdipStatus : int {
     gdip_ok = 0,
     gdip_invalid_parameter = 2,
@@ -45,7 +46,7 @@ struct StringFormatDescription {
     int line_alignment = 0; // the same, vertically
 };
 
-// A device font's description: the 60-byte record windows give for their font.
+// A device font's description: a 60-byte record, the size in which it is stored and handed around.
 struct LogFont {
     std::int32_t height = 0; // negative: character height; positive: cell height
     std::int32_t width = 0;

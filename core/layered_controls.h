@@ -20,7 +20,8 @@ inline constexpr int button_over = 1;
 inline constexpr int button_pressed = 2;
 inline constexpr int button_disabled = 3;
 
-// The messages a button's state follows (the numbers of the platform the console was written for).
+// The messages a button's state follows, by number: the runtime turns mouse and enable events into
+// these, and the state machine below reads nothing else.
 inline constexpr std::uint32_t msg_enable = 0x000A;
 inline constexpr std::uint32_t msg_mouse_move = 0x0200;
 inline constexpr std::uint32_t msg_left_down = 0x0201;

@@ -1,6 +1,5 @@
 #include "core/mini_window.h"
 
-#include "core/console_windows.h"
 #include "core/png_control.h"
 #include "runtime/layered_picture.h"
 #include "runtime/layered_window_ops.h"
@@ -9,10 +8,6 @@
 #include <QPointer>
 
 namespace pc {
-
-void show_mini_window() {
-    show_mini_window_for(main_window());
-}
 
 void show_mini_window_for(ui::Window* hidden) {
     if (hidden != nullptr) {

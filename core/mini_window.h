@@ -7,10 +7,8 @@ class Window;
 
 namespace pc {
 
-// The title-bar handler of the main window: hides it and opens the mini window modally; returns
-// once the mini window has closed.
-void show_mini_window();
-// The same for any window to hide and bring back (null: none).
+// Hides `hidden` (the main window, from its title bar; null: none) and opens the mini window
+// modally; returns once the mini window has closed.
 void show_mini_window_for(ui::Window* hidden);
 
 // MiniWindow, loaded, bound and set up (init_mini_window has run), not yet shown. A double click

@@ -1,6 +1,6 @@
 #pragma once
-// Date-time formatting with the date and time pictures of the Windows locale functions, whose texts
-// the stored data and the shop ids were made with.
+// Date-time formatting with date and time pictures: the texts of the stored data and the shop ids
+// have these shapes, so new ones are made the same way.
 //
 // Date picture: "d" day 1-31, "dd" 01-31, "ddd"/"dddd" English day name, "M" month 1-12, "MM" 01-12,
 // "MMM"/"MMMM" English month name, "y" year of the century 0-99, "yy" 00-99, "yyyy" (or "yyy", or

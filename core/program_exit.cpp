@@ -1,7 +1,5 @@
 #include "core/program_exit.h"
 
-#include "core/globals.h"
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,18 +11,29 @@ ProcessTerminator& terminator() {
     return t;
 }
 
+ExitCleanup& exit_cleanup() {
+    static ExitCleanup cleanup = nullptr;
+    return cleanup;
+}
+
 } // namespace
 
 void end_program() {
-    free_globals();
+    if (exit_cleanup() != nullptr) {
+        exit_cleanup()();
+    }
     if (terminator()) {
         terminator()(0);
         return;
     }
     std::fflush(nullptr);
-    // Immediate end: windows and connections go with the process, as they do on the platform the
-    // console came from; no static destructor runs against a half-dismantled window system.
+    // Immediate end: windows and connections go with the process (the server drops a connection whose
+    // client has gone); no static destructor runs against a half-dismantled window system.
     std::_Exit(0);
+}
+
+void set_exit_cleanup(ExitCleanup cleanup) {
+    exit_cleanup() = cleanup;
 }
 
 void set_process_terminator(ProcessTerminator t) {

@@ -4,8 +4,13 @@
 
 namespace pc {
 
-// Runs the exit clean-up (free_globals) once and ends the process with exit code 0.
+// Runs the exit clean-up once and ends the process with exit code 0.
 void end_program();
+
+// The exit clean-up that end_program runs: the composition of the program sets it at start-up
+// (it releases the process-wide records of every subsystem); none until then.
+using ExitCleanup = void (*)();
+void set_exit_cleanup(ExitCleanup cleanup);
 
 // Tests replace the final step (ending the process) to see that the program would end.
 using ProcessTerminator = std::function<void(int exit_code)>;

@@ -1,6 +1,6 @@
 #pragma once
-// The text that the Windows script engine (JScript) gives for a Date set from a stored millisecond
-// text: the stored payment times of other than 10 characters were always shown through it.
+// The display text of a stored payment time of other than 10 characters (a millisecond count): the
+// rules of an ECMAScript Date (ToNumber, then its date text), so such rows read as they always have.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -37,6 +37,7 @@ Settings load_settings(const std::string& folder) {
     read_into(path, "wechat", "default_wx_mch_id", s.default_wx_mch_id);
     read_into(path, "wechat", "default_wx_key", s.default_wx_key);
     read_into(path, "merchant", "default_password", s.merchant_default_password);
+    read_into(path, "receipt", "heading", s.receipt_heading);
     read_into(path, "receipt", "support_phone", s.support_phone);
     return s;
 }

@@ -22,6 +22,8 @@ struct Settings {
     std::string default_wx_key;
     // The password a merchant's login is reset to; not a secret: the reset tells it to the user.
     std::string merchant_default_password = "790862";
+    // The receipt's heading, GBK as the file holds it; empty: the receipt's own words.
+    std::string receipt_heading;
     std::string support_phone = "400-000-0000";
 };
 

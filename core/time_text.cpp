@@ -100,19 +100,11 @@ std::optional<std::string> format_unix_seconds(std::string_view stored_time) {
         seconds = seconds * 10 + (c - '0');
     }
     seconds = std::min<std::int64_t>(seconds, INT32_MAX) + 8 * 3600; // as text_to_int reads it, at UTC+8
-    const std::int64_t days = seconds / 86400;
     const std::int64_t in_day = seconds % 86400;
-    // Days since 1970-01-01 to the civil date (proleptic Gregorian calendar).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = z / 146097;
-    const std::int64_t day_of_era = z - era * 146097;
-    const std::int64_t year_of_era =
-        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const std::int64_t mp = (5 * day_of_year + 2) / 153;
-    const auto day = static_cast<int>(day_of_year - (153 * mp + 2) / 5 + 1);
-    const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const auto year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
+    const CivilDate date = civil_from_days(seconds / 86400);
+    const int day = date.day;
+    const int month = date.month;
+    const auto year = static_cast<int>(date.year);
     int hour = static_cast<int>(in_day / 3600);
     if (!uses_24_hour_clock()) {
         hour = hour % 12 == 0 ? 12 : hour % 12;
@@ -171,6 +163,10 @@ std::string to_unix_time_text(DateTime value, bool seconds_only, bool fill_to_10
     auto fields = break_date_time(value);
     std::string milliseconds = std::to_string(fields ? fields->millisecond : 0);
     return text + std::string(3 - milliseconds.size(), '0') + milliseconds;
+}
+
+std::string unix_bound(std::string_view box_text) {
+    return to_unix_time_text(to_time(box_text), true, true);
 }
 
 std::string format_pay_time(std::string_view stored_time) {

@@ -27,6 +27,9 @@ std::string format_picker_time(DateTime value, bool zero_fill, int part = picker
 std::string to_unix_time_text(DateTime value = current_date_time(), bool seconds_only = false,
                               bool fill_to_10 = false);
 
+// A date-time box's text as the bound of a range of stored times: ten digits of Unix seconds.
+std::string unix_bound(std::string_view box_text);
+
 // The display text of a stored payment time: 10 characters are Unix seconds shown as
 // "2018-08-01 10:40:00" (hour on the locale's clock, no AM/PM marker); any other length is
 // milliseconds since 1970-01-01 00:00:00 UTC shown in the machine's zone as "2018-8-1 10:40:00". The

@@ -7,8 +7,8 @@
 
 namespace pc {
 
-// The request flags of the Windows HTTP layer the console was built on; the client reads its
-// settings from them.
+// The request flags a caller gives http_request, one bit each; the client reads its settings from
+// them.
 inline constexpr std::uint32_t kFlagReload = 0x80000000u;
 inline constexpr std::uint32_t kFlagNeedFile = 0x10u;
 inline constexpr std::uint32_t kFlagNoCookies = 0x80000u;

@@ -7,8 +7,8 @@
 
 namespace pc {
 
-// How long a request may wait. The Windows HTTP layer gave up connecting after 60 s and reading
-// after 30 s of silence; the defaults here are no longer than that. 0 means no limit.
+// How long a request may wait: connecting within 10 s, and 30 s of silence at most once connected,
+// so a dead web host never holds a window for long. 0 means no limit.
 struct HttpTimeouts {
     long connect_seconds = 10;
     // Longest wait for the next byte once the connection stands, however slowly bytes come.

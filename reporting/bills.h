@@ -3,7 +3,7 @@
 // merchant name, refunded orders by refund time and shop id, and the fee of each order.
 #include "core/database.h"
 #include "reporting/fee_rates.h"
-#include "reporting/text_table.h"
+#include "core/text_table.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 #include "reporting/bills_page.h"
 
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
+#include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
@@ -14,10 +16,6 @@ namespace pc {
 namespace {
 
 constexpr const char* export_button = "账单导出按钮";
-
-std::string unix_bound(const ui::Window& main, const char* box) {
-    return to_unix_time_text(to_time(main.text(box)), true, true);
-}
 
 // The merchant chosen in 组合框1: its name as stored and the shop id its entry carries (the entries
 // are the account's own merchants, so the id is the account's). Nothing chosen gives empty texts,
@@ -59,8 +57,8 @@ void show_bills_page(ui::Window& main) {
     if (!may_open_page(login_state(), ConsolePage::bills)) {
         return;
     }
-    main.set_visible("选择夹", true);
-    main.tab_select("选择夹", 1);
+    main.set_visible(console_pages, true);
+    select_console_page(main, ConsolePage::bills);
 }
 
 void query_bills(ui::Window& main) {

@@ -1,6 +1,7 @@
 #include "reporting/coupon_stats_page.h"
 
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
@@ -14,10 +15,6 @@ namespace pc {
 namespace {
 
 constexpr const char* list = "超级列表框3";
-
-std::string unix_bound(const ui::Window& host, const char* box) {
-    return to_unix_time_text(to_time(host.text(box)), true, true);
-}
 
 std::vector<std::string> column(const std::vector<std::vector<std::string>>& rows, std::size_t c) {
     std::vector<std::string> cells;
@@ -54,7 +51,7 @@ void show_coupon_stats_page(ui::Window& main) {
     }
     register_date_box(main, "开始时间框2");
     register_date_box(main, "结束时间框2");
-    main.tab_select("选择夹", 5);
+    select_console_page(main, ConsolePage::coupon_stats);
 }
 
 void query_coupon_statistics(ui::Window& host) {

@@ -102,10 +102,6 @@ bool read_flow_row(const DbConnection& conn, const std::array<std::string, 8>& s
            read_refunds(conn, statements[7], row[flow_refund]);
 }
 
-std::string unix_bound(const std::string& box_text) {
-    return to_unix_time_text(to_time(box_text), true, true);
-}
-
 const char* pay_class_name(FlowPayClass pay_class) {
     return pay_class == FlowPayClass::alipay ? "支付宝" : "微信支付";
 }

@@ -1,6 +1,7 @@
 #include "reporting/flow_stats_page.h"
 
 #include "core/account_rights.h"
+#include "core/console_page_ui.h"
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
@@ -117,7 +118,7 @@ void show_flow_stats_page(ui::Window& main) {
     }
     register_date_box(main, "开始时间框1");
     register_date_box(main, "结束时间框1");
-    main.tab_select("选择夹", 3);
+    select_console_page(main, ConsolePage::flow_stats);
 }
 
 void start_flow_statistics(ui::Window& host) {

@@ -1,6 +1,6 @@
 #pragma once
 // Turning a list that a page shows into the table an .xls export writes.
-#include "reporting/text_table.h"
+#include "core/text_table.h"
 #include "reporting/xls_writer.h"
 
 #include <string>

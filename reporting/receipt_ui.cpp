@@ -19,8 +19,9 @@ void print_receipt(ui::Window& host) {
         return;
     }
     auto cell = [&](int column) { return host.list_view_item_text(paid_list, row, column); };
-    const ReceiptCells cells{cell(0), cell(7), cell(3), cell(2), cell(5), cell(1), cell(8)};
-    ui::print_text_job(gbk("白翎鹊收银单"), build_receipt_text(cells, app_settings().support_phone));
+    const ReceiptCells cells{cell(0), cell(7), cell(3), cell(2), cell(5), cell(1), cell(8), cell(6)};
+    const ReceiptSettings settings{app_settings().receipt_heading, app_settings().support_phone};
+    ui::print_text_job(gbk("白翎鹊收银单"), build_receipt_text(cells, settings));
 }
 
 std::vector<ui::MenuItem> 打印菜单(ui::Window& host) {

@@ -5,7 +5,7 @@
 // format or XF records). Records stream to the file as the table is walked; the file is never
 // assembled in memory.
 #include "core/record_file.h"
-#include "reporting/text_table.h"
+#include "core/text_table.h"
 
 #include <array>
 #include <cstddef>

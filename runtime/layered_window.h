@@ -1,7 +1,7 @@
 #pragma once
 // Layered windows: translucency, a colour key that makes one colour fully transparent, and mouse
-// input passing through. The state is held as an extended-style word with the bits and numbers of
-// the platform the console was written for, so that it can be saved and given back as one number.
+// input passing through. The state is held as one extended-style word (the bit numbers below), so
+// that a window property can save it and give it back as one number.
 #include <cstdint>
 
 namespace pc::ui {

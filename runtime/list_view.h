@@ -3,7 +3,7 @@
 // the view's property "columns", "title:width|title:width|...". Rows are held packed (PackedRows)
 // and their GBK cells are converted only when a cell is painted, so long lists fill quickly and
 // take little more memory than their text.
-#include "reporting/text_table.h"
+#include "core/text_table.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -17,8 +17,8 @@ SaveDialogResponder& responder() {
     return r;
 }
 
-// Qt reads a filter's patterns from its last parentheses, separated by spaces; "*.*" means every
-// file there as it does on the platform the filters were written for, where names need no dot.
+// Qt reads a filter's patterns from its last parentheses, separated by spaces. "*.*" means every
+// file, dotless names included: that is what the filters' "所有文件" offers.
 QString qt_name_filter(const FileFilter& filter) {
     QStringList patterns = to_qt(filter.pattern).split(u';', Qt::SkipEmptyParts);
     for (QString& p : patterns) {

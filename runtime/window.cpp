@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUiLoader>
+#include <utility>
 
 namespace pc::ui {
 namespace {
@@ -76,7 +77,7 @@ class HiddenTabKeys : public QObject {
     }
 };
 
-// Windows' virtual-key numbering for the keys the handlers look at.
+// The key numbers the handlers compare against (13 Enter, 27 Esc, 37-40 arrows, ...).
 int key_code(const QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -105,6 +106,24 @@ int key_code(const QKeyEvent* event) {
     }
     int k = event->key();
     return (k >= 0x20 && k <= 0x7E) ? k : 0;
+}
+
+MissingControlReporter& missing_control_reporter() {
+    static MissingControlReporter reporter;
+    return reporter;
+}
+
+// A misspelt name would otherwise bind or change nothing without a word.
+void report_missing_control(const std::string& form, const std::string& name) {
+    if (missing_control_reporter()) {
+        missing_control_reporter()(form, name);
+        return;
+    }
+#ifdef NDEBUG
+    qWarning("No control named %s in %s", name.c_str(), form.c_str());
+#else
+    qFatal("No control named %s in %s", name.c_str(), form.c_str());
+#endif
 }
 
 // Beside an entry's or a control's shown text: the GBK bytes it was given and, for combo entries, the key.
@@ -157,6 +176,10 @@ std::optional<std::string> combo_bytes(const QComboBox* combo, bool exact) {
 
 } // namespace
 
+MissingControlReporter set_missing_control_reporter(MissingControlReporter reporter) {
+    return std::exchange(missing_control_reporter(), std::move(reporter));
+}
+
 Window::Window(QWidget* root) : QObject(root), root_(root) {
     root_->installEventFilter(this);
 }
@@ -168,6 +191,10 @@ Window* Window::load(const std::string& form) {
     }
     root->setAttribute(Qt::WA_DeleteOnClose);
     root->setAttribute(Qt::WA_StyledBackground);
+    // Without a caption the window list would show the program's file name.
+    if (root->windowTitle().isEmpty()) {
+        root->setWindowTitle(QStringLiteral("沁付通商家管理平台"));
+    }
     return new Window(root);
 }
 
@@ -186,11 +213,19 @@ bool Window::embed(const char* container, const std::string& form) {
     return true;
 }
 
-QWidget* Window::control(const char* name) const {
+QWidget* Window::find_control(const char* name) const {
     if (root_->objectName() == QString::fromUtf8(name)) {
         return root_;
     }
     return root_->findChild<QWidget*>(QString::fromUtf8(name));
+}
+
+QWidget* Window::control(const char* name) const {
+    QWidget* w = find_control(name);
+    if (w == nullptr) {
+        report_missing_control(root_->objectName().toStdString(), name);
+    }
+    return w;
 }
 
 std::string Window::title() const {

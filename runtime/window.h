@@ -20,6 +20,12 @@ using KeyHandler = std::function<void(int key_code)>;
 using IndexHandler = std::function<void(int index)>;
 using CharHandler = std::function<void(char typed)>;
 
+// Told of every control name asked for that the window does not hold (`form`: the window's form).
+// By default a debug build stops with the name and a release build writes a warning; window tests
+// record a failure instead. Returns the reporter it replaces.
+using MissingControlReporter = std::function<void(const std::string& form, const std::string& name)>;
+MissingControlReporter set_missing_control_reporter(MissingControlReporter reporter);
+
 class Window : public QObject {
     Q_OBJECT
   public:
@@ -29,8 +35,11 @@ class Window : public QObject {
     bool embed(const char* container, const std::string& form);
 
     QWidget* widget() const { return root_; }
+    // The control of that name; an unknown name is reported (see set_missing_control_reporter), and
+    // every by-name operation below goes through here.
     QWidget* control(const char* name) const;
-    bool has_control(const char* name) const { return control(name) != nullptr; }
+    // Whether the window holds a control of that name: a question, never reported.
+    bool has_control(const char* name) const { return find_control(name) != nullptr; }
 
     // Window
     std::string title() const;
@@ -127,6 +136,7 @@ class Window : public QObject {
         CharHandler character;
     };
     MouseHandlers& handlers_for(const char* name);
+    QWidget* find_control(const char* name) const;
 
     QWidget* root_;
     std::map<QObject*, MouseHandlers> control_handlers_;

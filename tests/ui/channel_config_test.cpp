@@ -45,9 +45,8 @@ class ChannelConfigPageTest : public WindowTest {
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         login_state().sub_user = "";
-        page = ui::Window::load("ChannelConfigPage");
+        page = create_main_window();
         ASSERT_NE(page, nullptr);
-        bind_channel_config_page(*page);
         show_channel_config_page(*page);
     }
 

@@ -1,4 +1,4 @@
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/date_time.h"
 #include "ui_fixture.h"
 #include "window_input.h"

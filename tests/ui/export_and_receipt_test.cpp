@@ -1,6 +1,6 @@
 #include "../unit/folder_faults.h"
 #include "../unit/temp_folder.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"
@@ -40,7 +40,7 @@ class ExportAndReceiptTest : public WindowTest {
         main->list_set_rows("超级列表框1",
                             {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li",
                               gbk("一号店"), "7", "", gbk("已支付")},
-                             {"A1", gbk("微信支付"), "p2", "50.5", "", "2018-08-01 00:05:00", "Li",
+                             {"A1", gbk("微信支付"), "p2", "50.5", "", "2018-08-01 00:05:00", gbk("王芳"),
                               gbk("一号店"), "7", "", gbk("已支付")},
                              {"A1", "x", "p3", "1", "", "", "", "", "", "", ""}});
         main->list_set_rows("超级列表框7", {{"R1", "", "r1", "5"}, {"R2"}});
@@ -87,6 +87,8 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
     pc::testing::TempFolder folder;
     const std::string pdf = folder.file("receipt.pdf");
     ui::set_print_to_pdf(pdf);
+    const std::string saved_heading = app_settings().receipt_heading;
+    app_settings().receipt_heading = gbk("沁付通演示商户");
     menu_choice = 0;
     // No row selected: the menu opens, nothing prints.
     main->right_click("超级列表框1");
@@ -105,13 +107,15 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
                               .c_str()),
               0);
     const std::string printed = pc::testing::read_whole_file(txt);
-    // NFKC also turns the full-width colon into ":". Each line holds its own column of the row:
-    // 0, 7, 3, 2, 5 and 1 (the payment class on the cashier line), then 8.
-    for (const char* line : {"配置的商户名称", "门店编号:A1", "门店名称:一号店", "支付金额:50.5",
-                             "支付类型\n", "支付单号:p2", "支付时间:2018-08-01 00:05:00", "收银员:微信支付",
-                             "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
+    app_settings().receipt_heading = saved_heading;
+    // NFKC also turns the full-width colon into ":". The configured heading, then each line holds its
+    // own column of the row: 0, 7, 3, 1 (the payment class), 2, 5, 6 (the operator) and 8.
+    for (const char* line : {"沁付通演示商户", "门店编号:A1", "门店名称:一号店", "支付金额:50.5",
+                             "支付类型:微信支付", "支付单号:p2", "支付时间:2018-08-01 00:05:00",
+                             "收银员:王芳", "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
     }
+    EXPECT_EQ(printed.find("配置的商户名称"), std::string::npos);
     EXPECT_EQ(printed.find("0.38"), std::string::npos);
 }
 

@@ -1,4 +1,4 @@
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"

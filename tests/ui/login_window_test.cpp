@@ -1,4 +1,4 @@
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/merchant_cache.h"

@@ -40,9 +40,8 @@ class MerchantsPageTest : public WindowTest {
         }
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
-        page = ui::Window::load("MerchantsPage");
+        page = create_main_window();
         ASSERT_NE(page, nullptr);
-        bind_merchants_page(*page);
         page->show();
     }
 
@@ -80,7 +79,7 @@ class MerchantsPageTest : public WindowTest {
 } // namespace
 
 TEST_F(MerchantsPageTest, FormAsDesigned) {
-    EXPECT_EQ(page->widget()->size(), QSize(728, 544));
+    EXPECT_EQ(page->control("MerchantsPage")->size(), QSize(728, 544));
     EXPECT_EQ(page->control("组合框2")->geometry(), QRect(224, 154, 136, 20));
     EXPECT_EQ(page->control("按钮9")->geometry(), QRect(154, 312, 88, 32));
     EXPECT_EQ(page->text("按钮9"), gbk("绑汇总OPENID"));

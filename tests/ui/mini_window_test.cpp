@@ -1,4 +1,5 @@
 // The mini window: placed in the top-right corner, showing its picture, giving the console back.
+#include "core/gbk_text.h"
 #include "core/mini_window.h"
 #include "core/png_control.h"
 #include "runtime/layered_window.h"
@@ -62,7 +63,7 @@ TEST_F(MiniWindowTest, StandsInTheTopRightCornerOfTheScreen) {
         Window* mini = create_mini_window(console);
         ASSERT_NE(mini, nullptr);
         EXPECT_EQ(mini->widget()->frameGeometry(), QRect(width - 64, 0, 64, 64)) << width;
-        EXPECT_EQ(mini->title(), "");
+        EXPECT_EQ(mini->title(), gbk("沁付通商家管理平台"));
         EXPECT_EQ(extended_style(*mini), ex_style_layered);
         EXPECT_EQ(mini_window_skin().handle(), window_handle(*mini)); // the skin serves the newest
         delete mini->widget();

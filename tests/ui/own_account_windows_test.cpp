@@ -160,7 +160,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordStoredAndSaved) {
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
     EXPECT_EQ(window->widget()->size(), QSize(425, 210));
-    EXPECT_EQ(window->title(), "");
+    EXPECT_EQ(window->title(), gbk("沁付通商家管理平台"));
     EXPECT_EQ(window->text("透明标签2"), gbk("出于安全考虑，程序不保存密码，请点击获取密码后妥善保管！") +
                                              "\r\n\r\n" + gbk("如若遗忘，可再次点击获取密码。"));
     chosen_path = (folder / "refund.TXT").string();

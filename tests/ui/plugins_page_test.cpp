@@ -1,5 +1,5 @@
 #include "../unit/temp_folder.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "net/plugin_host.h"
 #include "runtime/list_icons.h"

@@ -76,10 +76,8 @@ class QrCodePageTest : public WindowTest {
                                "VALUES ('A1', 'a', 'p', 'n1', 'p1'), ('', 'blank', 'p', '', '')"));
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
-        page = ui::Window::load("QrCodePage");
+        page = create_main_window();
         ASSERT_NE(page, nullptr);
-        bind_qr_code_page(*page);
-        bind_push_openid_button(*page);
         show_qr_code_page(*page);
     }
 

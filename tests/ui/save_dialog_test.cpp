@@ -1,6 +1,6 @@
 // The save dialog never hands back the offered pattern as a file name.
 #include "../unit/temp_folder.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 

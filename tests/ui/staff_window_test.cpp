@@ -57,7 +57,7 @@ class StaffWindowTest : public WindowTest {
 TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
     ui::Window* window = fill("7", gbk("小王"), "pw");
     EXPECT_EQ(window->widget()->size(), QSize(309, 255));
-    EXPECT_EQ(window->title(), "");
+    EXPECT_EQ(window->title(), gbk("沁付通商家管理平台"));
     QPointer<QWidget> widget = window->widget();
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);

@@ -1,4 +1,4 @@
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/date_time.h"
 #include "core/gbk_text.h"
 #include "reporting/bills_page.h"

@@ -3,10 +3,10 @@
 // menus, browser and process end that a person would see.
 #include "../db/test_database.h"
 #include "../unit/local_http_server.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/database.h"
 #include "core/gbk_text.h"
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/login_state.h"
 #include "core/program_exit.h"
 #include "core/settings.h"

@@ -1,6 +1,8 @@
 // Window tests run the real forms on Qt's offscreen platform, set up as the program sets itself up:
-// Chinese locale, Qt's Chinese texts and the Chinese face the forms are laid out for.
+// Chinese locale, Qt's Chinese texts and the Chinese face the forms are laid out for. A control name
+// that the window does not hold fails the test that asked for it.
 #include "runtime/app.h"
+#include "runtime/window.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -12,6 +14,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     pc::ui::use_chinese_texts();
+    pc::ui::set_missing_control_reporter([](const std::string& form, const std::string& name) {
+        ADD_FAILURE() << "no control named " << name << " in " << form;
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 #include "admin/openid.h"
 #include "admin/selected_merchant.h"
 #include "core/gdip_startup.h"
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "net/plugin_host.h"

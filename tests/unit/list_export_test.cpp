@@ -53,9 +53,17 @@ TEST(ListExport, CutTextCountsWhatTheFileLacks) {
 }
 
 TEST(Receipt, FifteenLinesWithoutAFee) {
-    ReceiptCells cells{"A1", gbk("一号店"), "50.5", "p1", "", gbk("支付宝"), "7"};
-    EXPECT_EQ(build_receipt_text(cells, "400-1"),
-              gbk("配置的商户名称\r\n\r\n门店编号：A1\r\n门店名称：一号店\r\n支付金额：50.5\r\n支付类型\r\n"
-                  "支付单号：p1\r\n支付时间：\r\n收银员：支付宝\r\n员工固定编号：7\r\n\r\n"
-                  "贵宾签名：______________\r\n\r\n澄州白翎鹊提供技术支持\r\n400-1"));
+    ReceiptCells cells{"A1", gbk("一号店"), "50.5", "p1", "", gbk("支付宝"), "7", gbk("张三")};
+    // The configured heading heads the receipt; unset, the receipt's own words do.
+    const struct {
+        std::string heading;
+        std::string printed;
+    } cases[] = {{gbk("沁付通一号店"), gbk("沁付通一号店")}, {"", gbk("配置的商户名称")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(build_receipt_text(cells, {c.heading, "400-1"}),
+                  c.printed + gbk("\r\n\r\n门店编号：A1\r\n门店名称：一号店\r\n支付金额：50.5\r\n"
+                                  "支付类型：支付宝\r\n支付单号：p1\r\n支付时间：\r\n收银员：张三\r\n"
+                                  "员工固定编号：7\r\n\r\n贵宾签名：______________\r\n\r\n"
+                                  "澄州白翎鹊提供技术支持\r\n400-1"));
+    }
 }

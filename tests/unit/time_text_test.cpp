@@ -161,6 +161,14 @@ TEST(UnixTimeText, EveryWholeSecondCountsExactly) {
     EXPECT_EQ(to_unix_time_text(epoch + 0.4 / 86400, true), "0");
 }
 
+// A date box's text bounds a range of stored times: ten characters of seconds, an unreadable box the
+// earliest count.
+TEST(UnixTimeText, BoxTextBounds) {
+    EXPECT_EQ(unix_bound("2018-08-01 10:40:00"), "1533091200");
+    EXPECT_EQ(unix_bound("1970-01-01 08:01:40"), "0000000100");
+    EXPECT_EQ(unix_bound("x"), "-214748364");
+}
+
 TEST_F(Clock24, PayTimeOfStoredSeconds) {
     struct Case {
         std::string stored;

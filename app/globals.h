@@ -3,7 +3,7 @@
 
 namespace pc {
 
-// Creates every global record empty.
+// Creates every global record empty and makes free_globals the clean-up of every exit.
 void init_globals();
 // The exit clean-up: releases every global record. It does not close connections.
 void free_globals();

@@ -1,5 +1,4 @@
-#include "core/account_rights.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/program_exit.h"
@@ -12,20 +11,6 @@ namespace pc {
 namespace {
 
 constexpr int enter_key = 13;
-
-// The main window's page buttons that a sub-account's flags close, in the order they are disabled.
-void disable_closed_pages(ui::Window& main, const LoginState& state) {
-    const std::pair<ConsolePage, const char*> gates[] = {{ConsolePage::bills, "超级按钮2"},
-                                                         {ConsolePage::merchants, "超级按钮4"},
-                                                         {ConsolePage::flow_stats, "超级按钮3"},
-                                                         {ConsolePage::channel_config, "超级按钮8"},
-                                                         {ConsolePage::coupon_stats, "超级按钮7"}};
-    for (const auto& [page, button] : gates) {
-        if (!may_open_page(state, page)) {
-            main.set_enabled(button, false);
-        }
-    }
-}
 
 void log_in(ui::Window& login) {
     LoginState& state = login_state();
@@ -55,13 +40,9 @@ void log_in(ui::Window& login) {
     }
     ui::show_message(gbk("登录成功"), ui::MessageButtons::ok, ui::MessageIcon::none, gbk("成功 "));
     login.hide();
-    ui::Window* main = create_main_window();
-    if (main == nullptr) {
-        return;
-    }
-    main->show();
-    if (outcome.kind == LoginKind::sub_account) {
-        disable_closed_pages(*main, login_state());
+    // The main window sets its page buttons from the account's page rights as it is created.
+    if (ui::Window* main = create_main_window()) {
+        main->show();
     }
 }
 

@@ -6,6 +6,8 @@ class Window;
 
 namespace pc {
 
+struct LoginState;
+
 // StartWindow: hides itself and opens the login window modally.
 ui::Window* create_start_window();
 // LoginWindow, loaded and bound (its created handler has run), not yet shown.
@@ -14,5 +16,7 @@ ui::Window* create_login_window();
 ui::Window* create_main_window();
 // The main window while it exists, else null.
 ui::Window* main_window();
+// Disables the left buttons of the main window's pages the account may not open.
+void disable_closed_pages(ui::Window& main, const LoginState& state);
 
 } // namespace pc

@@ -1,4 +1,4 @@
-#include "core/globals.h"
+#include "app/globals.h"
 
 #include "admin/merchant_assign.h"
 #include "admin/openid.h"
@@ -7,16 +7,12 @@
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "core/png_control.h"
+#include "core/program_exit.h"
 #include "net/json_object.h"
 #include "net/plugin_host.h"
 #include "net/version_announcement.h"
 
 namespace pc {
-
-LoginState& login_state() {
-    static LoginState state;
-    return state;
-}
 
 namespace {
 
@@ -39,6 +35,7 @@ void release_records() {
 
 void init_globals() {
     release_records();
+    set_exit_cleanup(free_globals);
     create_mini_window_skin();
 }
 

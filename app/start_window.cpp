@@ -1,4 +1,4 @@
-#include "core/console_windows.h"
+#include "app/console_windows.h"
 #include "core/login_state.h"
 #include "runtime/window.h"
 

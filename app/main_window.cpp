@@ -3,7 +3,8 @@
 #include "admin/openid_window.h"
 #include "admin/qr_code_page.h"
 #include "admin/sub_accounts_page.h"
-#include "core/console_windows.h"
+#include "app/console_windows.h"
+#include "core/console_page_ui.h"
 #include "core/date_box.h"
 #include "core/date_picker_popup.h"
 #include "core/gbk_text.h"
@@ -31,7 +32,45 @@
 namespace pc {
 namespace {
 
-constexpr const char* tabs = "选择夹";
+// The pages of 选择夹 and what reaches them: the left button that opens a page, the form embedded in
+// its tab page ("page<number>"), the binder of the form's controls, and the page function the
+// button runs. Whether an account may open a page is may_open_page of its ConsolePage; the home
+// page 0 is the main window's own.
+struct MainPage {
+    ConsolePage page;
+    const char* button;
+    const char* form;
+    void (*bind)(ui::Window& main);
+    void (*show)(ui::Window& main);
+};
+
+void bind_bills_and_receipts(ui::Window& main) {
+    bind_bills_page(main);
+    bind_receipt_printing(main);
+}
+
+void bind_merchants_and_openid(ui::Window& main) {
+    bind_merchants_page(main);
+    bind_push_openid_button(main);
+}
+
+void bind_coupon_stats_and_exports(ui::Window& main) {
+    bind_coupon_stats_page(main);
+    bind_list_exports(main);
+}
+
+constexpr MainPage main_pages[] = {
+    {ConsolePage::bills, "超级按钮2", "BillsPage", bind_bills_and_receipts, show_bills_page},
+    {ConsolePage::merchants, "超级按钮4", "MerchantsPage", bind_merchants_and_openid, show_merchants_page},
+    {ConsolePage::flow_stats, "超级按钮3", "FlowStatsPage", bind_flow_stats_page, show_flow_stats_page},
+    {ConsolePage::channel_config, "超级按钮8", "ChannelConfigPage", bind_channel_config_page,
+     show_channel_config_page},
+    {ConsolePage::coupon_stats, "超级按钮7", "CouponStatsPage", bind_coupon_stats_and_exports,
+     show_coupon_stats_page},
+    {ConsolePage::permissions, "超级按钮6", "PermissionsPage", bind_permissions_page, show_permissions_page},
+    {ConsolePage::qr_codes, "超级按钮5", "QrCodePage", bind_qr_code_page, show_qr_code_page},
+    {ConsolePage::plugins, "首页按钮", "PluginsPage", bind_plugins_page, show_plugins_page},
+};
 
 QPointer<ui::Window>& main_window_pointer() {
     static QPointer<ui::Window> window;
@@ -50,9 +89,9 @@ void fill_merchant_filter(ui::Window& main, const MerchantCache& cache) {
 
 void init_main_window(ui::Window& main) {
     LoginState& state = login_state();
-    main.tab_hide_headers(tabs);
+    main.tab_hide_headers(console_pages);
     db_close(state.connection);
-    main.tab_select(tabs, 1);
+    select_console_page(main, ConsolePage::bills);
     load_fee_rates(ui::run_directory());
     DbConnection conn = open_database();
     load_merchant_cache(conn, state, merchant_cache());
@@ -61,12 +100,11 @@ void init_main_window(ui::Window& main) {
     register_date_box(main, "开始时间框");
     register_date_box(main, "结束时间框");
     if (state.is_main_account == 1) {
-        main.tab_select(tabs, 1);
+        select_console_page(main, ConsolePage::bills);
         main.set_text("名称标签", state.provider_name);
     } else {
-        main.tab_select(tabs, 0);
-        main.set_enabled("超级按钮6", false);
-        main.set_enabled("超级按钮5", false);
+        select_console_page(main, ConsolePage::home);
+        disable_closed_pages(main, state);
         main.set_text("名称标签", state.nickname);
     }
     fill_merchant_filter(main, merchant_cache());
@@ -117,18 +155,15 @@ void show_avatar_menu() {
     ui::popup_menu(items);
 }
 
-void bind_page_buttons(ui::Window* main) {
-    main->on_clicked("超级按钮2", [main] { show_bills_page(*main); });
-    main->on_clicked("超级按钮4", [main] { show_merchants_page(*main); });
-    main->on_clicked("超级按钮3", [main] { show_flow_stats_page(*main); });
-    main->on_clicked("超级按钮8", [main] { show_channel_config_page(*main); });
-    main->on_clicked("超级按钮7", [main] { show_coupon_stats_page(*main); });
-    main->on_clicked("超级按钮6", [main] { show_permissions_page(*main); });
-    main->on_clicked("超级按钮5", [main] { show_qr_code_page(*main); });
-    main->on_clicked("首页按钮", [main] { show_plugins_page(*main); });
-}
-
 } // namespace
+
+void disable_closed_pages(ui::Window& main, const LoginState& state) {
+    for (const MainPage& p : main_pages) {
+        if (!may_open_page(state, p.page)) {
+            main.set_enabled(p.button, false);
+        }
+    }
+}
 
 ui::Window* main_window() {
     return main_window_pointer().data();
@@ -140,33 +175,21 @@ ui::Window* create_main_window() {
         return nullptr;
     }
     main_window_pointer() = main;
-    main->embed("page1", "BillsPage");
-    bind_bills_page(*main);
-    bind_receipt_printing(*main);
-    main->embed("page2", "MerchantsPage");
-    bind_merchants_page(*main);
-    bind_push_openid_button(*main);
-    main->embed("page3", "FlowStatsPage");
-    bind_flow_stats_page(*main);
-    main->embed("page4", "ChannelConfigPage");
-    bind_channel_config_page(*main);
-    main->embed("page5", "CouponStatsPage");
-    bind_coupon_stats_page(*main);
-    bind_list_exports(*main);
-    main->embed("page6", "PermissionsPage");
-    bind_permissions_page(*main);
-    main->embed("page7", "QrCodePage");
-    bind_qr_code_page(*main);
-    main->embed("page8", "PluginsPage");
-    bind_plugins_page(*main);
+    for (const MainPage& p : main_pages) {
+        const std::string container = "page" + std::to_string(static_cast<int>(p.page));
+        main->embed(container.c_str(), p.form);
+        p.bind(*main);
+    }
     bind_date_boxes(*main);
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press("透明标签1", quit_by_close_label);
     main->on_left_press("透明标签39", open_fee_rate_window);
-    main->on_left_press("透明标签19", show_mini_window);
+    main->on_left_press("透明标签19", [] { show_mini_window_for(main_window()); });
     main->on_left_press("透明标签2", show_avatar_menu);
-    bind_page_buttons(main);
+    for (const MainPage& p : main_pages) {
+        main->on_clicked(p.button, [main, show = p.show] { show(*main); });
+    }
     main->on_destroyed(close_main_window);
     main->on_created([main] { init_main_window(*main); });
     main->run_created();
