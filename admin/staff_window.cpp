@@ -16,15 +16,25 @@
 namespace pc {
 namespace {
 
-void submit_staff(ui::Window& window, const DbConnection& conn) {
+void submit_staff(ui::Window& window, DbConnection& conn) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const SelectedMerchant& merchant = selected_merchant();
     StaffRow entry{window.text("编辑框1"), window.text("编辑框2"), window.text("编辑框3"),
                    merchant.selected_shopid, merchant.selected_shopname};
-    // Staff logins are only ever added to one of the account's own merchants.
-    if (!owns_merchant(conn, login_state(), entry.shopid)) {
+    // Staff logins are only ever added to one of the account's own merchants; a lookup that failed
+    // is told as the failure it is.
+    const std::optional<bool> owned = merchant_owned(conn, login_state(), entry.shopid);
+    if (!owned) {
+        show_db_failure(conn);
+        return;
+    }
+    if (!*owned) {
         ui::show_message(gbk("请先选择商户名称再新增"));
         return;
     }

@@ -17,9 +17,10 @@ std::string password_update_statement(const DbConnection& conn, const std::strin
 std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
                                       const std::string& refund_password);
 
-// The `passwd` digest of the account's row when `old_password` (trimmed) is right, "" otherwise.
-std::string stored_password_digest(const DbConnection& conn, const std::string& provider_name,
-                                   const std::string& old_password);
+// The `passwd` digest of the account's row when `old_password` (trimmed) is right, "" otherwise;
+// none when the lookup itself failed, which says nothing about the password.
+std::optional<std::string> stored_password_digest(const DbConnection& conn, const std::string& provider_name,
+                                                  const std::string& old_password);
 
 // The refusal of a password change, first one wins; none when the new password may be stored.
 // The old password is compared as typed, so one typed with surrounding blanks is refused even

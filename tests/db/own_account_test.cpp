@@ -137,8 +137,9 @@ TEST_F(OwnAccountTest, StoredDigestFoundByTrimmedOldPassword) {
     EXPECT_EQ(stored_password_digest(conn, "p", " secret "), md5_hex("secret"));
     EXPECT_EQ(stored_password_digest(conn, "p", "other"), "");
     EXPECT_EQ(stored_password_digest(conn, "nobody", "secret"), "");
+    // A lookup that could not run says nothing about the password.
     DbConnection none;
-    EXPECT_EQ(stored_password_digest(none, "p", "secret"), "");
+    EXPECT_FALSE(stored_password_digest(none, "p", "secret").has_value());
 
     ASSERT_TRUE(db_execute(conn, password_update_statement(conn, "p", " new ")));
     EXPECT_EQ(stored_password_digest(conn, "p", "new"), md5_hex("new"));
