@@ -217,6 +217,27 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresChangeNothingAndKeepTheWindo
     EXPECT_EQ(file(folder / "refund.txt"), gbk("您的退款密码是：") + stored);
 }
 
+// A password the server refuses to store leaves no file behind, and an earlier file stays as it was.
+TEST_F(OwnAccountWindowsTest, RefundPasswordNotStoredLeavesNoFile) {
+    ASSERT_TRUE(db_execute(conn, "DROP TRIGGER IF EXISTS refuse_refund_password"));
+    ASSERT_TRUE(db_execute(conn, "CREATE TRIGGER refuse_refund_password BEFORE UPDATE ON zqv_admin_member "
+                                 "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    struct DropTrigger {
+        DbConnection& conn;
+        ~DropTrigger() { db_execute(conn, "DROP TRIGGER IF EXISTS refuse_refund_password"); }
+    } drop{conn};
+    std::ofstream(folder / "refund.txt", std::ios::binary) << "earlier";
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    chosen_path = (folder / "refund.txt").string();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("发生错误，请再试一次"));
+    EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
+    EXPECT_EQ(file(folder / "refund.txt"), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseSaysSoBeforeAnyFile) {
     app_settings().database.port = 1;
     ui::Window* window = create_refund_password_window();
