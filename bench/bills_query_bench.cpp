@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const std::string statement =
         *build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every,
                                to_unix_time_text(to_time(bills_start_box), true, true),
-                               to_unix_time_text(to_time(bills_end_box), true, true), gbk("一号店"));
+                               to_unix_time_text(to_time(bills_end_box), true, true), gbk("一号店"), "S0001");
     const Timings t = time_against_floor(
         runs,
         [&] {

@@ -19,6 +19,19 @@ std::string unix_bound(const ui::Window& main, const char* box) {
     return to_unix_time_text(to_time(main.text(box)), true, true);
 }
 
+// The merchant chosen in 组合框1: its name as stored and the shop id its entry carries (the entries
+// are the account's own merchants, so the id is the account's). Nothing chosen gives empty texts,
+// which list no orders.
+struct ChosenMerchant {
+    std::string shopname;
+    std::string shopid;
+};
+
+ChosenMerchant chosen_merchant(const ui::Window& main) {
+    const int index = main.combo_index("组合框1");
+    return {main.combo_item("组合框1", index), main.combo_key("组合框1", index)};
+}
+
 PayClassChoice chosen_class(const ui::Window& main) {
     const bool selected[6] = {main.is_checked("单选框1"), main.is_checked("单选框2"),
                               main.is_checked("单选框3"), main.is_checked("单选框4"),
@@ -60,26 +73,26 @@ void query_bills(ui::Window& main) {
     const int sub_list = main.tab_current("高级选择夹1");
     if (sub_list == 0 || sub_list == 1) {
         const BillsSubList list = sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
-        std::optional<std::string> statement =
-            build_bills_statement(conn, list, chosen_class(main), start, end, main.text("组合框1"));
+        const ChosenMerchant merchant = chosen_merchant(main);
+        std::optional<std::string> statement = build_bills_statement(conn, list, chosen_class(main), start,
+                                                                     end, merchant.shopname, merchant.shopid);
         if (!statement) {
             ui::show_message(gbk("请选择查询类型！"));
             db_close(conn);
             return;
         }
+        // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
+        // to no merchant of the account.
         show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", conn,
-                  payment_list_rows(conn, *statement, current_fee_rates()));
+                  merchant.shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                                          : payment_list_rows(conn, *statement, current_fee_rates()));
     } else if (sub_list == 2) {
-        const std::string shopid = shopid_for_shopname(conn, main.text("组合框1"));
-        std::string lookup_error;
-        std::optional<PackedRows> rows;
-        // A failed look-up is a failure of this query, not a merchant without refunds.
-        if (conn && !db_last_error(conn, lookup_error)) {
-            const std::string statement =
-                build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
-            rows = refund_list_rows(conn, statement, current_fee_rates());
-        }
-        show_rows(main, "超级列表框7", conn, std::move(rows));
+        const std::string shopid = chosen_merchant(main).shopid;
+        const std::string statement =
+            build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
+        show_rows(main, "超级列表框7", conn,
+                  shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                                 : refund_list_rows(conn, statement, current_fee_rates()));
     }
     db_close(conn);
 }
