@@ -106,6 +106,10 @@ std::optional<std::string> channel_save_statement(const DbConnection& conn, cons
     if (!is_number_literal(input.wx_sub_mch_id) || !is_number_literal(defaults.wx_mch_id)) {
         return std::nullopt;
     }
+    // Without the WeChat Pay key the new row could sign no payment, and nothing would say why.
+    if (defaults.wx_key.empty()) {
+        return std::nullopt;
+    }
     const bool main_account = state.is_main_account == 1;
     const std::string store_id = db_escape(conn, input.store_id);
     const std::string koubei = db_escape(conn, input.koubei_shopid);

@@ -51,7 +51,8 @@ bool may_save_channel_config(const DbConnection& conn, const LoginState& state, 
 bool is_number_literal(const std::string& text);
 
 // The insert-or-update of one row, for the main account or (with `sub_admin`) a sub-account; none
-// when the sub-merchant id or the default merchant id is not a number, which the server would refuse.
+// when the sub-merchant id or the default merchant id is not a number, which the server would refuse,
+// or when no default WeChat Pay key is set.
 std::optional<std::string> channel_save_statement(const DbConnection& conn, const LoginState& state,
                                                   const ChannelConfigRow& input,
                                                   const ChannelDefaults& defaults);

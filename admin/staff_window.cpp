@@ -16,8 +16,12 @@
 namespace pc {
 namespace {
 
-void submit_staff(ui::Window& window, const DbConnection& conn) {
+void submit_staff(ui::Window& window, DbConnection& conn) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
+        return;
+    }
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const SelectedMerchant& merchant = selected_merchant();
@@ -32,8 +36,14 @@ void submit_staff(ui::Window& window, const DbConnection& conn) {
         ui::show_message(*missing);
         return;
     }
-    // Staff logins are only ever added to one of the account's own merchants.
-    if (!owns_merchant(conn, login_state(), entry.shopid)) {
+    // Staff logins are only ever added to one of the account's own merchants; a lookup that failed
+    // is told as the failure it is.
+    const std::optional<bool> owned = merchant_owned(conn, login_state(), entry.shopid);
+    if (!owned) {
+        show_db_failure(conn);
+        return;
+    }
+    if (!*owned) {
         ui::show_message(gbk("请先选择商户名称再新增"));
         return;
     }

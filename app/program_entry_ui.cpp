@@ -1,11 +1,15 @@
 #include "app/console_windows.h"
 #include "app/globals.h"
 #include "app/program_entry.h"
+#include "core/gbk_text.h"
 #include "core/gdip_startup.h"
 #include "core/settings.h"
 #include "runtime/app.h"
+#include "runtime/message_box.h"
 #include "runtime/shell.h"
 #include "runtime/window.h"
+
+#include <optional>
 
 namespace pc {
 
@@ -14,6 +18,10 @@ int program_entry(int argc, char** argv) {
         init_globals();
         init_graphics();
         app_settings() = load_settings(ui::run_directory());
+        // Said before the login, which would otherwise only report a server it cannot reach.
+        if (std::optional<std::string> warning = settings_file_warning(app_settings())) {
+            ui::show_message(*warning, ui::MessageButtons::ok, ui::MessageIcon::warning, gbk("错误"));
+        }
         if (ui::Window* start = create_start_window()) {
             start->run_created();
         }

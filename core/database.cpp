@@ -150,12 +150,28 @@ bool db_use_strict_mode(const DbConnection& conn) {
                             "'STRICT_ALL_TABLES'))");
 }
 
+bool db_set_up_session(const DbConnection& conn) {
+    return db_use_gbk(conn) && db_use_strict_mode(conn);
+}
+
 DbConnection open_database(const DbParams& params) {
     DbConnection conn = db_connect(params);
-    if (conn && !(db_use_gbk(conn) && db_use_strict_mode(conn))) {
+    if (conn && !db_set_up_session(conn)) {
         db_close(conn);
     }
     return conn;
+}
+
+bool db_reopen_if_dropped(DbConnection& conn, const DbParams& params) {
+    // The client library's own reconnect (MYSQL_OPT_RECONNECT) stays off: it would bring a connection
+    // back silently in the middle of a transaction, and without the session's settings. A connection
+    // that does not answer is replaced by a new one that goes through db_set_up_session like the first.
+    if (conn && mysql_ping(conn.handle()) == 0) {
+        return true;
+    }
+    db_close(conn);
+    conn = open_database(params);
+    return conn.is_open();
 }
 
 void db_close(DbConnection& conn) {

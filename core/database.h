@@ -73,10 +73,21 @@ class RecordSet {
     std::unique_ptr<Data> data_;
 };
 
-// Connects with the connection parameters, sets the connection charset to GBK through the client
-// library (so that escaping is multi-byte safe) and confirms it, and puts the session in strict mode
-// (db_use_strict_mode). None on any failure.
+// Connects with the connection parameters and sets up its session (db_set_up_session). None on any
+// failure.
 DbConnection open_database(const DbParams& params);
+
+// What every connection the console uses holds for its whole life, set on a new connection and again
+// on one opened in place of a dropped one: the GBK charset through the client library (so that
+// escaping is multi-byte safe), confirmed, and strict mode (db_use_strict_mode). False when any of it
+// cannot be set.
+bool db_set_up_session(const DbConnection& conn);
+
+// Makes sure the connection still reaches the server before an action runs on it. A connection the
+// server has dropped (a server restart, a connection idle past the server's wait_timeout, one killed)
+// or one that never opened is opened once more with `params` and set up like a new one. True when the
+// connection can be used; false, with the connection none, when the server cannot be reached.
+bool db_reopen_if_dropped(DbConnection& conn, const DbParams& params);
 
 DbConnection db_connect(const std::string& host, const std::string& user, const std::string& password,
                         const std::string& database, unsigned port);

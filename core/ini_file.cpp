@@ -1,31 +1,33 @@
 #include "core/ini_file.h"
 
+#include "core/record_file.h"
 #include "core/text_ops.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pc {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct IniLines {
     std::vector<std::string> lines; // without their line endings
     std::string eol = "\r\n";
-    bool exists = false;
+    bool byte_order_mark = false;
 };
 
-IniLines read_lines(const std::string& path) {
+IniLines split_lines(std::string_view content) {
     IniLines result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return result;
+    if (content.starts_with(kByteOrderMark)) {
+        result.byte_order_mark = true;
+        content.remove_prefix(kByteOrderMark.size());
     }
-    result.exists = true;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string content = buffer.str();
     std::size_t first_nl = content.find('\n');
     if (first_nl != std::string::npos && (first_nl == 0 || content[first_nl - 1] != '\r')) {
         // Moved in rather than assigned from the literal: GCC 12 reports a false -Wrestrict overlap
@@ -37,7 +39,7 @@ IniLines read_lines(const std::string& path) {
         std::size_t nl = content.find('\n', start);
         std::size_t end = nl == std::string::npos ? content.size() : nl;
         std::size_t stop = (end > start && content[end - 1] == '\r') ? end - 1 : end;
-        result.lines.push_back(content.substr(start, stop - start));
+        result.lines.emplace_back(content.substr(start, stop - start));
         start = nl == std::string::npos ? content.size() : nl + 1;
     }
     return result;
@@ -132,15 +134,63 @@ Location locate(const std::vector<std::string>& lines, const std::string& sectio
 
 } // namespace
 
-std::string ini_read(const std::string& path, const std::string& section, const std::string& key) {
-    IniLines file = read_lines(path);
-    Location loc = locate(file.lines, section, key);
+IniFileState ini_load(const std::string& path, std::string& content) {
+    // Not blocking on open, so a pipe of that name cannot hold the caller until something writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? IniFileState::missing : IniFileState::unreadable;
+    }
+    struct stat info {};
+    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    static_cast<std::uintmax_t>(info.st_size) <= ini_file_max_bytes;
+    std::string bytes;
+    if (readable) {
+        // Read to one byte past the limit, so a file that grows meanwhile is still caught.
+        bytes.resize(ini_file_max_bytes + 1);
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                readable = n == 0;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+        readable = readable && filled <= ini_file_max_bytes;
+        bytes.resize(filled);
+    }
+    ::close(fd);
+    if (!readable) {
+        return IniFileState::unreadable;
+    }
+    content = std::move(bytes);
+    return IniFileState::read;
+}
+
+std::string ini_value(const std::string& content, const std::string& section, const std::string& key) {
+    Location loc = locate(split_lines(content).lines, section, key);
     return loc.key_found ? unquote(loc.value) : std::string();
+}
+
+std::string ini_read(const std::string& path, const std::string& section, const std::string& key) {
+    std::string content;
+    if (ini_load(path, content) != IniFileState::read) {
+        return {};
+    }
+    return ini_value(content, section, key);
 }
 
 bool ini_write(const std::string& path, const std::string& section, const std::string& key,
                const std::string& value) {
-    IniLines file = read_lines(path);
+    std::string content;
+    // A file that could not be read whole would lose what was not read.
+    if (ini_load(path, content) == IniFileState::unreadable) {
+        return false;
+    }
+    IniLines file = split_lines(content);
     Location loc = locate(file.lines, section, key);
     std::string line = key + "=" + value;
     if (loc.key_found) {
@@ -151,22 +201,14 @@ bool ini_write(const std::string& path, const std::string& section, const std::s
         file.lines.push_back("[" + section + "]");
         file.lines.push_back(line);
     }
-    // Written beside the file and renamed over it, so a failed write never loses the old contents.
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        for (const auto& l : file.lines) {
-            out << l << file.eol;
-        }
-        if (!out.flush()) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    std::string out = file.byte_order_mark ? std::string(kByteOrderMark) : std::string();
+    for (const auto& l : file.lines) {
+        out += l;
+        out += file.eol;
     }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    // A failed write never loses the old contents, and nothing found under another name beside the
+    // file is written through.
+    return file_replace_all(path, out);
 }
 
 } // namespace pc

@@ -33,14 +33,16 @@ std::string refund_password_statement(const DbConnection& conn, const std::strin
            "' WHERE name = '" + db_escape(conn, provider_name) + "'";
 }
 
-std::string stored_password_digest(const DbConnection& conn, const std::string& login_user,
-                                   const std::string& provider_name, const std::string& old_password) {
-    std::string digest;
-    if (db_execute(conn, password_check_statement(conn, login_user, provider_name, old_password))) {
-        RecordSet rs = db_store_result(conn);
-        db_read_field(rs, "passwd", digest);
-        db_free_result(rs);
+std::optional<std::string> stored_password_digest(const DbConnection& conn, const std::string& login_user,
+                                                  const std::string& provider_name,
+                                                  const std::string& old_password) {
+    RecordSet rs = db_query(conn, password_check_statement(conn, login_user, provider_name, old_password));
+    if (!rs) {
+        return std::nullopt;
     }
+    std::string digest;
+    db_read_field(rs, "passwd", digest);
+    db_free_result(rs);
     return digest;
 }
 

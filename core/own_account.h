@@ -19,9 +19,11 @@ std::string password_update_statement(const DbConnection& conn, const std::strin
 std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
                                       const std::string& refund_password);
 
-// The `passwd` digest of the login's row when `old_password` (trimmed) is right, "" otherwise.
-std::string stored_password_digest(const DbConnection& conn, const std::string& login_user,
-                                   const std::string& provider_name, const std::string& old_password);
+// The `passwd` digest of the login's row when `old_password` (trimmed) is right, "" otherwise; none
+// when the lookup itself failed, which says nothing about the password.
+std::optional<std::string> stored_password_digest(const DbConnection& conn, const std::string& login_user,
+                                                  const std::string& provider_name,
+                                                  const std::string& old_password);
 
 // Stores the new password in one transaction that stands only when exactly one row was found: a
 // login name the server matches to two rows of the provider (or to none, once the row is gone) changes

@@ -1,6 +1,7 @@
 #include "core/profile_window.h"
 
 #include "core/account_rights.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
 #include "core/own_account.h"
@@ -28,9 +29,14 @@ void init_profile_window(ui::Window& window, DbConnection& conn) {
     }
 }
 
-void change_own_password(ui::Window& window, const DbConnection& conn) {
+void change_own_password(ui::Window& window, DbConnection& conn) {
     // The password is the provider's main account's: a sub-account reaching this changes nothing.
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
+    // A server that cannot be asked is told as such, never as a wrong old password.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const std::string& provider_name = login_state().provider_name;
@@ -43,8 +49,13 @@ void change_own_password(ui::Window& window, const DbConnection& conn) {
         !ui::read_storable_text(window, "确认密码", gbk("确认密码"), confirmation)) {
         return;
     }
-    const std::string stored = stored_password_digest(conn, login_user, provider_name, old_password);
-    if (auto refusal = password_change_refusal(old_password, stored, new_password, confirmation)) {
+    const std::optional<std::string> stored =
+        stored_password_digest(conn, login_user, provider_name, old_password);
+    if (!stored) {
+        show_db_failure(conn);
+        return;
+    }
+    if (auto refusal = password_change_refusal(old_password, *stored, new_password, confirmation)) {
         ui::show_message(*refusal);
         return;
     }

@@ -1,8 +1,10 @@
 #include "core/record_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,19 @@ namespace pc {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
+
+// Sixteen hexadecimal digits from the system's random source.
+std::string random_suffix(std::random_device& random) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (int word = 0; word < 2; ++word) {
+        std::uint32_t bits = random();
+        for (int i = 0; i < 8; ++i, bits >>= 4) {
+            out.push_back(hex[bits & 0xF]);
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -25,11 +40,13 @@ bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access)
     // and a target name near the length limit still leaves room for it.
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    // The name is fresh (random) and created exclusively: a file or link already there under it, left
+    // by anyone, is never opened or written through.
+    std::random_device random;
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ =
-            folder + ".write-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+        temporary_ = folder + ".write-" + std::to_string(::getpid()) + "-" + random_suffix(random) + ".part";
         const mode_t mode = access == ReplacingAccess::owner_only ? 0600 : 0666;
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             error_ = errno;
             temporary_.clear();

@@ -17,28 +17,54 @@
 namespace pc {
 namespace {
 
-void generate_refund_password(ui::Window& window, const DbConnection& conn) {
+void generate_refund_password(ui::Window& window, DbConnection& conn) {
     // The refund password is the provider's: a sub-account that reached this window changes nothing.
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
+    // Asked before the file is chosen, so the user never picks a file for a password that cannot be
+    // stored.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
+        return;
+    }
+    // The file is the user's only copy of the new password, so it comes first: nothing is stored
+    // unless it has been written, and nothing is left written unless it has been stored.
+    const std::string chosen = show_save_dialog(&window, {}, gbk("选择保存目录"), gbk("退款密码(*.txt)"));
+    if (chosen.empty()) {
+        ui::show_message(gbk("未保存文件，退款密码没有更改。"));
+        window.close();
+        return;
+    }
     std::mt19937 generator = seeded_refund_generator();
     const std::string refund_password = generate_refund_digits(generator);
-    if (!db_execute(conn, refund_password_statement(conn, login_state().provider_name, refund_password))) {
+    const std::string file_text = refund_file_text(refund_password);
+    RecordFile file;
+    if (!file.open_replacing(refund_file_path(chosen), ReplacingAccess::owner_only)) {
+        ui::show_message(gbk("写出失败，退款密码没有更改，请再次点击获取密码！"));
+        return;
+    }
+    file.append(file_text.data(), file_text.size());
+    // The row stays locked while the file takes its place: a file that cannot be put there rolls the
+    // change back. Leaving the scope with the file still open removes its temporary copy.
+    if (!db_begin(conn) ||
+        !db_execute(conn, refund_password_statement(conn, login_state().provider_name, refund_password))) {
+        db_rollback(conn);
         ui::show_message(gbk("发生错误，请再试一次"));
         return;
     }
-    // From here the old refund password is gone; the file is the user's only copy of the new one.
-    const std::string chosen = show_save_dialog(&window, {}, gbk("选择保存目录"), gbk("退款密码(*.txt)"));
-    if (!chosen.empty()) {
-        if (!file_write_all(refund_file_path(chosen), refund_file_text(refund_password))) {
-            // Claiming success here would leave the user without the password; another press makes
-            // and stores a fresh one.
-            ui::show_message(gbk("写出失败，请再次点击获取密码！"));
-            return;
-        }
-        ui::show_message(gbk("写出成功！"));
+    if (!file.close(true)) {
+        db_rollback(conn);
+        ui::show_message(gbk("写出失败，退款密码没有更改，请再次点击获取密码！"));
+        return;
     }
+    if (!db_commit(conn)) {
+        // The file holds a password the server may not have kept; another press replaces both.
+        db_rollback(conn);
+        ui::show_message(gbk("发生错误，请再试一次"));
+        return;
+    }
+    ui::show_message(gbk("写出成功！"));
     window.close();
 }
 

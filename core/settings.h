@@ -2,7 +2,9 @@
 // The console's settings, read from console.ini in the program's folder. Non-secret keys have
 // built-in defaults; the database account and password come only from the file.
 #include "core/database.h"
+#include "core/ini_file.h"
 
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -25,15 +27,26 @@ struct Settings {
     // The receipt's heading, GBK as the file holds it; empty: the receipt's own words.
     std::string receipt_heading;
     std::string support_phone = "400-000-0000";
+    // Whether console.ini was there and could be read (a regular file of at most 1 MiB).
+    IniFileState file_state = IniFileState::missing;
 };
 
-// Reads `folder`/console.ini over the defaults; a missing file or key keeps the default.
+// Reads `folder`/console.ini over the defaults; a missing or unreadable file, or a missing key, keeps
+// the default.
 Settings load_settings(const std::string& folder);
+
+// What the user is told at start-up about console.ini (GBK); none when it was read or is not there.
+std::optional<std::string> settings_file_warning(const Settings& settings);
 
 // The settings of this process (defaults until the program or a test sets them).
 Settings& app_settings();
 
 // A new connection to the console's database with the settings of this process, owned by the caller.
 DbConnection open_database();
+
+// Before a window's action runs on its connection: a connection the server has dropped, or one that
+// never opened, is opened again with the settings of this process. False when the server cannot be
+// reached; the connection is then none and db_failure_text says so.
+bool reopen_database_if_dropped(DbConnection& conn);
 
 } // namespace pc

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <system_error>
 
 namespace pc {
@@ -103,11 +102,6 @@ std::string refusal_line(const char* rate_name, FeeRateFault fault) {
     return {};
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
 } // namespace
 
 FeeRates& fee_rates() {
@@ -175,13 +169,15 @@ std::string fee_rate_file_path(const std::string& folder) {
 
 FeeRateTexts read_fee_rate_texts(const std::string& folder) {
     FeeRateTexts texts;
-    std::string path = fee_rate_file_path(folder);
-    if (!file_exists(path)) {
+    // Read once, so both rates come from the same file; one that cannot be read (not a regular file,
+    // over the size limit) counts as none, and a save then refuses to replace it.
+    std::string content;
+    if (ini_load(fee_rate_file_path(folder), content) != IniFileState::read) {
         return texts;
     }
     texts.file_exists = true;
-    texts.alipay_text = ini_read(path, kSection, kAlipayKey);
-    texts.wechat_text = ini_read(path, kSection, kWechatKey);
+    texts.alipay_text = ini_value(content, kSection, kAlipayKey);
+    texts.wechat_text = ini_value(content, kSection, kWechatKey);
     return texts;
 }
 

@@ -49,7 +49,8 @@ std::string fee_rate_refusal(const FeeRates& rates);
 std::string fee_rate_file_path(const std::string& folder);
 
 // The two percentages exactly as stored, for the boxes of the fee-rate window. A missing key reads
-// as the empty text; when the file does not exist both texts are empty and file_exists is false.
+// as the empty text; when the file does not exist, or cannot be read, both texts are empty and
+// file_exists is false.
 struct FeeRateTexts {
     bool file_exists = false;
     std::string alipay_text; // key zhifubao

@@ -77,10 +77,15 @@ TEST_F(ChannelConfigTest, UnquotedNumbersMustBeNumbers) {
             << c.text;
     }
     add_own_merchants();
-    ChannelDefaults unset = defaults;
-    unset.wx_mch_id = "";
-    EXPECT_FALSE(channel_save_statement(conn, main_account, input("A1"), unset).has_value());
-    EXPECT_FALSE(save_channel_config(conn, main_account, input("A1"), unset));
+    // A default left out of console.ini refuses the new row rather than writing it without.
+    ChannelDefaults no_mch_id = defaults;
+    no_mch_id.wx_mch_id = "";
+    ChannelDefaults no_key = defaults;
+    no_key.wx_key = "";
+    for (const ChannelDefaults& unset : {no_mch_id, no_key}) {
+        EXPECT_FALSE(channel_save_statement(conn, main_account, input("A1"), unset).has_value());
+        EXPECT_FALSE(save_channel_config(conn, main_account, input("A1"), unset));
+    }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_tools"), "0");
 }
 

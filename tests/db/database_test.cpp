@@ -314,3 +314,39 @@ TEST(Md5, LowerCaseHex) {
     EXPECT_EQ(md5_hex("\xD6\xD0"), md5_hex(std::string("\xD6\xD0"))); // GBK bytes, no terminator
     EXPECT_EQ(md5_hex("a").size(), 32u);
 }
+
+// A connection the server has dropped is opened again once, with the session the first one had: the
+// same charset (escaping stays multi-byte safe) and the same session settings.
+TEST_F(DatabaseTest, DroppedConnectionIsReopenedWithItsSession) {
+    const std::string session = "SELECT CONCAT_WS('|', @@character_set_client, @@character_set_connection, "
+                                "@@character_set_results, @@SESSION.sql_mode)";
+    DbConnection used = open_database(params);
+    ASSERT_TRUE(used);
+    const std::string first_session = pc::test::query_scalar(used, session);
+    const std::string first_id = pc::test::query_scalar(used, "SELECT CONNECTION_ID()");
+
+    // Still answering: kept as it is.
+    ASSERT_TRUE(db_reopen_if_dropped(used, params));
+    EXPECT_EQ(pc::test::query_scalar(used, "SELECT CONNECTION_ID()"), first_id);
+
+    // Killed from a second connection, as a server restart or wait_timeout would end it.
+    ASSERT_TRUE(db_execute(conn, "KILL " + first_id));
+    ASSERT_TRUE(db_reopen_if_dropped(used, params));
+    const std::string second_id = pc::test::query_scalar(used, "SELECT CONNECTION_ID()");
+    EXPECT_FALSE(second_id.empty());
+    EXPECT_NE(second_id, first_id);
+    EXPECT_EQ(pc::test::query_scalar(used, session), first_session);
+    EXPECT_EQ(first_session.substr(0, 12), "gbk|gbk|gbk|");
+    EXPECT_EQ(db_escape(used, "\xBF\x27"), db_escape(conn, "\xBF\x27"));
+    EXPECT_FALSE(db_escape(used, "\xBF\x27").empty());
+
+    // One that never opened is opened; one that cannot reach the server is none, and said as such.
+    DbConnection never;
+    EXPECT_TRUE(db_reopen_if_dropped(never, params));
+    DbParams unreachable = params;
+    unreachable.port = 1;
+    ASSERT_TRUE(db_execute(conn, "KILL " + pc::test::query_scalar(used, "SELECT CONNECTION_ID()")));
+    EXPECT_FALSE(db_reopen_if_dropped(used, unreachable));
+    EXPECT_FALSE(used);
+    EXPECT_EQ(db_failure_text(used), gbk("数据库连接失败，请检查网络或稍后重试！"));
+}

@@ -158,8 +158,9 @@ TEST_F(OwnPasswordTest, TheOldPasswordIsTheLoginsOwn) {
     EXPECT_EQ(stored_password_digest(conn, "w", "p", "other"), md5_hex("other"));
     EXPECT_EQ(stored_password_digest(conn, "v", "p", "secret"), "");
     EXPECT_EQ(stored_password_digest(conn, "u", "nobody", "secret"), "");
+    // A lookup that could not run says nothing about the password.
     DbConnection none;
-    EXPECT_EQ(stored_password_digest(none, "u", "p", "secret"), "");
+    EXPECT_FALSE(stored_password_digest(none, "u", "p", "secret").has_value());
 }
 
 TEST_F(OwnPasswordTest, TheChangeReachesExactlyTheLoginsRow) {

@@ -227,9 +227,16 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
 
     window->set_text("沁付通商户ID", "N1");
+    // Nor is a row written without the WeChat Pay key from console.ini.
+    app_settings().default_wx_key = "";
     window->press("按钮EX1");
     ASSERT_EQ(messages.size(), 6u);
-    EXPECT_EQ(messages[5].text, gbk("新增或修改成功！"));
+    EXPECT_EQ(messages[5].text, gbk("操作失败，请重试！"));
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
+    app_settings().default_wx_key = "k0";
+    window->press("按钮EX1");
+    ASSERT_EQ(messages.size(), 7u);
+    EXPECT_EQ(messages[6].text, gbk("新增或修改成功！"));
     delete_closed_windows();
     EXPECT_EQ(open_config_window(), nullptr);
     ASSERT_EQ(page->list_view_count(list), 3);

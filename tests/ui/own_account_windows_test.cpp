@@ -151,7 +151,7 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeWithoutDatabase) {
     type(*window, "确认密码", "n");
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("原密码错误！"));
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_EQ(program_ends, 0);
 }
 
@@ -183,48 +183,82 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordStoredAndSaved) {
     EXPECT_TRUE(widget.isNull());
 }
 
-TEST_F(OwnAccountWindowsTest, RefundPasswordCancelledIsStoredOnly) {
+// The file is the only copy of the new password: without it nothing is stored.
+TEST_F(OwnAccountWindowsTest, RefundPasswordCancelledChangesNothing) {
     ui::Window* window = create_refund_password_window();
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
     chosen_path.clear();
     window->press("按钮1");
     EXPECT_EQ(dialogs.size(), 1u);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_NE(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("未保存文件，退款密码没有更改。"));
+    EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
     EXPECT_TRUE(fs::is_empty(folder));
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
 }
 
-TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresKeepTheWindowOpen) {
+TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresChangeNothingAndKeepTheWindowOpen) {
     ui::Window* window = create_refund_password_window();
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
-    // A folder that does not exist: the user is told, and another press makes a new password.
-    chosen_path = (folder / "missing" / "refund").string();
-    window->press("按钮1");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("写出失败，请再次点击获取密码！"));
-    deliver_deletes();
-    ASSERT_FALSE(widget.isNull());
+    // A folder that does not exist (no file can be made) and a folder of the file's name (the file is
+    // made, but cannot take its place): the user is told, and the stored password stays.
+    fs::create_directories(folder / "taken.txt");
+    for (const fs::path& chosen : {folder / "missing" / "refund", folder / "taken"}) {
+        SCOPED_TRACE(chosen.string());
+        chosen_path = chosen.string();
+        messages.clear();
+        window->press("按钮1");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, gbk("写出失败，退款密码没有更改，请再次点击获取密码！"));
+        EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
+        deliver_deletes();
+        ASSERT_FALSE(widget.isNull());
+    }
+    EXPECT_TRUE(fs::is_empty(folder / "taken.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1); // no file left
 
+    // Another press makes a new password, stores it and writes it.
     chosen_path = (folder / "refund.txt").string();
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(file(folder / "refund.txt"),
-              gbk("您的退款密码是：") +
-                  query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"));
+    EXPECT_EQ(messages[1].text, gbk("写出成功！"));
+    const std::string stored = query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'");
+    EXPECT_NE(stored, "old");
+    EXPECT_EQ(file(folder / "refund.txt"), gbk("您的退款密码是：") + stored);
 }
 
-TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseAsksForAnotherTry) {
+// A password the server refuses to store leaves no file behind, and an earlier file stays as it was.
+TEST_F(OwnAccountWindowsTest, RefundPasswordNotStoredLeavesNoFile) {
+    ASSERT_TRUE(db_execute(conn, "DROP TRIGGER IF EXISTS refuse_refund_password"));
+    ASSERT_TRUE(db_execute(conn, "CREATE TRIGGER refuse_refund_password BEFORE UPDATE ON zqv_admin_member "
+                                 "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    struct DropTrigger {
+        DbConnection& conn;
+        ~DropTrigger() { db_execute(conn, "DROP TRIGGER IF EXISTS refuse_refund_password"); }
+    } drop{conn};
+    std::ofstream(folder / "refund.txt", std::ios::binary) << "earlier";
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    chosen_path = (folder / "refund.txt").string();
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("发生错误，请再试一次"));
+    EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
+    EXPECT_EQ(file(folder / "refund.txt"), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseSaysSoBeforeAnyFile) {
     app_settings().database.port = 1;
     ui::Window* window = create_refund_password_window();
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("发生错误，请再试一次"));
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_TRUE(dialogs.empty());
     deliver_deletes();
     EXPECT_FALSE(widget.isNull());

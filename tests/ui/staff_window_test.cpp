@@ -167,3 +167,20 @@ TEST_F(StaffWindowTest, NoMerchantChosenOpensNothing) {
         EXPECT_NE(w->objectName(), "StaffWindow");
     }
 }
+
+// With the server out of reach the press says so, never that no merchant is chosen; once it is back,
+// the same window's next press adds the login.
+TEST_F(StaffWindowTest, UnreachableServerIsToldAsSuchAndTheNextPressWorks) {
+    const DbParams reachable = app_settings().database;
+    app_settings().database.port = 1;
+    ui::Window* window = fill("5", "n", "pw");
+    window->press("按钮1");
+    app_settings().database = reachable;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+    window->press("按钮1");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(
+        query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'A1' AND workid = '5'"),
+        "1");
+}

@@ -1,10 +1,13 @@
 #include "core/ini_file.h"
+#include "core/settings.h"
 
 #include "temp_folder.h"
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pc;
@@ -47,4 +50,107 @@ TEST(IniFile, WriteKeepsEveryOtherLine) {
 
 TEST(IniFile, WriteToUnwritableFolderFails) {
     EXPECT_FALSE(ini_write("/nonexistent-folder/x.ini", "s", "k", "v"));
+}
+
+// console.ini and sxf.ini of every kind a folder can hold under that name: only a regular file of at
+// most 1 MiB is read, without blocking; anything else is unreadable, said at start-up, and never
+// replaced by a write.
+TEST(SettingsFile, KindsOfFileUnderTheName) {
+    const std::string settings = "[database]\r\nhost=db.example\r\n";
+    auto padded = [&settings](std::size_t size) {
+        return settings + std::string(size - settings.size(), ';');
+    };
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        IniFileState state;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"regular", [&](const fs::path& p) { write_whole_file(p, settings); }, IniFileState::read,
+         "db.example"},
+        {"byte-order mark", [&](const fs::path& p) { write_whole_file(p, "\xEF\xBB\xBF" + settings); },
+         IniFileState::read, "db.example"},
+        {"exactly 1 MiB", [&](const fs::path& p) { write_whole_file(p, padded(ini_file_max_bytes)); },
+         IniFileState::read, "db.example"},
+        {"link to a regular file",
+         [&](const fs::path& p) {
+             write_whole_file(p.string() + ".real", settings);
+             fs::create_symlink(p.string() + ".real", p);
+         },
+         IniFileState::read, "db.example"},
+        {"missing", [](const fs::path&) {}, IniFileState::missing, "127.0.0.1"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         IniFileState::unreadable, "127.0.0.1"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, IniFileState::unreadable,
+         "127.0.0.1"},
+        {"2 MiB", [&](const fs::path& p) { write_whole_file(p, padded(2 * ini_file_max_bytes)); },
+         IniFileState::unreadable, "127.0.0.1"},
+        {"1 MiB and one byte",
+         [&](const fs::path& p) { write_whole_file(p, padded(ini_file_max_bytes + 1)); },
+         IniFileState::unreadable, "127.0.0.1"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, IniFileState::unreadable,
+         "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempFolder dir;
+        const fs::path file = dir.path / "console.ini";
+        c.make(file);
+        const Settings loaded = load_settings(dir.folder());
+        EXPECT_EQ(loaded.file_state, c.state);
+        EXPECT_EQ(loaded.database.host, c.host);
+        EXPECT_EQ(settings_file_warning(loaded).has_value(), c.state == IniFileState::unreadable);
+
+        // The same kinds as sxf.ini: a write goes in only where the file could be read whole.
+        std::error_code ec;
+        const auto type_before = fs::symlink_status(file, ec).type();
+        const bool written = ini_write(file.string(), "sxf", "weixin", "0.6");
+        EXPECT_EQ(written, c.state != IniFileState::unreadable);
+        if (c.state == IniFileState::unreadable) {
+            EXPECT_EQ(fs::symlink_status(file, ec).type(), type_before);
+            if (fs::is_regular_file(fs::symlink_status(file, ec))) {
+                EXPECT_GT(fs::file_size(file), ini_file_max_bytes);
+            }
+        } else {
+            const std::string after = read_whole_file(file);
+            EXPECT_TRUE(after.ends_with("[sxf]\r\nweixin=0.6\r\n"));
+            EXPECT_EQ(after.starts_with(settings) || after.starts_with("\xEF\xBB\xBF" + settings),
+                      c.state == IniFileState::read);
+        }
+        // Nothing but the file (and what the case put beside it) is left in the folder.
+        for (const auto& entry : fs::directory_iterator(dir.path)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "console.ini" || name == "console.ini.real") << name;
+        }
+    }
+}
+
+TEST(SettingsFile, ByteOrderMarkIsKeptWhenWritten) {
+    TempFolder dir;
+    const std::string file = dir.file("sxf.ini");
+    write_whole_file(file, "\xEF\xBB\xBF[sxf]\r\nzhifubao=0.38\r\n");
+    EXPECT_EQ(ini_read(file, "sxf", "zhifubao"), "0.38");
+    EXPECT_TRUE(ini_write(file, "sxf", "weixin", "0.6"));
+    EXPECT_EQ(read_whole_file(file), "\xEF\xBB\xBF[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
+}
+
+// What lies beside the file under the name a fixed temporary file would have had is never written
+// through, and is left as it was.
+TEST(SettingsFile, WriteNeverGoesThroughANameBesideIt) {
+    TempFolder dir;
+    const std::string file = dir.file("sxf.ini");
+    const fs::path victim = dir.path / "victim";
+    write_whole_file(victim, "keep");
+    fs::create_symlink(victim, dir.path / "sxf.ini.tmp");
+    ASSERT_EQ(::mkfifo(dir.file("sxf.ini.part").c_str(), 0600), 0);
+    EXPECT_TRUE(ini_write(file, "sxf", "zhifubao", "0.38"));
+    EXPECT_EQ(read_whole_file(file), "[sxf]\r\nzhifubao=0.38\r\n");
+    EXPECT_EQ(read_whole_file(victim), "keep");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "sxf.ini.tmp"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4); // sxf.ini, victim, the link and the pipe: no temporary file left
 }
