@@ -104,6 +104,7 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
         // A password change ends the program, whose clean-up forgets the login.
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        login_state().login_user = "u";
 
         // Dropped, and the server out of reach: said as such, nothing changed, the window stays.
         ui::Window* window = a.open();
