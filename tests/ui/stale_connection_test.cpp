@@ -136,6 +136,7 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
         fs::remove(folder / "refund.txt");
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        login_state().login_user = "u";
         window = a.open();
         ASSERT_NE(window, nullptr);
         QPointer<QWidget> second = window->widget();
