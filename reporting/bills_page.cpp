@@ -168,8 +168,10 @@ void query_bills(ui::Window& main) {
     // is being replaced.
     main.set_enabled(query_button, false);
     main.set_enabled(export_button, false);
-    const ThreadHandle worker = start_thread([query](std::int32_t) {
+    const ThreadHandle worker = start_thread([query](std::int32_t) mutable {
         run_bills_query(*query);
+        // Nothing of the run outlives its end.
+        query.reset();
         running = false;
         return 0;
     });

@@ -125,8 +125,10 @@ void query_coupon_statistics(ui::Window& host) {
     // about to be replaced.
     host.set_enabled(query_button, false);
     host.set_enabled(export_button, false);
-    const ThreadHandle worker = start_thread([run](std::int32_t) {
+    const ThreadHandle worker = start_thread([run](std::int32_t) mutable {
         run_coupon_statistics(*run);
+        // Nothing of the run outlives its end.
+        run.reset();
         running = false;
         return 0;
     });
