@@ -158,12 +158,13 @@ std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbC
     }
     std::vector<std::vector<std::string>> rows;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        std::vector<std::string> cells(5);
+        std::vector<std::string> cells(6);
         db_read_field(rs, "shopname", cells[0]);
         db_read_field(rs, "store_id", cells[1]);
         db_read_field(rs, "koubei_shopid", cells[2]);
         db_read_field(rs, "auth_token", cells[3]);
         db_read_field(rs, "wx_sub_mch_id", cells[4]);
+        db_read_field(rs, "shopid", cells[channel_row_shopid_cell]);
         rows.push_back(std::move(cells));
         db_next_row(rs);
     }

@@ -66,7 +66,9 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
                                      const std::string& redirect);
 
 // The list's cells of each configuration row of the account: shopname, store_id, koubei_shopid,
-// auth_token, wx_sub_mch_id. None when the query fails.
+// auth_token, wx_sub_mch_id, and after them the row's shopid (`channel_row_shopid_cell`, not shown):
+// the row chosen in the list is identified by it, since store names repeat. None when the query fails.
+inline constexpr int channel_row_shopid_cell = 5;
 std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbConnection& conn,
                                                                        const LoginState& state);
 // The shopname of each of the account's merchants, in the order the server returns them; none when

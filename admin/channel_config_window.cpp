@@ -2,6 +2,7 @@
 
 #include "admin/channel_config.h"
 #include "admin/channel_config_page.h"
+#include "admin/merchants.h"
 #include "core/account_rights.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
@@ -24,9 +25,10 @@ using WindowConnection = std::shared_ptr<DbConnection>;
 
 void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_clear(store_combo);
-    if (auto names = config_merchant_names(conn, login_state())) {
-        for (const std::string& name : *names) {
-            window.combo_add(store_combo, name);
+    if (auto merchants = account_merchants(conn, login_state())) {
+        // Each entry carries its shop id: two stores of one name stay two choices.
+        for (const MerchantEntry& merchant : *merchants) {
+            window.combo_add(store_combo, merchant.shopname, merchant.shopid);
         }
     } else {
         show_db_failure(conn);
@@ -35,19 +37,19 @@ void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_select(store_combo, -1);
 }
 
-// The account's merchant of that store name, "" when there is none; a failed lookup is told.
-std::string store_shopid(const DbConnection& conn, const std::string& name) {
-    const std::optional<std::string> shopid = config_store_shopid(conn, login_state(), name);
-    if (!shopid) {
+// `shopid` when it is one of the account's merchants, "" otherwise; a failed lookup is told.
+std::string own_shopid(const DbConnection& conn, const std::string& shopid) {
+    const std::optional<MerchantIdentity> found = find_merchant(conn, login_state(), shopid);
+    if (!found) {
         show_db_failure(conn);
     }
-    return shopid.value_or("");
+    return found.value_or(MerchantIdentity{}).shopid;
 }
 
-void select_config_store(ui::Window& window, const DbConnection& conn, int index) {
-    const std::string name = window.combo_item(store_combo, index);
-    window.set_text("门店名称", name);
-    window.set_text("沁付通商户ID", store_shopid(conn, name));
+// The chosen entry's own name and shop id, as stored; the id is never looked up again by the name.
+void select_config_store(ui::Window& window, int index) {
+    window.set_text("门店名称", window.combo_item(store_combo, index));
+    window.set_text("沁付通商户ID", window.combo_key(store_combo, index));
 }
 
 ChannelConfigRow read_boxes(const ui::Window& window) {
@@ -106,8 +108,7 @@ OpenedWindow create_window(ui::Window& host) {
     window->centre_on_screen();
     WindowConnection conn = std::make_shared<DbConnection>();
     QPointer<ui::Window> host_pointer(&host);
-    window->on_item_chosen(store_combo,
-                           [window, conn](int index) { select_config_store(*window, *conn, index); });
+    window->on_item_chosen(store_combo, [window](int index) { select_config_store(*window, index); });
     window->on_clicked("按钮EX2", [] { open_alipay_authorisation(); });
     window->on_clicked("按钮EX1",
                        [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });
@@ -148,10 +149,11 @@ void open_channel_config_for_edit(ui::Window& host) {
         return;
     }
     window->show();
-    const std::string name = host.list_view_item_text(list, row, 0);
-    window->set_text("门店名称", name);
-    // The shop id comes from the merchant table, not from the configuration row.
-    window->set_text("沁付通商户ID", store_shopid(*opened.conn, name));
+    window->set_text("门店名称", host.list_view_item_text(list, row, 0));
+    // The chosen row's own shop id, when it is still one of the account's merchants (never found again
+    // by the store name, which may repeat).
+    window->set_text("沁付通商户ID",
+                     own_shopid(*opened.conn, host.list_view_item_text(list, row, channel_row_shopid_cell)));
     window->set_text("外部门店", host.list_view_item_text(list, row, 1));
     window->set_text("口碑门店", host.list_view_item_text(list, row, 2));
     window->set_text("支付宝授权码", host.list_view_item_text(list, row, 3));

@@ -10,21 +10,22 @@
 namespace pc {
 namespace {
 
-std::string first_text(const DbConnection& conn, const std::string& statement, const char* column) {
-    std::string value;
-    if (db_execute(conn, statement)) {
-        RecordSet rs = db_store_result(conn);
-        db_read_field(rs, column, value);
-        db_free_result(rs);
-    }
-    return value;
-}
-
 // Seeded from the system's random source, not from the clock: two ids drawn in the same
 // millisecond, or on two machines started together, must not repeat.
 std::mt19937& generator() {
     static std::mt19937 engine{std::random_device{}()};
     return engine;
+}
+
+// Whether the lookup finds a row; none when it fails.
+std::optional<bool> found_any(const DbConnection& conn, const std::string& statement) {
+    RecordSet rs = db_query(conn, statement);
+    if (!rs) {
+        return std::nullopt;
+    }
+    const bool found = db_row_count(rs) > 0;
+    db_free_result(rs);
+    return found;
 }
 
 } // namespace
@@ -61,7 +62,14 @@ std::string merchant_time_text(DateTime now) {
 }
 
 std::string shop_id_taken_statement(const DbConnection& conn, const std::string& candidate) {
-    return "select * from zqv_shop_member where shopid = '" + db_escape(conn, candidate) + "'";
+    return "select shopid from zqv_shop_member where shopid = '" + db_escape(conn, candidate) + "'";
+}
+
+std::array<std::string, 3> shop_id_filed_statements(const DbConnection& conn, const std::string& shopid) {
+    const std::string id = db_escape(conn, shopid);
+    return {"select Shopid from zqv_shop_paylog where Shopid = '" + id + "' limit 1",
+            "select shopid from lanxiu_refund_log where shopid = '" + id + "' limit 1",
+            "select Shopid from zqv_shop_code where Shopid = '" + id + "' limit 1"};
 }
 
 std::string login_taken_statement(const DbConnection& conn, const std::string& login) {
@@ -71,7 +79,7 @@ std::string login_taken_statement(const DbConnection& conn, const std::string& l
 std::string merchant_add_statement(const DbConnection& conn, const LoginState& state, const MerchantRow& m) {
     const std::string shopname = db_escape(conn, m.shopname);
     const bool sub_account = state.is_main_account != 1;
-    std::string s = "REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
+    std::string s = "INSERT INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
                     "`cj_name`,`name`,`huabei`,`shouxufei`";
     s += sub_account ? ",`sub_admin`) VALUES ('" : ") VALUES ('";
     s += db_escape(conn, m.login) + "','" + db_escape(conn, m.password_digest) + "','" +
@@ -104,23 +112,54 @@ std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, co
 std::string free_shop_id(const DbConnection& conn, DateTime now, const RandomNumber& random) {
     for (;;) {
         std::string candidate = draw_shop_id(now, random);
-        if (first_text(conn, shop_id_taken_statement(conn, candidate), "shopid") != candidate) {
+        if (!found_any(conn, shop_id_taken_statement(conn, candidate)).value_or(false)) {
             return candidate;
         }
     }
 }
 
-bool login_taken(const DbConnection& conn, const std::string& login) {
-    return first_text(conn, login_taken_statement(conn, login), "user") == login;
+std::optional<bool> login_taken(const DbConnection& conn, const std::string& login) {
+    return found_any(conn, login_taken_statement(conn, login));
 }
 
-bool add_merchant(const DbConnection& conn, const LoginState& state, const MerchantRow& m) {
-    // REPLACE INTO removes whatever row holds the shop id first: never one outside the account's own,
-    // and never by the empty id, which names no merchant.
-    if (m.shopid.empty() || !shop_id_free_for(conn, state, m.shopid)) {
+std::optional<bool> shop_id_in_use(const DbConnection& conn, const std::string& shopid) {
+    std::optional<bool> held = found_any(conn, shop_id_taken_statement(conn, shopid));
+    for (const std::string& lookup : shop_id_filed_statements(conn, shopid)) {
+        if (!held || *held) {
+            break;
+        }
+        held = found_any(conn, lookup);
+    }
+    return held;
+}
+
+MerchantAdding add_merchant(const DbConnection& conn, const LoginState& state, const MerchantRow& m) {
+    if (m.shopid.empty()) {
+        return MerchantAdding::shop_id_in_use;
+    }
+    const std::optional<bool> in_use = shop_id_in_use(conn, m.shopid);
+    if (!in_use) {
+        return MerchantAdding::failed;
+    }
+    if (*in_use) {
+        return MerchantAdding::shop_id_in_use;
+    }
+    return db_execute(conn, merchant_add_statement(conn, state, m)) ? MerchantAdding::added
+                                                                    : MerchantAdding::failed;
+}
+
+bool is_huabei_amount(const std::string& text) {
+    if (text.empty()) {
+        return true;
+    }
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string places = point == std::string::npos ? "" : text.substr(point + 1);
+    auto digits = [](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; };
+    if (whole.empty() || !digits(whole) || !digits(places) || places.size() > 2) {
         return false;
     }
-    return db_execute(conn, merchant_add_statement(conn, state, m));
+    return point == std::string::npos || !places.empty();
 }
 
 std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, const LoginState& state,
@@ -157,30 +196,38 @@ std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, con
     return settings;
 }
 
-bool update_huabei(const DbConnection& conn, const LoginState& state, const std::string& shopid,
-                   const HuabeiChoices& choices, std::string& error) {
+HuabeiUpdate update_huabei(const DbConnection& conn, const LoginState& state, const std::string& shopid,
+                           const HuabeiChoices& choices, std::string& error) {
     // The shop id box can be edited: only one of the account's own merchants is written.
     const std::optional<bool> owned = merchant_owned(conn, state, shopid);
     if (!owned) {
         db_last_error(conn, error);
-        return false;
+        return HuabeiUpdate::failed;
     }
     if (!*owned) {
-        error = gbk("此商户ID不属于当前账号");
-        return false;
+        return HuabeiUpdate::not_own;
     }
     const auto updates = huabei_update_statements(conn, state, shopid, choices);
-    bool all_ok = true;
-    for (const std::string& update : updates) {
-        if (!db_execute(conn, update)) {
-            // The first failure is the one worth telling: a later success clears the connection's error.
-            if (all_ok) {
-                db_last_error(conn, error);
-            }
-            all_ok = false;
-        }
+    // Whether the second update has a row to change: asked inside the transaction, with its condition.
+    const std::string config_row = "SELECT shopid FROM zqv_shop_tools WHERE shopid = '" +
+                                   db_escape(conn, shopid) + "' AND cj_name = '" +
+                                   db_escape(conn, state.provider_name) + "'";
+    auto fail = [&] {
+        db_last_error(conn, error);
+        db_rollback(conn);
+        return HuabeiUpdate::failed;
+    };
+    if (!db_begin(conn) || !db_execute(conn, updates[0]) || !db_execute(conn, updates[1])) {
+        return fail();
     }
-    return all_ok;
+    const std::optional<bool> configured = found_any(conn, config_row);
+    if (!configured) {
+        return fail();
+    }
+    if (!db_commit(conn)) {
+        return fail();
+    }
+    return *configured ? HuabeiUpdate::updated : HuabeiUpdate::no_channel_config;
 }
 
 } // namespace pc

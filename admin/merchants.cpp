@@ -4,6 +4,8 @@
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
 
+#include <cstdint>
+
 namespace pc {
 namespace {
 
@@ -16,9 +18,9 @@ std::string first_field(const RecordSet& rs, const char* column) {
 
 } // namespace
 
-std::string merchant_by_name_statement(const DbConnection& conn, const LoginState& state,
-                                       const std::string& shopname) {
-    return "select * from zqv_shop_member where shopname = '" + db_escape(conn, shopname) + "' AND " +
+std::string merchant_by_id_statement(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopid) {
+    return "select * from zqv_shop_member where shopid = '" + db_escape(conn, shopid) + "' AND " +
            role_filter(conn, state);
 }
 
@@ -29,9 +31,9 @@ std::string merchant_search_statement(const DbConnection& conn, const LoginState
 }
 
 std::string password_reset_statement(const DbConnection& conn, const LoginState& state,
-                                     const std::string& shopname, const std::string& default_password) {
-    return "UPDATE zqv_shop_member SET passwd = '" + md5_hex(default_password) + "' WHERE shopname = '" +
-           db_escape(conn, shopname) + "' AND " + role_filter(conn, state);
+                                     const std::string& shopid, const std::string& default_password) {
+    return "UPDATE zqv_shop_member SET passwd = '" + md5_hex(default_password) + "' WHERE shopid = '" +
+           db_escape(conn, shopid) + "' AND " + role_filter(conn, state);
 }
 
 std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
@@ -49,24 +51,27 @@ std::string password_reset_message(const std::string& default_password) {
     return gbk("已将当前商户密码重置为") + default_password;
 }
 
-std::optional<std::vector<std::string>> account_merchant_names(const DbConnection& conn,
-                                                               const LoginState& state) {
+std::optional<std::vector<MerchantEntry>> account_merchants(const DbConnection& conn,
+                                                            const LoginState& state) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
     if (!rs) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
+    std::vector<MerchantEntry> merchants;
     for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        names.push_back(first_field(rs, "shopname"));
+        merchants.push_back({first_field(rs, "shopid"), first_field(rs, "shopname")});
         db_next_row(rs);
     }
     db_free_result(rs);
-    return names;
+    return merchants;
 }
 
-std::optional<MerchantIdentity> find_merchant_by_name(const DbConnection& conn, const LoginState& state,
-                                                      const std::string& shopname) {
-    RecordSet rs = db_query(conn, merchant_by_name_statement(conn, state, shopname));
+std::optional<MerchantIdentity> find_merchant(const DbConnection& conn, const LoginState& state,
+                                              const std::string& shopid) {
+    if (shopid.empty()) {
+        return MerchantIdentity{};
+    }
+    RecordSet rs = db_query(conn, merchant_by_id_statement(conn, state, shopid));
     if (!rs) {
         return std::nullopt;
     }
@@ -75,30 +80,30 @@ std::optional<MerchantIdentity> find_merchant_by_name(const DbConnection& conn, 
     return found;
 }
 
-std::optional<std::string> search_merchant_name(const DbConnection& conn, const LoginState& state,
-                                                const std::string& fragment) {
+std::optional<MerchantEntry> first_merchant_found(const DbConnection& conn, const LoginState& state,
+                                                  const std::string& fragment) {
     RecordSet rs = db_query(conn, merchant_search_statement(conn, state, fragment));
     if (!rs) {
         return std::nullopt;
     }
-    std::string name = first_field(rs, "shopname");
+    MerchantEntry found{first_field(rs, "shopid"), first_field(rs, "shopname")};
     db_free_result(rs);
-    return name;
-}
-
-int last_item_equal_to(const std::vector<std::string>& items, const std::string& name) {
-    int found = -1;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == name) {
-            found = static_cast<int>(i);
-        }
-    }
     return found;
 }
 
-bool run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopname,
-                        const std::string& default_password) {
-    return db_execute(conn, password_reset_statement(conn, state, shopname, default_password));
+PasswordReset run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopid,
+                                 const std::string& default_password) {
+    // Asked first, so that a merchant deleted or moved meanwhile is told as such, not as reset.
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return PasswordReset::failed;
+    }
+    if (!*owned) {
+        return PasswordReset::not_own;
+    }
+    return db_execute(conn, password_reset_statement(conn, state, shopid, default_password))
+               ? PasswordReset::reset
+               : PasswordReset::failed;
 }
 
 MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState& state,

@@ -11,18 +11,19 @@
 
 namespace pc {
 
-// One of the account's merchants by name, the name escaped on `conn`. Names repeat across providers,
-// so the name alone would find another provider's merchant.
-std::string merchant_by_name_statement(const DbConnection& conn, const LoginState& state,
-                                       const std::string& shopname);
+// One of the account's merchants by its shop id, the id escaped on `conn`. The id is the key the
+// chosen entry carries: names repeat, also within one account, and compare equal under the server's
+// collation when they differ in letter case or trailing blanks.
+std::string merchant_by_id_statement(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopid);
 
 // The account's merchants whose name contains `fragment`; "%" and "_" in it keep their LIKE meaning.
 std::string merchant_search_statement(const DbConnection& conn, const LoginState& state,
                                       const std::string& fragment);
 
-// Sets the password of the account's merchant named `shopname` to the digest of `default_password`.
+// Sets the password of the account's merchant `shopid` to the digest of `default_password`.
 std::string password_reset_statement(const DbConnection& conn, const LoginState& state,
-                                     const std::string& shopname, const std::string& default_password);
+                                     const std::string& shopid, const std::string& default_password);
 
 // The four deletes of a merchant's rows: member, the provider's channel configuration, staff, payments.
 std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
@@ -31,31 +32,38 @@ std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, 
 // What the user is told after a reset.
 std::string password_reset_message(const std::string& default_password);
 
-// The shop names of the account's merchants, in the server's order; none when the query fails.
-std::optional<std::vector<std::string>> account_merchant_names(const DbConnection& conn,
-                                                               const LoginState& state);
+// One entry of a merchant list: what is shown and the key it is chosen by, both as stored.
+struct MerchantEntry {
+    std::string shopid;
+    std::string shopname;
+    bool operator==(const MerchantEntry&) const = default;
+};
+
+// The account's merchants, in the server's order; none when the query fails.
+std::optional<std::vector<MerchantEntry>> account_merchants(const DbConnection& conn,
+                                                            const LoginState& state);
 
 struct MerchantIdentity {
     std::string shopid;
     std::string user; // login name
 };
 
-// The first of the account's merchants named `shopname`; empty texts when there is none, none when
+// The account's merchant `shopid`; empty texts when it is not (or no longer) the account's, none when
 // the query fails.
-std::optional<MerchantIdentity> find_merchant_by_name(const DbConnection& conn, const LoginState& state,
-                                                      const std::string& shopname);
+std::optional<MerchantIdentity> find_merchant(const DbConnection& conn, const LoginState& state,
+                                              const std::string& shopid);
 
-// The name of the first of the account's merchants found by `fragment`; "" when none, none when the
-// query fails.
-std::optional<std::string> search_merchant_name(const DbConnection& conn, const LoginState& state,
-                                                const std::string& fragment);
+// The first of the account's merchants found by `fragment`; empty texts when none, none when the query
+// fails.
+std::optional<MerchantEntry> first_merchant_found(const DbConnection& conn, const LoginState& state,
+                                                  const std::string& fragment);
 
-// The index of the last item equal to `name` byte for byte, or -1.
-int last_item_equal_to(const std::vector<std::string>& items, const std::string& name);
+enum class PasswordReset { reset, not_own, failed };
 
-// Runs the reset; true when the statement succeeded (also when it matched no row).
-bool run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopname,
-                        const std::string& default_password);
+// Resets the password of the account's merchant `shopid`: `not_own` (nothing run) when the id is not,
+// or no longer, one of the account's merchants.
+PasswordReset run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopid,
+                                 const std::string& default_password);
 
 enum class MerchantDeletion { deleted, not_own, failed };
 

@@ -21,47 +21,63 @@ constexpr const char* merchant_combo = "组合框2";
 // Every handler of the page checks the account itself: reaching the page by another path than its
 // button still changes nothing for an account whose merchants flag is 0.
 
+// No merchant chosen: the record and the labels that show it are emptied together, so an action never
+// addresses a merchant the page no longer shows.
+void clear_choice(ui::Window& host) {
+    selected_merchant() = SelectedMerchant{};
+    host.set_text("商户ID", "");
+    host.set_text("商户登录名", "");
+}
+
+// Makes the entry `index` of 组合框2 the chosen merchant, found again by the shop id the entry carries
+// (never by its name, which may repeat or be shown with characters replaced).
+void choose_entry(ui::Window& host, int index) {
+    const std::string shopid = host.combo_key(merchant_combo, index);
+    DbConnection conn = open_database();
+    const std::optional<MerchantIdentity> lookup = find_merchant(conn, login_state(), shopid);
+    if (!lookup) {
+        show_db_failure(conn);
+    }
+    db_close(conn);
+    const MerchantIdentity found = lookup.value_or(MerchantIdentity{});
+    if (found.shopid.empty()) {
+        // Gone since the list was filled, or moved to another account: nothing is chosen.
+        clear_choice(host);
+        return;
+    }
+    selected_merchant() = SelectedMerchant{host.combo_item(merchant_combo, index), found.shopid};
+    host.set_text("商户ID", found.shopid);
+    host.set_text("商户登录名", found.user);
+}
+
 void select_merchant(ui::Window& host, int index) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;
     }
-    SelectedMerchant& selected = selected_merchant();
-    selected.selected_shopname = host.combo_item(merchant_combo, index);
-    DbConnection conn = open_database();
-    const std::optional<MerchantIdentity> lookup =
-        find_merchant_by_name(conn, login_state(), selected.selected_shopname);
-    if (!lookup) {
-        show_db_failure(conn);
-    }
-    const MerchantIdentity found = lookup.value_or(MerchantIdentity{});
-    selected.selected_shopid = found.shopid;
-    host.set_text("商户ID", found.shopid);
-    host.set_text("商户登录名", found.user);
-    db_close(conn);
+    choose_entry(host, index);
 }
 
-// Only makes the item current: the user still has to choose it, as the hint beside the box says.
+// The found merchant's entry becomes the current item and the chosen merchant, so that what the page
+// shows is what its buttons act on.
 void search_merchant(ui::Window& host) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;
     }
-    DbConnection conn = open_database();
-    const std::optional<std::string> name =
-        search_merchant_name(conn, login_state(), host.text("商户搜索框"));
-    if (!name) {
-        show_db_failure(conn);
-        db_close(conn);
+    std::string fragment;
+    if (!ui::read_storable_text(host, "商户搜索框", gbk("搜索框"), fragment)) {
         return;
     }
-    std::vector<std::string> items;
-    for (int i = 0; i < host.combo_count(merchant_combo); ++i) {
-        items.push_back(host.combo_item(merchant_combo, i));
-    }
-    const int found = last_item_equal_to(items, *name);
-    if (found >= 0) {
-        host.combo_select(merchant_combo, found);
+    DbConnection conn = open_database();
+    const std::optional<MerchantEntry> found = first_merchant_found(conn, login_state(), fragment);
+    if (!found) {
+        show_db_failure(conn);
     }
     db_close(conn);
+    const int index = found ? host.combo_find_key(merchant_combo, found->shopid) : -1;
+    if (index >= 0 && !found->shopid.empty()) {
+        host.combo_select(merchant_combo, index);
+        choose_entry(host, index);
+    }
 }
 
 void reset_merchant_password(ui::Window& host) {
@@ -69,20 +85,27 @@ void reset_merchant_password(ui::Window& host) {
         return;
     }
     const SelectedMerchant& selected = selected_merchant();
-    if (selected.selected_shopname.empty()) {
-        ui::show_message(gbk("请先选择商户ID"));
+    if (selected.selected_shopid.empty()) {
+        ui::show_message(gbk("请先选择商户名称"));
         return;
     }
     DbConnection conn = open_database();
     const std::string& password = app_settings().merchant_default_password;
-    const bool reset = run_password_reset(conn, login_state(), selected.selected_shopname, password);
-    if (reset) {
+    const PasswordReset outcome = run_password_reset(conn, login_state(), selected.selected_shopid, password);
+    switch (outcome) {
+    case PasswordReset::reset:
         ui::show_message(password_reset_message(password));
-    } else {
+        break;
+    case PasswordReset::not_own:
+        // Deleted or moved to another account since it was chosen.
+        ui::show_message(gbk("请先选择商户名称"));
+        break;
+    case PasswordReset::failed:
         show_db_failure(conn);
+        break;
     }
     db_close(conn);
-    reload_merchant_combo(host, !reset);
+    reload_merchant_combo(host, outcome == PasswordReset::failed);
 }
 
 MerchantDeletion delete_merchant_data(std::string& failure) {
@@ -97,10 +120,8 @@ void delete_merchant(ui::Window& host) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;
     }
-    const SelectedMerchant& selected = selected_merchant();
-    // A chosen name whose row was not found leaves the id empty; deleting by the empty id would
-    // remove rows of no merchant at all, so it counts as nothing chosen.
-    if (selected.selected_shopname.empty() || selected.selected_shopid.empty()) {
+    // Deleting by the empty id would remove rows of no merchant at all: it counts as nothing chosen.
+    if (selected_merchant().selected_shopid.empty()) {
         ui::show_message(gbk("请先选择商户名称"));
         return;
     }
@@ -130,17 +151,19 @@ void delete_merchant(ui::Window& host) {
 
 void reload_merchant_combo(ui::Window& host, bool failure_told) {
     DbConnection conn = open_database();
-    const std::optional<std::vector<std::string>> names = account_merchant_names(conn, login_state());
+    const std::optional<std::vector<MerchantEntry>> merchants = account_merchants(conn, login_state());
     host.combo_clear(merchant_combo);
-    if (names) {
-        for (const std::string& name : *names) {
-            host.combo_add(merchant_combo, name);
+    if (merchants) {
+        for (const MerchantEntry& merchant : *merchants) {
+            host.combo_add(merchant_combo, merchant.shopname, merchant.shopid);
         }
     } else if (!failure_told) {
         show_db_failure(conn);
     }
     db_close(conn);
     host.combo_select(merchant_combo, -1);
+    // No entry is current after a reload, so no merchant is chosen.
+    clear_choice(host);
 }
 
 void show_merchants_page(ui::Window& host) {

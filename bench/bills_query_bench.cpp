@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const std::string statement =
         *build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every,
                                to_unix_time_text(to_time(bills_start_box), true, true),
-                               to_unix_time_text(to_time(bills_end_box), true, true), gbk("一号店"));
+                               to_unix_time_text(to_time(bills_end_box), true, true), gbk("一号店"), "S0001");
     // Each query replaces the full list of the one before, as a user's next query does.
     const Timings t = time_against_floor(runs, query, [&] {
         require(mysql_real_query(conn.handle(), statement.data(), statement.size()) == 0, "floor statement");

@@ -79,6 +79,18 @@ std::string utf8_to_gbk(std::string_view utf8) {
     return convert("GBK", "UTF-8", utf8, utf8_sequence_length);
 }
 
+std::optional<std::string> utf8_to_gbk_exact(std::string_view utf8) {
+    bool lossy = false;
+    std::string out = convert("GBK", "UTF-8", utf8, [&lossy](std::string_view rest) {
+        lossy = true;
+        return utf8_sequence_length(rest);
+    });
+    if (lossy) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::string gbk_to_utf8(std::string_view gbk_bytes) {
     return convert("UTF-8", "GBK", gbk_bytes, gbk_sequence_length);
 }

@@ -38,18 +38,14 @@ QPointer<ui::Window>& main_window_pointer() {
     return window;
 }
 
-// Fills the bills page's merchant filter with the account's merchants.
-void fill_merchant_filter(ui::Window& main, const DbConnection& conn, const LoginState& state) {
-    RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
+// Fills the bills page's merchant filter with the account's merchants, each entry carrying its shop
+// id: the bills query asks for that merchant's orders by id, since names repeat.
+void fill_merchant_filter(ui::Window& main, const MerchantCache& cache) {
     main.combo_clear("组合框1");
-    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        std::string shopname;
-        db_read_field(rs, "shopname", shopname);
-        main.combo_add("组合框1", shopname);
-        db_next_row(rs);
+    for (std::size_t i = 0; i < cache.cache_shopname.size(); ++i) {
+        main.combo_add("组合框1", cache.cache_shopname[i], cache.cache_shopid[i]);
     }
     main.combo_select("组合框1", 0);
-    db_free_result(rs);
 }
 
 void init_main_window(ui::Window& main) {
@@ -73,7 +69,7 @@ void init_main_window(ui::Window& main) {
         main.set_enabled("超级按钮5", false);
         main.set_text("名称标签", state.nickname);
     }
-    fill_merchant_filter(main, conn, state);
+    fill_merchant_filter(main, merchant_cache());
     db_close(conn);
 }
 

@@ -1,6 +1,5 @@
 #include "reporting/bills.h"
 
-#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/time_text.h"
@@ -70,12 +69,6 @@ std::string fee_text_of(double hundredths, bool negative) {
     return text;
 }
 
-std::string text_field(const RecordSet& rs, const char* column) {
-    std::string value;
-    db_read_field(rs, column, value);
-    return value;
-}
-
 } // namespace
 
 PayClassChoice pay_class_choice(const bool (&selected)[6]) {
@@ -93,21 +86,19 @@ PayClassChoice pay_class_choice(const bool (&selected)[6]) {
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
                                                  const std::string& end_unix, const std::string& shopname,
-                                                 const LoginState& state) {
+                                                 const std::string& shopid) {
     std::optional<std::string> piece = condition_piece(list, choice);
     if (!piece) {
         return std::nullopt;
     }
     return "SELECT * FROM zqv_shop_paylog WHERE Time between " + start_unix + " and " + end_unix + *piece +
-           db_escape(conn, shopname) + "' and Shopid IN (" + own_shopids_subquery(conn, state) + ")";
+           db_escape(conn, shopname) + "' and Shopid = '" + db_escape(conn, shopid) + "'";
 }
 
 std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
-                                   const std::string& end_box, const std::string& shopid,
-                                   const LoginState& state) {
+                                   const std::string& end_box, const std::string& shopid) {
     return "SELECT * FROM lanxiu_refund_log WHERE refund_time between '" + db_escape(conn, start_box) +
-           "' and '" + db_escape(conn, end_box) + "' and shopid = '" + db_escape(conn, shopid) +
-           "' and shopid IN (" + own_shopids_subquery(conn, state) + ")";
+           "' and '" + db_escape(conn, end_box) + "' and shopid = '" + db_escape(conn, shopid) + "'";
 }
 
 std::optional<std::string> fee_text(std::string_view amount, std::string_view pay_class,
@@ -125,16 +116,6 @@ std::optional<std::string> fee_text(std::string_view amount, std::string_view pa
     }
     const double product = text_to_number(amount) * static_cast<double>(rate);
     return fee_text_of(fee_hundredths(product), product < 0);
-}
-
-std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
-                                const LoginState& state) {
-    RecordSet rs = db_select(conn, "zqv_shop_member", "shopid",
-                             "shopname = '" + db_escape(conn, shopname) + "' AND " + role_filter(conn, state),
-                             "shopid ASC");
-    std::string shopid = text_field(rs, "shopid");
-    db_free_result(rs);
-    return shopid;
 }
 
 } // namespace pc

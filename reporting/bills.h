@@ -2,7 +2,6 @@
 // The bills page's statements and rows: paid and failed orders by time range, payment class and
 // merchant name, refunded orders by refund time and shop id, and the fee of each order.
 #include "core/database.h"
-#include "core/login_state.h"
 #include "reporting/fee_rates.h"
 #include "reporting/text_table.h"
 
@@ -20,30 +19,24 @@ enum class PayClassChoice { none, alipay, wechat, every, alipay_6, alipay_12, lo
 // The first of the six radios that is selected (flags in the order 单选框1 ... 单选框6).
 PayClassChoice pay_class_choice(const bool (&selected)[6]);
 
-// The paid or failed orders' statement, the merchant name escaped on `conn`; none when the sub-list
-// has no piece for the choice (no choice, or 龙支付 on the failed list). Shop names repeat across
-// providers, so the orders are also confined to the account's own merchants (`state`, the logged-in
-// account unless given).
+// The paid or failed orders' statement, values escaped on `conn`; none when the sub-list has no piece
+// for the choice (no choice, or 龙支付 on the failed list). Shop names repeat, across providers and
+// within one, so the orders are confined to the chosen merchant's shop id, which comes from the
+// account's own merchant list (an entry of 组合框1) and so is the account's.
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
                                                  const std::string& end_unix, const std::string& shopname,
-                                                 const LoginState& state = login_state());
+                                                 const std::string& shopid);
 
-// The refunded orders' statement; the box texts go in as they stand (escaped on `conn`). Confined to
-// the account's own merchants, so an empty or foreign shop id lists nothing.
+// The refunded orders' statement of the chosen merchant's shop id (from the account's own list); the
+// box texts go in as they stand (escaped on `conn`).
 std::string build_refund_statement(const DbConnection& conn, const std::string& start_box,
-                                   const std::string& end_box, const std::string& shopid,
-                                   const LoginState& state = login_state());
+                                   const std::string& end_box, const std::string& shopid);
 
 // The fee of an order of class `pay_class`: two decimals of amount x rate for "支付宝" and "微信支付",
 // none for every other class.
 std::optional<std::string> fee_text(std::string_view amount, std::string_view pay_class,
                                     const FeeRates& rates);
-
-// The smallest shopid of the account's merchants named `shopname` (on the caller's connection); ""
-// for none.
-std::string shopid_for_shopname(const DbConnection& conn, const std::string& shopname,
-                                const LoginState& state = login_state());
 
 // Runs the statement and packs the eleven cells of each paid or failed order row, in the server's
 // order. The rows are read one by one as the server sends them, so the fetched result is never held

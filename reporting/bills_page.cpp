@@ -29,6 +29,19 @@ std::string unix_bound(const ui::Window& main, const char* box) {
     return to_unix_time_text(to_time(main.text(box)), true, true);
 }
 
+// The merchant chosen in 组合框1: its name as stored and the shop id its entry carries (the entries
+// are the account's own merchants, so the id is the account's). Nothing chosen gives empty texts,
+// which list no orders.
+struct ChosenMerchant {
+    std::string shopname;
+    std::string shopid;
+};
+
+ChosenMerchant chosen_merchant(const ui::Window& main) {
+    const int index = main.combo_index("组合框1");
+    return {main.combo_item("组合框1", index), main.combo_key("组合框1", index)};
+}
+
 PayClassChoice chosen_class(const ui::Window& main) {
     const bool selected[6] = {main.is_checked("单选框1"), main.is_checked("单选框2"),
                               main.is_checked("单选框3"), main.is_checked("单选框4"),
@@ -46,8 +59,7 @@ struct BillsQuery {
     std::string end_unix;
     std::string start_box;
     std::string end_box;
-    std::string merchant;
-    LoginState account;
+    ChosenMerchant merchant;
     FeeRates rates;
     DbParams database;
     // The export button's state before the press, given back when nothing is queried.
@@ -99,11 +111,12 @@ void show_rows(const BillsQuery& query, std::optional<PackedRows> rows, const st
 void run_bills_query(const BillsQuery& query) {
     DbConnection conn = open_database(query.database);
     db_execute(conn, "set names GBK");
+    const std::string& shopid = query.merchant.shopid;
     std::optional<PackedRows> rows;
     if (query.sub_list == 0 || query.sub_list == 1) {
         const BillsSubList list = query.sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
         std::optional<std::string> statement = build_bills_statement(
-            conn, list, query.choice, query.start_unix, query.end_unix, query.merchant, query.account);
+            conn, list, query.choice, query.start_unix, query.end_unix, query.merchant.shopname, shopid);
         if (!statement) {
             db_close(conn);
             query.page.call([&](ui::Window& main) {
@@ -113,17 +126,15 @@ void run_bills_query(const BillsQuery& query) {
             return;
         }
         release_list(query);
-        rows = payment_list_rows(conn, *statement, query.rates);
+        // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
+        // to no merchant of the account.
+        rows = shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                              : payment_list_rows(conn, *statement, query.rates);
     } else if (query.sub_list == 2) {
-        const std::string shopid = shopid_for_shopname(conn, query.merchant, query.account);
-        std::string lookup_error;
+        const std::string statement = build_refund_statement(conn, query.start_box, query.end_box, shopid);
         release_list(query);
-        // A failed look-up is a failure of this query, not a merchant without refunds.
-        if (conn && !db_last_error(conn, lookup_error)) {
-            const std::string statement =
-                build_refund_statement(conn, query.start_box, query.end_box, shopid, query.account);
-            rows = refund_list_rows(conn, statement, query.rates);
-        }
+        rows = shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                              : refund_list_rows(conn, statement, query.rates);
     } else {
         db_close(conn);
         query.page.call([&](ui::Window& main) { end_on_page(main, query.export_offered); });
@@ -159,8 +170,7 @@ void query_bills(ui::Window& main) {
     query->end_unix = unix_bound(main, "结束时间框");
     query->start_box = main.text("开始时间框");
     query->end_box = main.text("结束时间框");
-    query->merchant = main.text("组合框1");
-    query->account = account_copy(login_state());
+    query->merchant = chosen_merchant(main);
     query->rates = current_fee_rates();
     query->database = app_settings().database;
     query->export_offered = main.is_enabled(export_button);

@@ -1,6 +1,8 @@
 #include "runtime/window.h"
 
+#include "core/gbk_text.h"
 #include "runtime/list_view.h"
+#include "runtime/message_box.h"
 #include "runtime/qt_text.h"
 #include "runtime/shell.h"
 
@@ -105,6 +107,54 @@ int key_code(const QKeyEvent* event) {
     return (k >= 0x20 && k <= 0x7E) ? k : 0;
 }
 
+// Beside an entry's or a control's shown text: the GBK bytes it was given and, for combo entries, the key.
+constexpr int stored_bytes_role = Qt::UserRole;
+constexpr int key_role = Qt::UserRole + 1;
+constexpr const char* stored_bytes_property = "pc_stored_bytes";
+constexpr const char* stored_shown_property = "pc_stored_shown";
+
+QString stored_shown(const QWidget* w) {
+    return w->property(stored_shown_property).toString();
+}
+
+std::string stored_bytes(const QWidget* w) {
+    return w->property(stored_bytes_property).toByteArray().toStdString();
+}
+
+// Remembers the bytes a control was given with the text it shows for them.
+void remember_bytes(QWidget* w, std::string_view bytes, const QString& shown) {
+    w->setProperty(stored_bytes_property, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    w->setProperty(stored_shown_property, shown);
+}
+
+// The bytes behind `shown`: those the control was given while it still shows them, otherwise the
+// text converted; none when `exact` and a character has no GBK code.
+std::optional<std::string> bytes_behind(const QWidget* w, const QString& shown, bool exact) {
+    if (w->property(stored_bytes_property).isValid() && shown == stored_shown(w)) {
+        return stored_bytes(w);
+    }
+    if (exact) {
+        return utf8_to_gbk_exact(shown.toStdString());
+    }
+    return from_qt(shown);
+}
+
+// A combo box's current text with the bytes of its entry, when it shows an entry's text unchanged.
+std::optional<std::string> combo_bytes(const QComboBox* combo, bool exact) {
+    const int index = combo->currentIndex();
+    const QString shown = combo->currentText();
+    if (index >= 0 && shown == combo->itemText(index)) {
+        QVariant bytes = combo->itemData(index, stored_bytes_role);
+        if (bytes.isValid()) {
+            return bytes.toByteArray().toStdString();
+        }
+    }
+    if (exact) {
+        return utf8_to_gbk_exact(shown.toStdString());
+    }
+    return from_qt(shown);
+}
+
 } // namespace
 
 Window::Window(QWidget* root) : QObject(root), root_(root) {
@@ -190,17 +240,17 @@ void Window::centre_on_screen() {
 std::string Window::text(const char* name) const {
     QWidget* w = control(name);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        return from_qt(edit->text());
+        return *bytes_behind(edit, edit->text(), false);
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
         QVariant caption = label->property("link_caption");
-        return from_qt(caption.isValid() ? caption.toString() : label->text());
+        return caption.isValid() ? from_qt(caption.toString()) : *bytes_behind(label, label->text(), false);
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         return from_qt(button->text());
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        return from_qt(combo->currentText());
+        return *combo_bytes(combo, false);
     }
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
         return from_qt(plain->toPlainText());
@@ -219,8 +269,10 @@ void Window::set_text(const char* name, std::string_view text) {
     QString t = to_qt(text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(t);
+        remember_bytes(edit, text, edit->text());
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(t);
+        remember_bytes(label, text, label->text());
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(t);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -232,6 +284,20 @@ void Window::set_text(const char* name, std::string_view text) {
     } else if (w == root_) {
         root_->setWindowTitle(t);
     }
+}
+
+std::optional<std::string> Window::storable_text(const char* name) const {
+    QWidget* w = control(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        return bytes_behind(edit, edit->text(), true);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return combo_bytes(combo, true);
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        return utf8_to_gbk_exact(plain->toPlainText().toStdString());
+    }
+    return text(name);
 }
 
 void Window::set_enabled(const char* name, bool enabled) {
@@ -279,9 +345,13 @@ void Window::combo_clear(const char* name) {
     }
 }
 
-void Window::combo_add(const char* name, std::string_view item) {
+void Window::combo_add(const char* name, std::string_view item, std::string_view key) {
     if (auto* c = qobject_cast<QComboBox*>(control(name))) {
         c->addItem(to_qt(item));
+        const int index = c->count() - 1;
+        c->setItemData(index, QByteArray(item.data(), static_cast<qsizetype>(item.size())),
+                       stored_bytes_role);
+        c->setItemData(index, QByteArray(key.data(), static_cast<qsizetype>(key.size())), key_role);
     }
 }
 
@@ -303,7 +373,34 @@ int Window::combo_count(const char* name) const {
 
 std::string Window::combo_item(const char* name, int index) const {
     auto* c = qobject_cast<QComboBox*>(control(name));
-    return c == nullptr ? std::string() : from_qt(c->itemText(index));
+    if (c == nullptr || index < 0 || index >= c->count()) {
+        return {};
+    }
+    QVariant bytes = c->itemData(index, stored_bytes_role);
+    return bytes.isValid() ? bytes.toByteArray().toStdString() : from_qt(c->itemText(index));
+}
+
+std::string Window::combo_key(const char* name, int index) const {
+    auto* c = qobject_cast<QComboBox*>(control(name));
+    if (c == nullptr || index < 0 || index >= c->count()) {
+        return {};
+    }
+    return c->itemData(index, key_role).toByteArray().toStdString();
+}
+
+int Window::combo_find_key(const char* name, std::string_view key) const {
+    auto* c = qobject_cast<QComboBox*>(control(name));
+    if (c == nullptr) {
+        return -1;
+    }
+    const QByteArray wanted(key.data(), static_cast<qsizetype>(key.size()));
+    for (int i = 0; i < c->count(); ++i) {
+        QVariant k = c->itemData(i, key_role);
+        if (k.isValid() && k.toByteArray() == wanted) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void Window::list_clear(const char* name) {
@@ -606,6 +703,20 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+std::string unstorable_text_message(std::string_view caption) {
+    return std::string(caption) + gbk("含有无法保存的字符（如表情符号），请修改后再提交！");
+}
+
+bool read_storable_text(const Window& window, const char* box, std::string_view caption, std::string& out) {
+    std::optional<std::string> text = window.storable_text(box);
+    if (!text) {
+        show_message(unstorable_text_message(caption));
+        return false;
+    }
+    out = std::move(*text);
+    return true;
 }
 
 } // namespace pc::ui

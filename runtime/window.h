@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,14 @@ class Window : public QObject {
     void close_on_escape();
     void centre_on_screen();
 
-    // Controls by role
+    // Controls by role. A text set here (from the database, say) is read back with the bytes it was
+    // set with for as long as the control still shows it, whatever Qt could show of those bytes.
     std::string text(const char* name) const;
     void set_text(const char* name, std::string_view text);
+    // The text of an edit box (or a combo box) as it is to be stored: the bytes it was set with while
+    // it still shows them, otherwise the typed text in GBK; none when a typed character has no GBK
+    // code, so it is refused rather than stored as "?".
+    std::optional<std::string> storable_text(const char* name) const;
     void set_enabled(const char* name, bool enabled);
     bool is_enabled(const char* name) const;
     void set_visible(const char* name, bool visible);
@@ -54,12 +60,19 @@ class Window : public QObject {
     bool is_checked(const char* name) const;
     void set_checked(const char* name, bool checked);
 
+    // Combo box entries keep the bytes of their text and a key (a shop id, say) beside what is shown:
+    // an entry chosen is identified by its key, never found again from the shown text.
     void combo_clear(const char* name);
-    void combo_add(const char* name, std::string_view item);
+    void combo_add(const char* name, std::string_view item, std::string_view key = {});
     void combo_select(const char* name, int index);
     int combo_index(const char* name) const;
     int combo_count(const char* name) const;
+    // The entry's text with the bytes it was added with.
     std::string combo_item(const char* name, int index) const;
+    // The key the entry was added with; "" for an entry without one, or for no entry (-1).
+    std::string combo_key(const char* name, int index) const;
+    // The first entry added with `key`, or -1.
+    int combo_find_key(const char* name, std::string_view key) const;
 
     // Report list views (rows and columns from 0).
     void list_clear(const char* name);
@@ -124,5 +137,12 @@ class Window : public QObject {
     bool dragging_ = false;
     bool close_on_escape_ = false;
 };
+
+// Reads the box's text as it is to be stored (Window::storable_text). A text GBK cannot hold is refused
+// where it was typed: the user is told, with the box's caption (GBK), and false is returned.
+bool read_storable_text(const Window& window, const char* box, std::string_view caption, std::string& out);
+
+// What the user is told when a box holds a character that cannot be stored.
+std::string unstorable_text_message(std::string_view caption);
 
 } // namespace pc::ui

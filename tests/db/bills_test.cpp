@@ -92,29 +92,26 @@ class BillsTest : public DatabaseTest {
 TEST_F(BillsTest, StatementsExactly) {
     EXPECT_EQ(
         build_bills_statement(conn, BillsSubList::paid, PayClassChoice::alipay, "1533052800", "1533139199",
-                              gbk("一号店"), p),
+                              gbk("一号店"), "A1"),
         gbk("SELECT * FROM zqv_shop_paylog WHERE Time between 1533052800 and 1533139199 and status='已支付' "
-            "and Payclass='支付宝' and shopname = '一号店' and Shopid IN (SELECT shopid FROM zqv_shop_member "
-            "WHERE cj_name = 'p')"));
-    const LoginState sub = pc::test::sub_account_of("p", "s'");
+            "and Payclass='支付宝' and shopname = '一号店' and Shopid = 'A1'"));
     EXPECT_EQ(
-        build_bills_statement(conn, BillsSubList::failed, PayClassChoice::every, "1", "2", "a'b", sub),
+        build_bills_statement(conn, BillsSubList::failed, PayClassChoice::every, "1", "2", "a'b", "c'd"),
         gbk("SELECT * FROM zqv_shop_paylog WHERE Time between 1 and 2 and status!='已支付' and shopname = "
-            "'a\\'b' and Shopid IN (SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's\\'' AND "
-            "cj_name = 'p')"));
-    EXPECT_EQ(build_bills_statement(conn, BillsSubList::failed, PayClassChoice::long_pay, "1", "2", "x", p),
+            "'a\\'b' and Shopid = 'c\\'d'"));
+    EXPECT_EQ(
+        build_bills_statement(conn, BillsSubList::failed, PayClassChoice::long_pay, "1", "2", "x", "A1"),
+        std::nullopt);
+    EXPECT_EQ(build_bills_statement(conn, BillsSubList::paid, PayClassChoice::none, "1", "2", "x", "A1"),
               std::nullopt);
-    EXPECT_EQ(build_bills_statement(conn, BillsSubList::paid, PayClassChoice::none, "1", "2", "x", p),
-              std::nullopt);
-    EXPECT_EQ(build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1", p),
+    EXPECT_EQ(build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A'1"),
               "SELECT * FROM lanxiu_refund_log WHERE refund_time between '2018-08-01 00:00:00' and "
-              "'2018-08-02 00:00:00' and shopid = 'A1' and shopid IN (SELECT shopid FROM zqv_shop_member "
-              "WHERE cj_name = 'p')");
+              "'2018-08-02 00:00:00' and shopid = 'A\\'1'");
 }
 
 TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
-                                           "1533139199", gbk("一号店"), p);
+                                           "1533139199", gbk("一号店"), "A1");
     TextTable rows = rows_of(payment_list_rows(conn, *statement, rates));
     // Not the unpaid, the 13-digit, the other shop, the later one or provider q's of the same name.
     ASSERT_EQ(rows.size(), 5u);
@@ -132,11 +129,11 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
     EXPECT_EQ(rows[0][10], gbk("已支付"));
 
     auto failed = build_bills_statement(conn, BillsSubList::failed, PayClassChoice::alipay, "1533052800",
-                                        "1533139199", gbk("一号店"), p);
+                                        "1533139199", gbk("一号店"), "A1");
     EXPECT_EQ(column(rows_of(payment_list_rows(conn, *failed, rates)), 2), std::vector<std::string>{"p5"});
     // Provider q sees its own payments under the shared name, and none of p's.
     auto q_paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
-                                        "1533139199", gbk("一号店"), pc::test::main_account_of("q"));
+                                        "1533139199", gbk("一号店"), "0");
     EXPECT_EQ(column(rows_of(payment_list_rows(conn, *q_paid, rates)), 2), std::vector<std::string>{"q1"});
 
     // Without fee rates every Alipay or WeChat Pay fee is "0".
@@ -144,25 +141,10 @@ TEST_F(BillsTest, PaidRowsOfEveryClassWithFeesOnlyForTwo) {
               (std::vector<std::string>{"0", "0", "", "", ""}));
 }
 
-TEST_F(BillsTest, RefundsOfTheSmallestShopidOfTheName) {
-    // The name resolves inside the account's own merchants: q's "0" sorts first but is not p's.
-    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店"), p), "A1");
-    EXPECT_EQ(shopid_for_shopname(conn, gbk("一号店"), pc::test::main_account_of("q")), "0");
-    EXPECT_EQ(shopid_for_shopname(conn, "nobody", p), "");
+TEST_F(BillsTest, RefundsOfTheChosenShopId) {
     DbConnection none;
-    EXPECT_EQ(shopid_for_shopname(none, gbk("一号店"), p), "");
-    // An empty or foreign shop id lists nothing.
-    for (const char* id : {"", "0"}) {
-        EXPECT_TRUE(rows_of(refund_list_rows(conn,
-                                             build_refund_statement(conn, "2018-08-01 00:00:00",
-                                                                    "2018-08-02 00:00:00", id, p),
-                                             rates))
-                        .empty())
-            << id;
-    }
-
     TextTable rows = rows_of(refund_list_rows(
-        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1", p), rates));
+        conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", "A1"), rates));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "p1");
     EXPECT_EQ(rows[0][3], "100.00");
@@ -192,7 +174,7 @@ TEST_F(BillsTest, EveryClassPieceOnBothLists) {
         const int choice = static_cast<int>(c.choice);
         for (BillsSubList list : {BillsSubList::paid, BillsSubList::failed}) {
             auto statement =
-                build_bills_statement(conn, list, c.choice, "1533052800", "1533139199", gbk("一号店"), p);
+                build_bills_statement(conn, list, c.choice, "1533052800", "1533139199", gbk("一号店"), "A1");
             const std::optional<Orders>& expected = list == BillsSubList::paid ? c.paid : c.failed;
             ASSERT_EQ(statement.has_value(), expected.has_value()) << choice;
             if (statement) {
@@ -214,7 +196,6 @@ TEST_F(BillsTest, FailedStatementsGiveNoRows) {
     const std::string id = pc::test::query_scalar(victim, "SELECT CONNECTION_ID()");
     ASSERT_TRUE(db_execute(conn, "KILL " + id));
     auto statement = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
-                                           "1533139199", gbk("一号店"), p);
+                                           "1533139199", gbk("一号店"), "A1");
     EXPECT_EQ(payment_list_rows(victim, *statement, rates), std::nullopt);
-    EXPECT_EQ(shopid_for_shopname(victim, gbk("一号店")), "");
 }

@@ -135,7 +135,7 @@ TEST_F(ChannelConfigTest, ListsFollowTheRoleFilter) {
     ASSERT_EQ(main_rows.size(), 2u); // the sub-account's row carries the provider too
     auto sub_rows = channel_list_rows(conn, sub_account).value();
     ASSERT_EQ(sub_rows.size(), 1u);
-    EXPECT_EQ(sub_rows[0], (std::vector<std::string>{gbk("一号店"), "stB2", "kbB2", "tokB2", "123"}));
+    EXPECT_EQ(sub_rows[0], (std::vector<std::string>{gbk("一号店"), "stB2", "kbB2", "tokB2", "123", "B2"}));
     DbConnection none;
     EXPECT_FALSE(channel_list_rows(none, main_account).has_value());
 }

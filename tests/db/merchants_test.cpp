@@ -54,19 +54,18 @@ class MerchantsTest : public DatabaseTest {
 } // namespace
 
 TEST_F(MerchantsTest, PageStatementsExactly) {
-    EXPECT_EQ(merchant_by_name_statement(conn, main_account("p"), gbk("一号店")),
-              gbk("select * from zqv_shop_member where shopname = '一号店' AND cj_name = 'p'"));
-    EXPECT_EQ(merchant_by_name_statement(conn, sub_account("p", "s"), "a'b"),
-              "select * from zqv_shop_member where shopname = 'a\\'b' AND sub_admin = 's' AND cj_name = 'p'");
+    EXPECT_EQ(merchant_by_id_statement(conn, main_account("p"), "A1"),
+              "select * from zqv_shop_member where shopid = 'A1' AND cj_name = 'p'");
+    EXPECT_EQ(merchant_by_id_statement(conn, sub_account("p", "s"), "a'b"),
+              "select * from zqv_shop_member where shopid = 'a\\'b' AND sub_admin = 's' AND cj_name = 'p'");
     EXPECT_EQ(merchant_search_statement(conn, main_account("p'"), "x%"),
               "SELECT * FROM zqv_shop_member WHERE cj_name = 'p\\'' AND shopname LIKE  '%x%%'");
     EXPECT_EQ(
         merchant_search_statement(conn, sub_account("p", "s"), ""),
         "SELECT * FROM zqv_shop_member WHERE sub_admin = 's' AND cj_name = 'p' AND shopname LIKE  '%%'");
-    EXPECT_EQ(
-        password_reset_statement(conn, main_account("p"), "n'", "790862"),
-        "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopname = 'n\\'' "
-        "AND cj_name = 'p'");
+    EXPECT_EQ(password_reset_statement(conn, main_account("p"), "n'", "790862"),
+              "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopid = 'n\\'' "
+              "AND cj_name = 'p'");
     const auto deletes = merchant_delete_statements(conn, main_account("p"), "A'1");
     EXPECT_EQ(deletes[0], "DELETE  FROM zqv_shop_member WHERE shopid = 'A\\'1'");
     EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1' AND cj_name = 'p'");
@@ -76,27 +75,27 @@ TEST_F(MerchantsTest, PageStatementsExactly) {
 }
 
 TEST_F(MerchantsTest, ListsAndLookupsFollowTheAccount) {
-    EXPECT_EQ(account_merchant_names(conn, main_account("p")),
-              (std::vector<std::string>{gbk("一号店"), "b_shop", "dshop"}));
+    using Entries = std::vector<MerchantEntry>;
+    EXPECT_EQ(account_merchants(conn, main_account("p")),
+              (Entries{{"A1", gbk("一号店")}, {"B2", "b_shop"}, {"D4", "dshop"}}));
     // The sub-account s of p: not the merchant of q that a sub-account s of q was given.
-    EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")), (std::vector<std::string>{"b_shop"}));
-    EXPECT_EQ(account_merchant_names(conn, main_account("none")), std::vector<std::string>{});
+    EXPECT_EQ(account_merchants(conn, sub_account("p", "s")), (Entries{{"B2", "b_shop"}}));
+    EXPECT_EQ(account_merchants(conn, main_account("none")), Entries{});
     DbConnection none;
-    EXPECT_EQ(account_merchant_names(none, main_account("p")), std::nullopt);
-    EXPECT_EQ(find_merchant_by_name(none, main_account("p"), gbk("一号店")), std::nullopt);
-    EXPECT_EQ(search_merchant_name(none, main_account("p"), ""), std::nullopt);
+    EXPECT_EQ(account_merchants(none, main_account("p")), std::nullopt);
+    EXPECT_EQ(find_merchant(none, main_account("p"), "A1"), std::nullopt);
+    EXPECT_EQ(first_merchant_found(none, main_account("p"), ""), std::nullopt);
 
-    const MerchantIdentity found = find_merchant_by_name(conn, main_account("p"), gbk("一号店")).value();
+    const MerchantIdentity found = find_merchant(conn, main_account("p"), "A1").value();
     EXPECT_EQ(found.shopid, "A1");
     EXPECT_EQ(found.user, "u1");
-    const MerchantIdentity missing = find_merchant_by_name(conn, main_account("p"), "gone").value();
+    const MerchantIdentity missing = find_merchant(conn, main_account("p"), "gone").value();
     EXPECT_EQ(missing.shopid, "");
     EXPECT_EQ(missing.user, "");
     // Another provider's merchant, and one of the provider's not assigned to the sub-account.
-    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "c%shop")->shopid, "");
-    EXPECT_EQ(find_merchant_by_name(conn, sub_account("p", "s"), "dshop")->shopid, "");
-    // A quote in the name no longer breaks the lookup: it simply finds nothing.
-    EXPECT_EQ(find_merchant_by_name(conn, main_account("p"), "o'brien")->shopid, "");
+    EXPECT_EQ(find_merchant(conn, main_account("p"), "C3")->shopid, "");
+    EXPECT_EQ(find_merchant(conn, sub_account("p", "s"), "D4")->shopid, "");
+    EXPECT_EQ(find_merchant(conn, main_account("p"), "o'brien")->shopid, "");
 }
 
 TEST_F(MerchantsTest, SearchByPartOfTheName) {
@@ -117,29 +116,21 @@ TEST_F(MerchantsTest, SearchByPartOfTheName) {
         {main_account("p"), "it's", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(search_merchant_name(conn, c.state, c.fragment), c.expected) << c.fragment;
+        EXPECT_EQ(first_merchant_found(conn, c.state, c.fragment)->shopname, c.expected) << c.fragment;
     }
 }
 
-TEST(MerchantItems, LastEqualItemByBytes) {
-    const std::vector<std::string> items{"a", "b", "a", "A", ""};
-    EXPECT_EQ(last_item_equal_to(items, "a"), 2);
-    EXPECT_EQ(last_item_equal_to(items, "b"), 1);
-    EXPECT_EQ(last_item_equal_to(items, "A"), 3);
-    EXPECT_EQ(last_item_equal_to(items, ""), 4);
-    EXPECT_EQ(last_item_equal_to(items, "a "), -1);
-    EXPECT_EQ(last_item_equal_to({}, "a"), -1);
-}
-
-TEST_F(MerchantsTest, PasswordResetStoresTheDigestByName) {
-    EXPECT_TRUE(run_password_reset(conn, main_account("p"), gbk("一号店"), "790862"));
+TEST_F(MerchantsTest, PasswordResetStoresTheDigestById) {
+    EXPECT_EQ(run_password_reset(conn, main_account("p"), "A1", "790862"), PasswordReset::reset);
     EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
               "d811384b054381f08d294e72cad4ba95");
     EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "");
-    // A merchant whose row is gone: nothing matches, and the statement still succeeds.
-    EXPECT_TRUE(run_password_reset(conn, main_account("p"), "gone", "790862"));
+    // A merchant whose row is gone, or another provider's: told, nothing run.
+    EXPECT_EQ(run_password_reset(conn, main_account("p"), "gone", "790862"), PasswordReset::not_own);
+    EXPECT_EQ(run_password_reset(conn, main_account("p"), "C3", "790862"), PasswordReset::not_own);
+    EXPECT_EQ(scalar("SELECT passwd FROM zqv_shop_member WHERE shopid = 'C3'"), "");
     DbConnection none;
-    EXPECT_FALSE(run_password_reset(none, main_account("p"), gbk("一号店"), "790862"));
+    EXPECT_EQ(run_password_reset(none, main_account("p"), "A1", "790862"), PasswordReset::failed);
 }
 
 TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
@@ -238,19 +229,24 @@ TEST(MerchantAccounts, ShopIdAndTimeTexts) {
 }
 
 TEST_F(MerchantsTest, AccountStatementsExactly) {
-    EXPECT_EQ(shop_id_taken_statement(conn, "x'"), "select * from zqv_shop_member where shopid = 'x\\''");
+    EXPECT_EQ(shop_id_taken_statement(conn, "x'"),
+              "select shopid from zqv_shop_member where shopid = 'x\\''");
+    const auto filed = shop_id_filed_statements(conn, "x'");
+    EXPECT_EQ(filed[0], "select Shopid from zqv_shop_paylog where Shopid = 'x\\'' limit 1");
+    EXPECT_EQ(filed[1], "select shopid from lanxiu_refund_log where shopid = 'x\\'' limit 1");
+    EXPECT_EQ(filed[2], "select Shopid from zqv_shop_code where Shopid = 'x\\'' limit 1");
     EXPECT_EQ(login_taken_statement(conn, "u'"), "select user from zqv_shop_member where user = 'u\\''");
     MerchantRow m{
         "lo'g", "d41d8cd98f00b204e9800998ecf8427e", "2018-8-1 22:05:09", "2018080137521049", gbk("店"), "1",
         "0"};
     EXPECT_EQ(
         merchant_add_statement(conn, main_account("p"), m),
-        gbk("REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
+        gbk("INSERT INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
             "`cj_name`,`name`,`huabei`,`shouxufei`) VALUES ('lo\\'g','d41d8cd98f00b204e9800998ecf8427e',"
             "'2018-8-1 22:05:09','2018080137521049','店','p','店',1,0)"));
     EXPECT_EQ(
         merchant_add_statement(conn, sub_account("p", "s'"), m),
-        gbk("REPLACE INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
+        gbk("INSERT INTO `zqv_shop_member`( `user`, `passwd`, `time`, `shopid`, `shopname`, "
             "`cj_name`,`name`,`huabei`,`shouxufei`,`sub_admin`) VALUES ('lo\\'g',"
             "'d41d8cd98f00b204e9800998ecf8427e','2018-8-1 22:05:09','2018080137521049','店','p','店',1,0,"
             "'s\\'')"));
@@ -276,42 +272,69 @@ TEST_F(MerchantsTest, FreeShopIdSkipsTakenCandidates) {
     EXPECT_EQ(free_shop_id(none, make_date_time(2018, 8, 1, 12), std::ref(again)), "2018080111101011");
 }
 
-TEST_F(MerchantsTest, LoginTakenComparesTheFoundNameByBytes) {
+TEST_F(MerchantsTest, TakenIsWhatTheServerFinds) {
     struct Case {
         const char* login;
         bool taken;
     };
     const Case cases[] = {
-        {"u1", true},   {"", true}, // nothing found reads as the empty name
-        {"U1", false},              // the server's collation finds u1, whose bytes differ
-        {"u1 ", false},             // trailing spaces likewise
-        {"new", false}, {"o'x", false},
+        {"u1", true},  {"U1", true}, // the server's collation finds u1: taken
+        {"u1 ", true},               // trailing blanks likewise
+        {"", false},   {"new", false}, {"o'x", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(login_taken(conn, c.login), c.taken) << c.login;
+    }
+    EXPECT_EQ(login_taken(DbConnection{}, "u1"), std::nullopt);
+
+    // A shop id is in use while a merchant holds it (as the server compares it) or payments, refunds or
+    // coupons are still filed under it.
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES ('P1')"));
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid) VALUES ('R1')"));
+    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_code (Shopid) VALUES ('K1')"));
+    for (const char* id : {"A1", "a1", "A1 ", "C3", "P1", "R1", "K1"}) {
+        EXPECT_EQ(shop_id_in_use(conn, id), true) << id;
+    }
+    EXPECT_EQ(shop_id_in_use(conn, "Z9"), false);
+    EXPECT_EQ(shop_id_in_use(DbConnection{}, "Z9"), std::nullopt);
+    for (const char* table : {"zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_code"}) {
+        ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
+    }
+}
+
+TEST(MerchantAccounts, HuabeiAmounts) {
+    for (const char* ok : {"", "0", "100", "100.5", "100.50", "0.01"}) {
+        EXPECT_TRUE(is_huabei_amount(ok)) << ok;
+    }
+    for (const char* bad : {"abc", "1.234", ".5", "5.", "-1", "1e3", " 1", "1 ", "1,5", "1.2.3", "１"}) {
+        EXPECT_FALSE(is_huabei_amount(bad)) << bad;
     }
 }
 
 TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
     MerchantRow m{"new", md5_hex(""), "2018-8-1 22:05:09", "2018080137521049", gbk("新店"), "1", "1"};
-    ASSERT_TRUE(add_merchant(conn, main_account("p"), m));
+    ASSERT_EQ(add_merchant(conn, main_account("p"), m), MerchantAdding::added);
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user, passwd, time, shopname, cj_name, name, huabei, shouxufei, "
                      "sub_admin) FROM zqv_shop_member WHERE shopid = '2018080137521049'"),
               gbk("new|d41d8cd98f00b204e9800998ecf8427e|2018-8-1 22:05:09|新店|p|新店|1|1|"));
 
     m.login = "o'k";
     m.shopid = "X9";
-    ASSERT_TRUE(add_merchant(conn, sub_account("p", "s"), m));
+    ASSERT_EQ(add_merchant(conn, sub_account("p", "s"), m), MerchantAdding::added);
     EXPECT_EQ(
         scalar("SELECT CONCAT_WS('|', user, cj_name, sub_admin) FROM zqv_shop_member WHERE shopid = 'X9'"),
         "o'k|p|s");
-    EXPECT_EQ(account_merchant_names(conn, sub_account("p", "s")),
-              (std::vector<std::string>{"b_shop", gbk("新店")}));
+    EXPECT_EQ(account_merchants(conn, sub_account("p", "s")),
+              (std::vector<MerchantEntry>{{"B2", "b_shop"}, {"X9", gbk("新店")}}));
+    // A shop id a merchant holds already, the account's own included, is never written over.
+    m.shopid = "a1";
+    EXPECT_EQ(add_merchant(conn, main_account("p"), m), MerchantAdding::shop_id_in_use);
+    EXPECT_EQ(scalar("SELECT user FROM zqv_shop_member WHERE shopid = 'A1'"), "u1");
 
     // An empty Huabei value cannot be stored: the add fails and writes nothing.
     m.shopid = "Y9";
     m.huabei = "";
-    EXPECT_FALSE(add_merchant(conn, main_account("p"), m));
+    EXPECT_EQ(add_merchant(conn, main_account("p"), m), MerchantAdding::failed);
     EXPECT_EQ(count("zqv_shop_member", "shopid = 'Y9'"), "0");
 }
 
@@ -339,18 +362,24 @@ TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     EXPECT_FALSE(b2.huabei12_on);
 
     std::string error;
-    EXPECT_TRUE(update_huabei(conn, p, "A1", {"0", "0", "1", "2", "0", "1"}, error));
+    EXPECT_EQ(update_huabei(conn, p, "A1", {"0", "0", "1", "2", "0", "1"}, error), HuabeiUpdate::updated);
     EXPECT_EQ(error, "");
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
               "0|0");
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei_mini, huabei_max, huabei6, huabei12) FROM zqv_shop_tools "
                      "WHERE shopid = 'A1'"),
               "1|2|0|1");
-    // The second update matching no row still counts as success.
-    EXPECT_TRUE(update_huabei(conn, p, "B2", {"1", "1", "", "", "1", "1"}, error));
+    // The second update matching no row: the member row is written, and the outcome says the store has
+    // no channel configuration.
+    EXPECT_EQ(update_huabei(conn, p, "B2", {"1", "1", "", "", "1", "1"}, error),
+              HuabeiUpdate::no_channel_config);
     EXPECT_EQ(scalar("SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
-    // A failed first update does not stop the second; its error is the one told.
-    EXPECT_FALSE(update_huabei(conn, p, "A1", {"", "1", "7", "8", "1", "1"}, error));
-    EXPECT_EQ(scalar("SELECT huabei_mini FROM zqv_shop_tools WHERE shopid = 'A1'"), "7");
+    // Either update failing changes nothing: first, then second.
+    EXPECT_EQ(update_huabei(conn, p, "A1", {"", "1", "7", "8", "1", "1"}, error), HuabeiUpdate::failed);
     EXPECT_NE(error.find("SQL syntax"), std::string::npos) << error;
+    EXPECT_EQ(update_huabei(conn, p, "A1", {"1", "1", "7", "8", "", "1"}, error), HuabeiUpdate::failed);
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', huabei, shouxufei) FROM zqv_shop_member WHERE shopid = 'A1'"),
+              "0|0");
+    EXPECT_EQ(scalar("SELECT huabei_mini FROM zqv_shop_tools WHERE shopid = 'A1'"), "1");
+    EXPECT_EQ(update_huabei(conn, p, "C3", {"1", "1", "", "", "1", "1"}, error), HuabeiUpdate::not_own);
 }

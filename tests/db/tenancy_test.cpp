@@ -126,18 +126,20 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
     std::vector<Action> actions = {
         {"choose 一号店 on the merchants page",
          [&] {
-             EXPECT_EQ(find_merchant_by_name(conn, main_account_of(a), shop1)->shopid, "0");
-             EXPECT_EQ(search_merchant_name(conn, main_account_of(a), gbk("号")), shop1);
+             EXPECT_EQ(find_merchant(conn, main_account_of(a), "0")->shopid, "0");
+             EXPECT_EQ(find_merchant(conn, main_account_of(a), "B1")->shopid, "");
+             EXPECT_EQ(first_merchant_found(conn, main_account_of(a), gbk("号"))->shopname, shop1);
          }},
         {"reset the password of 一号店",
          [&] {
-             EXPECT_TRUE(run_password_reset(conn, main_account_of(a), shop1, "790862"));
+             EXPECT_EQ(run_password_reset(conn, main_account_of(a), "0", "790862"), PasswordReset::reset);
+             EXPECT_EQ(run_password_reset(conn, main_account_of(a), "B1", "790862"), PasswordReset::not_own);
              EXPECT_EQ(own("SELECT passwd FROM zqv_shop_member WHERE shopid = '0'"), md5_hex("790862"));
          }},
         {"delete 一号店 with its rows",
          [&] {
              std::string failure;
-             const std::string id = find_merchant_by_name(conn, main_account_of(a), shop1)->shopid;
+             const std::string id = find_merchant(conn, main_account_of(a), "0")->shopid;
              EXPECT_EQ(delete_merchant_rows(conn, main_account_of(a), id, failure),
                        MerchantDeletion::deleted);
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = '0'"), "0");
@@ -166,26 +168,29 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              std::string error;
              const HuabeiChoices on{"1", "1", "5", "6", "1", "1"};
-             EXPECT_FALSE(update_huabei(conn, main_account_of(a), "B1", on, error));
-             EXPECT_FALSE(update_huabei(conn, main_account_of(a), "", on, error));
-             EXPECT_TRUE(update_huabei(conn, main_account_of(a), "0", on, error)) << error;
+             EXPECT_EQ(update_huabei(conn, main_account_of(a), "B1", on, error), HuabeiUpdate::not_own);
+             EXPECT_EQ(update_huabei(conn, main_account_of(a), "", on, error), HuabeiUpdate::not_own);
+             EXPECT_NE(update_huabei(conn, main_account_of(a), "0", on, error), HuabeiUpdate::failed)
+                 << error;
              EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = '0'"), "1");
              EXPECT_FALSE(load_huabei_settings(conn, main_account_of(a), "B1")->huabei6_on);
              // 甲's merchant A2 whose configuration row 乙 wrote: the member row changes, not 乙's row.
-             EXPECT_TRUE(update_huabei(conn, main_account_of(a), "A2", on, error)) << error;
+             EXPECT_EQ(update_huabei(conn, main_account_of(a), "A2", on, error),
+                       HuabeiUpdate::no_channel_config)
+                 << error;
              EXPECT_EQ(own("SELECT huabei FROM zqv_shop_member WHERE shopid = 'A2'"), "1");
              EXPECT_EQ(load_huabei_settings(conn, main_account_of(a), "A2")->minimum, "");
          }},
         {"add a merchant with another provider's, an empty or a new shop id",
          [&] {
              MerchantRow m{"new", md5_hex("p"), "2018-8-1 22:05:09", "B1", "n", "0", "0"};
-             EXPECT_FALSE(add_merchant(conn, main_account_of(a), m));
+             EXPECT_EQ(add_merchant(conn, main_account_of(a), m), MerchantAdding::shop_id_in_use);
              m.shopid = "";
-             EXPECT_FALSE(add_merchant(conn, main_account_of(a), m));
+             EXPECT_EQ(add_merchant(conn, main_account_of(a), m), MerchantAdding::shop_id_in_use);
              m.shopid = "A2"; // the provider's own, not given to the sub-account
-             EXPECT_FALSE(add_merchant(conn, sub_account_of(a, "ghost"), m));
+             EXPECT_EQ(add_merchant(conn, sub_account_of(a, "ghost"), m), MerchantAdding::shop_id_in_use);
              m.shopid = "A9";
-             EXPECT_TRUE(add_merchant(conn, main_account_of(a), m));
+             EXPECT_EQ(add_merchant(conn, main_account_of(a), m), MerchantAdding::added);
              EXPECT_EQ(own("SELECT cj_name FROM zqv_shop_member WHERE shopid = 'A9'"), a);
          }},
         {"save a channel configuration with another provider's, an empty or an own shop id",
@@ -217,18 +222,14 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              const FeeRates rates{};
              auto paid = build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every, "1533052800",
-                                               "1533139199", shop1, main_account_of(a));
+                                               "1533139199", shop1, "0");
              const auto rows = payment_list_rows(conn, *paid, rates);
              ASSERT_TRUE(rows);
              ASSERT_EQ(rows->size(), 1u);
              EXPECT_EQ(rows->cell(0, 0), "0");
-             const std::string id = shopid_for_shopname(conn, shop1, main_account_of(a));
-             EXPECT_EQ(id, "0");
-             const auto refunds =
-                 refund_list_rows(conn,
-                                  build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00",
-                                                         id, main_account_of(a)),
-                                  rates);
+             const std::string id = "0"; // the entry's key, from the account's own merchant list
+             const auto refunds = refund_list_rows(
+                 conn, build_refund_statement(conn, "2018-08-01 00:00:00", "2018-08-02 00:00:00", id), rates);
              ASSERT_TRUE(refunds);
              ASSERT_EQ(refunds->size(), 1u);
              EXPECT_EQ(refunds->cell(0, 2), "ra");
@@ -252,7 +253,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
              MerchantCache cache;
              load_merchant_cache(conn, sub_account_of(a, "ghost"), cache);
              EXPECT_EQ(cache.cache_shopid, std::vector<std::string>{"A3"});
-             EXPECT_EQ(account_merchant_names(conn, main_account_of(a))->size(), 3u);
+             EXPECT_EQ(account_merchants(conn, main_account_of(a))->size(), 3u);
              EXPECT_EQ(qr_merchant_rows(conn, a, std::nullopt)->size(), 3u);
              EXPECT_EQ(assign_rows(conn, a, std::nullopt, "ghost")->size(), 3u);
              EXPECT_TRUE(channel_list_rows(conn, sub_account_of(a, "ghost"))->empty());

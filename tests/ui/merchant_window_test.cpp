@@ -102,8 +102,10 @@ TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
     login_state().sub_user = "s";
     login_state().flags.is_shanghu = 1;
     ui::Window* window = add_window();
+    window->set_text("shopname_编辑框", "sub_shop");
     window->set_text("shopid_编辑框", "S1");
     window->set_text("user", "subs");
+    window->set_text("passwd", "pw");
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("添加成功！！"));
@@ -111,36 +113,46 @@ TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
                   conn,
                   "SELECT CONCAT_WS('|', cj_name, sub_admin, huabei, shouxufei, passwd) FROM zqv_shop_member "
                   "WHERE shopid = 'S1'"),
-              "p|s|0|0|" + md5_hex(""));
-    EXPECT_EQ(page->combo_item("组合框2", 0), ""); // the sub-account's list: the new, nameless merchant
+              "p|s|0|0|" + md5_hex("pw"));
+    EXPECT_EQ(page->combo_item("组合框2", 0), "sub_shop"); // the sub-account's list: the new merchant
 }
 
-TEST_F(MerchantWindowTest, AddRefusesTakenOrEmptyLoginsAndKeepsTheWindowOnFailure) {
+TEST_F(MerchantWindowTest, AddRefusesEmptyBoxesAndTakenLoginsAndKeepsTheWindow) {
     ui::Window* window = add_window();
     QPointer<QWidget> widget = window->widget();
-    window->press("按钮1"); // empty login
-    window->set_text("user", "u1");
-    window->press("按钮1");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, gbk("登录账号不可重复！"));
-    EXPECT_EQ(messages[1].text, gbk("登录账号不可重复！"));
+    window->set_text("shopid_编辑框", "");
+    // Each empty box is named, in the window's order; nothing is written.
+    const std::pair<const char*, const char*> boxes[] = {
+        {"shopname_编辑框", "商户名称不能为空！"},
+        {"shopid_编辑框", "商户门店ID不能为空！"},
+        {"user", "登录账号不能为空！"},
+        {"passwd", "登录密码不能为空！"},
+    };
+    for (const auto& [box, told] : boxes) {
+        window->press("按钮1");
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text, gbk(told)) << box;
+        window->set_text(box, box == std::string("shopid_编辑框") ? "F1" : "fresh");
+    }
+    EXPECT_EQ(messages.size(), 4u);
+
+    // The server's lookup decides: u1 in any letter case or with trailing blanks is taken.
+    for (const char* login : {"u1", "U1", "u1  "}) {
+        window->set_text("user", login);
+        window->press("按钮1");
+        EXPECT_EQ(messages.back().text, gbk("登录账号不可重复！")) << login;
+    }
+    EXPECT_EQ(messages.size(), 7u);
 
     // A shop id longer than the column holds is refused by the server.
     window->set_text("user", "fresh");
     window->set_text("shopid_编辑框", "12345678901234567890");
     window->press("按钮1");
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[2].text, gbk("添加失败！！"));
+    ASSERT_EQ(messages.size(), 8u);
+    EXPECT_EQ(messages[7].text, gbk("添加失败！！"));
     EXPECT_FALSE(closed(widget));
     EXPECT_EQ(window->text("user"), "fresh");
-    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member WHERE user = 'fresh'"), "0");
-
-    // A login that differs from a stored one only in letter case goes ahead.
-    window->set_text("user", "U1");
-    window->set_text("shopid_编辑框", "U9");
-    window->press("按钮1");
-    EXPECT_EQ(messages.back().text, gbk("添加成功！！"));
-    EXPECT_EQ(query_scalar(conn, "SELECT user FROM zqv_shop_member WHERE shopid = 'U9'"), "U1");
+    EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member"), "2");
 }
 
 TEST_F(MerchantWindowTest, ModifyIsPrefilledFromTheChosenMerchant) {
@@ -223,7 +235,9 @@ TEST_F(MerchantWindowTest, EachWindowSubmitsInItsOwnMode) {
     modify->combo_select("花呗分期", 1);
     modify->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("修改成功！！"));
+    // B2 has no channel configuration: its member row is changed, and the user is told the rest needs one.
+    EXPECT_EQ(messages[0].text.substr(0, gbk("花呗分期和手续费承担方已修改").size()),
+              gbk("花呗分期和手续费承担方已修改"));
     EXPECT_EQ(query_scalar(conn, "SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member"), "2");
 }

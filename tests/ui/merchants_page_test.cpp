@@ -112,33 +112,38 @@ TEST_F(MerchantsPageTest, ChoosingAMerchantShowsItsIdAndLogin) {
     EXPECT_EQ(page->text("商户ID"), "B2");
     EXPECT_EQ(page->text("商户登录名"), "u2");
 
-    // The row went away after the list was filled: id and labels become empty.
+    // The row went away after the list was filled: nothing is chosen, and the labels say so.
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'A1'"));
     choose(0);
-    EXPECT_EQ(selected_merchant().selected_shopname, gbk("一号店"));
+    EXPECT_EQ(selected_merchant().selected_shopname, "");
     EXPECT_EQ(selected_merchant().selected_shopid, "");
     EXPECT_EQ(page->text("商户ID"), "");
     EXPECT_EQ(page->text("商户登录名"), "");
 }
 
-TEST_F(MerchantsPageTest, SearchMakesTheItemCurrentWithoutChoosingIt) {
+// What the page shows after a search is what its buttons act on: the found entry is chosen.
+TEST_F(MerchantsPageTest, SearchChoosesTheFoundEntry) {
     reload_merchant_combo(*page);
     choose(0);
     page->set_text("商户搜索框", "b_");
     page->press("按钮13");
     EXPECT_EQ(page->combo_index("组合框2"), 1);
-    EXPECT_EQ(selected_merchant().selected_shopname, gbk("一号店"));
-    EXPECT_EQ(page->text("商户ID"), "A1");
+    EXPECT_EQ(selected_merchant().selected_shopname, "b_shop");
+    EXPECT_EQ(selected_merchant().selected_shopid, "B2");
+    EXPECT_EQ(page->text("商户ID"), "B2");
+    EXPECT_EQ(page->text("商户登录名"), "u2");
 
-    // Another provider's merchant is not found: the current item stays.
+    // Another provider's merchant is not found: the current item and the choice stay.
     page->set_text("商户搜索框", "c_");
     page->press("按钮13");
     EXPECT_EQ(page->combo_index("组合框2"), 1);
+    EXPECT_EQ(selected_merchant().selected_shopid, "B2");
 
     // The empty text finds the first of the account's merchants.
     page->set_text("商户搜索框", "");
     page->press("按钮13");
     EXPECT_EQ(page->combo_index("组合框2"), 0);
+    EXPECT_EQ(page->text("商户ID"), "A1");
     EXPECT_TRUE(messages.empty());
 }
 
@@ -146,7 +151,7 @@ TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
     reload_merchant_combo(*page);
     page->press("按钮5");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("请先选择商户ID"));
+    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
 
     choose(0);
     page->press("按钮5");
@@ -156,9 +161,13 @@ TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
               md5_hex("790862"));
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "x");
-    EXPECT_EQ(page->combo_index("组合框2"), -1); // reloaded
+    EXPECT_EQ(page->combo_index("组合框2"), -1); // reloaded: nothing is chosen any more
+    EXPECT_EQ(page->text("商户ID"), "");
+    page->press("按钮5");
+    EXPECT_EQ(messages.back().text, gbk("请先选择商户名称"));
 
     // The password comes from the settings.
+    choose(0);
     const std::string saved = app_settings().merchant_default_password;
     app_settings().merchant_default_password = "123456";
     page->press("按钮5");
@@ -191,10 +200,9 @@ TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
     EXPECT_EQ(rows_of("A1"), "0000");
     EXPECT_EQ(rows_of("B2"), "1111");
     EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
-    // The deleted merchant stays chosen; it is no longer one of the account's merchants, so deleting
-    // it again runs nothing and asks for a choice.
-    EXPECT_EQ(page->text("商户ID"), "A1");
-    answers.push_back(ui::answer_yes);
+    // The reload leaves nothing chosen: deleting again runs nothing and asks for a choice.
+    EXPECT_EQ(page->text("商户ID"), "");
+    EXPECT_EQ(page->text("商户登录名"), "");
     page->press("按钮6");
     EXPECT_EQ(messages.back().text, gbk("请先选择商户名称"));
     EXPECT_EQ(rows_of("B2"), "1111");
@@ -255,16 +263,19 @@ TEST_F(MerchantsPageTest, LostServerIsToldOncePerAction) {
     EXPECT_EQ(messages[1].text, told);
     app_settings().database.port = port;
     EXPECT_EQ(rows_of("A1"), "1111");
-    reload_merchant_combo(*page); // the failed delete's reload left the list empty
-    app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
 
     const std::pair<const char*, std::function<void()>> actions[] = {
+        {"reset", [this] { page->press("按钮5"); }},
         {"choose", [this] { choose(1); }},
         {"search", [this] { page->press("按钮13"); }},
-        {"reset", [this] { page->press("按钮5"); }},
         {"reload", [this] { reload_merchant_combo(*page); }},
     };
     for (const auto& [name, act] : actions) {
+        // Each starts from a filled list with a merchant chosen, then the server goes away.
+        app_settings().database.port = port;
+        reload_merchant_combo(*page);
+        choose(0);
+        app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
         messages.clear();
         act();
         ASSERT_GE(messages.size(), 1u) << name;
@@ -272,4 +283,5 @@ TEST_F(MerchantsPageTest, LostServerIsToldOncePerAction) {
         EXPECT_EQ(messages.size(), 1u) << name;
     }
     EXPECT_EQ(page->combo_count("组合框2"), 0);
+    app_settings().database.port = port;
 }

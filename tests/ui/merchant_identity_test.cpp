@@ -1,0 +1,447 @@
+// Every action on a chosen merchant reaches exactly that merchant's rows, through the real windows:
+// twin names (equal, equal but for letter case, equal but for trailing blanks), a name holding a GBK
+// code Qt cannot show, a second provider with a merchant of the same name, and a shop id whose
+// merchant is gone while its refunds, payments and coupons remain.
+#include "admin/channel_config_page.h"
+#include "admin/channel_config_window.h"
+#include "admin/merchant_window.h"
+#include "admin/merchants_page.h"
+#include "admin/selected_merchant.h"
+#include "core/gbk_text.h"
+#include "reporting/bills_page.h"
+#include "reporting/fee_rates.h"
+#include "runtime/event_wait.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <functional>
+#include <set>
+
+using namespace pc;
+using pc::test::query_scalar;
+
+namespace {
+
+// 0xFE50 lies in a GBK area the converter has no character for: Qt shows it as "?".
+const std::string rare_name = std::string("\xC6\xA7") + "\xFE\x50"; // "僻" and the rare code
+
+class MerchantIdentityTest : public pc::test::MainWindowFixture {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        selected_merchant() = SelectedMerchant{};
+        open_main_window();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        app_settings().default_wx_appid = "wxapp";
+        app_settings().default_wx_mch_id = "1900";
+        app_settings().default_wx_key = "k0";
+        load_fixture();
+    }
+
+    void TearDown() override {
+        selected_merchant() = SelectedMerchant{};
+        WindowTest::TearDown();
+    }
+
+    const std::string twin = gbk("双子店");
+
+    void run(const std::string& statement) { ASSERT_TRUE(db_execute(conn, statement)) << statement; }
+
+    void load_fixture() {
+        for (const char* table : {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_member",
+                                  "zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_code"}) {
+            run(std::string("DELETE FROM ") + table);
+        }
+        const std::string paid = gbk("已支付");
+        const std::string alipay = gbk("支付宝");
+        run("INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name) VALUES "
+            "('t1', 'x', 'T1', '" +
+            twin + "', 'p'), ('t2', 'x', 'T2', '" + twin +
+            "', 'p'), ('c1', 'x', 'C1', 'abc', 'p'), ('c2', 'x', 'C2', 'ABC', 'p'), "
+            "('x1', 'x', 'X1', 'xyz', 'p'), ('x2', 'x', 'X2', 'xyz ', 'p'), ('g1', 'x', 'G1', '" +
+            rare_name + "', 'p'), ('q1', 'x', 'Q1', '" + twin + "', 'q')");
+        run("INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, huabei_mini) VALUES ('T1', '" + twin +
+            "', 'p', '1'), ('T2', '" + twin + "', 'p', '1'), ('Q1', '" + twin + "', 'q', '1')");
+        run("INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('T1', '1'), ('T2', '1')");
+        auto pay = [&](const char* id, const char* order, const std::string& name) {
+            return std::string("('") + id + "', '" + order + "', '" + alipay + "', 10, 1533052800, '" + name +
+                   "', '" + paid + "')";
+        };
+        run("INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, Shopname, status) "
+            "VALUES " +
+            pay("T1", "pt1", twin) + "," + pay("T2", "pt2", twin) + "," + pay("Q1", "pq1", twin) + "," +
+            pay("G1", "pg1", rare_name) + "," + pay("R9", "pr9", twin));
+        run("INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, refund_time) VALUES "
+            "('T1', 'rt1', 'w', 1, '2018-08-01 10:00:00'), ('T2', 'rt2', 'w', 1, '2018-08-01 10:00:00'), "
+            "('R9', 'rr9', 'w', 1, '2018-08-01 10:00:00')");
+        run("INSERT INTO zqv_shop_code (Shopid) VALUES ('K9')");
+        reload_merchant_combo(*main);
+        messages.clear();
+    }
+
+    // Every row of the tables an action may touch, as "table:shopid|columns".
+    std::multiset<std::string> dump() {
+        const std::pair<const char*, const char*> tables[] = {
+            {"member",
+             "SELECT CONCAT_WS('|', shopid, user, passwd, HEX(shopname), huabei, shouxufei, cj_name) "
+             "FROM zqv_shop_member"},
+            {"tools",
+             "SELECT CONCAT_WS('|', shopid, HEX(shopname), store_id, huabei_mini, huabei_max, huabei6, "
+             "huabei12, cj_name) FROM zqv_shop_tools"},
+            {"staff", "SELECT CONCAT_WS('|', shopid, workid) FROM zqv_shop_sub_member"},
+            {"paylog", "SELECT CONCAT_WS('|', Shopid, Shoppayid) FROM zqv_shop_paylog"},
+            {"refund", "SELECT CONCAT_WS('|', shopid, out_trade_no) FROM lanxiu_refund_log"},
+        };
+        std::multiset<std::string> rows;
+        for (const auto& [table, statement] : tables) {
+            RecordSet rs = db_query(conn, statement);
+            for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+                std::string row;
+                db_read_field(rs, 0, row);
+                rows.insert(std::string(table) + ":" + row);
+                db_next_row(rs);
+            }
+            db_free_result(rs);
+        }
+        return rows;
+    }
+
+    // "table:shopid" of every row added, removed or changed between the two dumps.
+    static std::set<std::string> changed(const std::multiset<std::string>& before,
+                                         const std::multiset<std::string>& after) {
+        std::set<std::string> ids;
+        auto note = [&ids](const std::multiset<std::string>& from, const std::multiset<std::string>& in) {
+            for (const std::string& row : from) {
+                if (in.count(row) != from.count(row)) {
+                    ids.insert(row.substr(0, row.find('|')));
+                }
+            }
+        };
+        note(before, after);
+        note(after, before);
+        return ids;
+    }
+
+    // Chooses the `nth` entry (from 0) of 组合框2 whose text is `name`, as the user would.
+    void choose(const std::string& name, int nth = 0) {
+        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
+        for (int i = 0; i < combo->count(); ++i) {
+            if (main->combo_item("组合框2", i) == name && nth-- == 0) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no such entry";
+    }
+
+    int bills_entry(const std::string& name, int nth = 0) {
+        for (int i = 0; i < main->combo_count("组合框1"); ++i) {
+            if (main->combo_item("组合框1", i) == name && nth-- == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    std::vector<std::string> list_column(const char* list, int column) {
+        std::vector<std::string> cells;
+        for (int r = 0; r < main->list_view_count(list); ++r) {
+            cells.push_back(main->list_view_item_text(list, r, column));
+        }
+        return cells;
+    }
+
+    // Types what the user types (UTF-8 text, which may hold characters GBK has no code for).
+    static void type_utf8(ui::Window& window, const char* box, const char* utf8) {
+        qobject_cast<QLineEdit*>(window.control(box))->setText(QString::fromUtf8(utf8));
+    }
+
+    ui::Window* add_window(const std::string& name, const std::string& shopid, const std::string& login) {
+        ui::Window* window = create_merchant_window(*main);
+        window->show();
+        window->set_text("shopname_编辑框", name);
+        window->set_text("shopid_编辑框", shopid);
+        window->set_text("user", login);
+        window->set_text("passwd", "pw");
+        return window;
+    }
+
+    std::string last_message() { return messages.empty() ? std::string() : messages.back().text; }
+};
+
+struct Action {
+    const char* name;
+    std::function<void()> act;
+    std::set<std::string> changed; // "table:shopid" of the rows it may change
+};
+
+} // namespace
+
+TEST_F(MerchantIdentityTest, EachActionReachesExactlyTheChosenMerchant) {
+    const std::string reset_told = gbk("已将当前商户密码重置为790862");
+    const std::vector<Action> actions = {
+        {"choose the second twin: its own id and login",
+         [&] {
+             choose(twin, 1);
+             EXPECT_EQ(main->text("商户ID"), "T2");
+             EXPECT_EQ(main->text("商户登录名"), "t2");
+             EXPECT_EQ(selected_merchant().selected_shopid, "T2");
+         },
+         {}},
+        {"reset the second twin's password",
+         [&] {
+             choose(twin, 1);
+             main->press("按钮5");
+             EXPECT_EQ(last_message(), reset_told);
+             EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'T2'"),
+                       md5_hex("790862"));
+         },
+         {"member:T2"}},
+        {"delete the second twin",
+         [&] {
+             choose(twin, 1);
+             answers.push_back(ui::answer_yes);
+             main->press("按钮6");
+             EXPECT_EQ(last_message(), gbk("当前商户清空删除成功！"));
+         },
+         {"member:T2", "tools:T2", "staff:T2", "paylog:T2"}},
+        {"reset ABC, not abc",
+         [&] {
+             choose("ABC");
+             EXPECT_EQ(main->text("商户ID"), "C2");
+             main->press("按钮5");
+             EXPECT_EQ(last_message(), reset_told);
+         },
+         {"member:C2"}},
+        {"delete 'xyz ', not 'xyz'",
+         [&] {
+             choose("xyz ");
+             answers.push_back(ui::answer_yes);
+             main->press("按钮6");
+         },
+         {"member:X2"}},
+        {"reset the merchant with the rare code",
+         [&] {
+             choose(rare_name);
+             EXPECT_EQ(selected_merchant().selected_shopname, rare_name);
+             EXPECT_EQ(main->text("商户ID"), "G1");
+             main->press("按钮5");
+             EXPECT_EQ(last_message(), reset_told);
+         },
+         {"member:G1"}},
+        {"after a reload nothing is chosen and nothing is reset",
+         [&] {
+             choose(twin, 1);
+             reload_merchant_combo(*main);
+             EXPECT_EQ(main->text("商户ID"), "");
+             EXPECT_EQ(main->text("商户登录名"), "");
+             main->press("按钮5");
+             EXPECT_EQ(last_message(), gbk("请先选择商户名称"));
+             main->press("按钮6");
+             EXPECT_EQ(last_message(), gbk("请先选择商户名称"));
+             main->press("按钮7");
+             EXPECT_EQ(last_message(), gbk("先选择商户再修改！"));
+         },
+         {}},
+        {"search: the found entry is the one chosen",
+         [&] {
+             main->set_text("商户搜索框", "AB");
+             main->press("按钮13");
+             EXPECT_EQ(main->text("商户ID"), "C1"); // the server's LIKE ignores letter case: abc first
+             main->press("按钮5");
+         },
+         {"member:C1"}},
+        {"search text GBK cannot hold is refused, naming the box",
+         [&] {
+             type_utf8(*main, "商户搜索框", "店\xF0\x9F\x98\x80");
+             main->press("按钮13");
+             EXPECT_EQ(last_message(), ui::unstorable_text_message(gbk("搜索框")));
+             EXPECT_EQ(main->combo_index("组合框2"), -1);
+         },
+         {}},
+        {"Huabei of the second twin, both tables",
+         [&] {
+             choose(twin, 1);
+             ui::Window* window = open_merchant_window_for_edit(*main);
+             ASSERT_NE(window, nullptr);
+             EXPECT_EQ(window->text("shopid_编辑框"), "T2");
+             window->combo_select("花呗分期", 1);
+             window->set_text("最小限额", "5.5");
+             window->press("按钮1");
+             EXPECT_EQ(last_message(), gbk("修改成功！！"));
+         },
+         {"member:T2", "tools:T2"}},
+        {"Huabei of the rare-code merchant without a configuration row: told, member row only",
+         [&] {
+             choose(rare_name);
+             ui::Window* window = open_merchant_window_for_edit(*main);
+             ASSERT_NE(window, nullptr);
+             EXPECT_EQ(window->text("shopname_编辑框"), rare_name);
+             window->combo_select("花呗分期", 1);
+             window->press("按钮1");
+             EXPECT_NE(last_message().find(gbk("支付通道配置")), std::string::npos);
+         },
+         {"member:G1"}},
+        {"Huabei limits that are not amounts are refused where typed",
+         [&] {
+             choose(twin, 1);
+             ui::Window* window = open_merchant_window_for_edit(*main);
+             ASSERT_NE(window, nullptr);
+             for (const char* bad : {"abc", "1.234", "-5"}) {
+                 window->set_text("最大限额", bad);
+                 window->press("按钮1");
+                 EXPECT_EQ(last_message(), gbk("花呗最大限额须为金额（数字，最多两位小数）！")) << bad;
+             }
+         },
+         {}},
+        {"add with a shop id a merchant holds (own, other case, another provider's) or old rows use",
+         [&] {
+             for (const char* id : {"T1", "t1", "Q1", "R9", "K9"}) {
+                 add_window("new", id, "fresh")->press("按钮1");
+                 EXPECT_EQ(last_message(),
+                           gbk("商户门店ID已被使用（或仍有它的账单、退款、券码记录），请更换！"))
+                     << id;
+             }
+         },
+         {}},
+        {"add with a login the server finds, in any case or with trailing blanks",
+         [&] {
+             for (const char* login : {"t1", "T1", "q1 "}) {
+                 add_window("new", "N1", login)->press("按钮1");
+                 EXPECT_EQ(last_message(), gbk("登录账号不可重复！")) << login;
+             }
+         },
+         {}},
+        {"add with a name or password GBK cannot hold",
+         [&] {
+             ui::Window* window = add_window("new", "N1", "fresh");
+             type_utf8(*window, "shopname_编辑框", "店\xF0\x9F\x98\x80");
+             window->press("按钮1");
+             EXPECT_EQ(last_message(), ui::unstorable_text_message(gbk("商户名称")));
+             window->set_text("shopname_编辑框", "new");
+             type_utf8(*window, "passwd", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+             window->press("按钮1");
+             EXPECT_EQ(last_message(), ui::unstorable_text_message(gbk("登录密码")));
+         },
+         {}},
+        {"add a third merchant named like the twins",
+         [&] {
+             add_window(twin, "N1", "fresh")->press("按钮1");
+             EXPECT_EQ(last_message(), gbk("添加成功！！"));
+         },
+         {"member:N1"}},
+        {"channel configuration for the second twin and for the rare-code merchant",
+         [&] {
+             for (const auto& [name, nth] : {std::pair<std::string, int>{twin, 1}, {rare_name, 0}}) {
+                 ui::Window* window = create_channel_config_window(*main);
+                 ASSERT_NE(window, nullptr);
+                 auto* combo = qobject_cast<QComboBox*>(window->control("商户列表框"));
+                 int index = -1;
+                 for (int i = 0, seen = 0; i < combo->count(); ++i) {
+                     if (window->combo_item("商户列表框", i) == name && seen++ == nth) {
+                         index = i;
+                     }
+                 }
+                 ASSERT_GE(index, 0);
+                 combo->setCurrentIndex(index);
+                 emit combo->activated(index);
+                 window->set_text("外部门店", "s");
+                 window->set_text("口碑门店", "k");
+                 window->set_text("支付宝授权码", "t");
+                 window->set_text("微信商户号", "7");
+                 window->press("按钮EX1");
+                 EXPECT_EQ(last_message(), gbk("新增或修改成功！"));
+             }
+             EXPECT_EQ(query_scalar(conn, "SELECT HEX(shopname) FROM zqv_shop_tools WHERE shopid = 'G1'"),
+                       "C6A7FE50");
+         },
+         {"tools:T2", "tools:G1"}},
+        {"channel configuration row of the second twin changed from the list",
+         [&] {
+             reload_channel_list(*main);
+             int row = -1;
+             for (int r = 0, seen = 0; r < main->list_view_count("商户列表"); ++r) {
+                 if (main->list_view_item_text("商户列表", r, 0) == twin && seen++ == 1) {
+                     row = r;
+                 }
+             }
+             ASSERT_GE(row, 0);
+             main->list_select_row("商户列表", row);
+             open_channel_config_for_edit(*main);
+             ui::Window* window = nullptr;
+             for (QWidget* w : QApplication::topLevelWidgets()) {
+                 if (w->objectName() == "ChannelConfigWindow" && w->isVisible()) {
+                     window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
+                 }
+             }
+             ASSERT_NE(window, nullptr);
+             EXPECT_EQ(window->text("沁付通商户ID"), "T2");
+             window->set_text("外部门店", "s2");
+             window->set_text("口碑门店", "k");
+             window->set_text("支付宝授权码", "t");
+             window->set_text("微信商户号", "7");
+             window->press("按钮EX1");
+             EXPECT_EQ(query_scalar(conn, "SELECT store_id FROM zqv_shop_tools WHERE shopid = 'T2'"), "s2");
+         },
+         {"tools:T2"}},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        load_fixture();
+        const auto before = dump();
+        action.act();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != main->widget() && w->parentWidget() == nullptr && w->isVisible()) {
+                w->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(changed(before, dump()), action.changed);
+    }
+}
+
+// The bills lists of one of two merchants of the same name hold that merchant's orders only; a name
+// with a code Qt cannot show still finds its orders; refunds follow the chosen entry's shop id.
+TEST_F(MerchantIdentityTest, BillsFollowTheChosenEntry) {
+    // The bills page's merchants are read when the main window opens: open it on the fixture. The
+    // first one is only hidden: its end would end the program, which would log the account out
+    // while the queries below handle events.
+    main->hide();
+    login_state().connection = open_database();
+    main = create_main_window();
+    ASSERT_NE(main, nullptr);
+    fee_rates() = FeeRates{};
+    main->set_text("开始时间框", "2018-08-01 00:00:00");
+    main->set_text("结束时间框", "2018-08-01 23:59:59");
+    main->set_checked("单选框3", true);
+    struct Case {
+        std::string name;
+        int nth;
+        std::vector<std::string> paid;
+        std::vector<std::string> refunds;
+    };
+    const Case cases[] = {
+        {twin, 0, {"pt1"}, {"rt1"}},
+        {twin, 1, {"pt2"}, {"rt2"}},
+        {rare_name, 0, {"pg1"}, {}},
+        {"ABC", 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const int index = bills_entry(c.name, c.nth);
+        ASSERT_GE(index, 0) << c.nth;
+        main->combo_select("组合框1", index);
+        main->tab_select("高级选择夹1", 0);
+        main->press("按钮19");
+        ASSERT_TRUE(ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000));
+        EXPECT_EQ(list_column("超级列表框1", 2), c.paid) << index;
+        main->tab_select("高级选择夹1", 2);
+        main->press("按钮19");
+        ASSERT_TRUE(ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000));
+        EXPECT_EQ(list_column("超级列表框7", 2), c.refunds) << index;
+    }
+    EXPECT_TRUE(messages.empty());
+}
