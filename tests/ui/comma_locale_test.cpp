@@ -10,6 +10,7 @@
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
 #include "runtime/save_dialog.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
 #include <QDeadlineTimer>
@@ -54,12 +55,12 @@ class CommaLocaleTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    // The page with its own query and its export bound as the main window binds them.
-    static ui::Window* load_page(const char* form, void (*bind_page)(ui::Window&), const char* export_button,
+    // The page with its query and its export bound, as the main window binds them.
+    static ui::Window* load_page(const char* form, void (*bind)(ui::Window&), const char* export_button,
                                  void (*export_list)(ui::Window&)) {
         ui::Window* page = ui::Window::load(form);
         if (page != nullptr) {
-            bind_page(*page);
+            bind(*page);
             page->on_clicked(export_button, [page, export_list] { export_list(*page); });
         }
         return page;
@@ -126,6 +127,7 @@ TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
                   coupon("1001", "微团券", "50.5") + ", " + coupon("1001", "口碑券", "10.25") + ", " +
                   coupon("1002", "口碑券", "20.25") + ", " + coupon("1001", "点评团购券", "12.50")));
     page->press("券码查询");
+    ASSERT_TRUE(ui::wait_handling_events_until([] { return !coupon_statistics_running(); }, 60'000));
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "50.5");
