@@ -4,9 +4,9 @@
 #include "../db/test_database.h"
 #include "../unit/local_http_server.h"
 #include "app/console_windows.h"
+#include "app/globals.h"
 #include "core/database.h"
 #include "core/gbk_text.h"
-#include "app/globals.h"
 #include "core/login_state.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
@@ -107,7 +107,11 @@ class WindowTest : public ::testing::Test {
         if (!conn) {
             return false;
         }
-        for (const char* table : {"zqv_admin_member", "zqv_shop_sub_admin", "zqv_shop_member"}) {
+        // Every table starts empty: a shop id is taken while any row is still filed under it, so rows
+        // another test left behind would change what this one sees.
+        for (const char* table :
+             {"zqv_admin_member", "zqv_shop_sub_admin", "zqv_shop_member", "zqv_shop_tools",
+              "zqv_shop_sub_member", "zqv_shop_paylog", "zqv_shop_code", "lanxiu_refund_log"}) {
             db_execute(conn, std::string("DELETE FROM ") + table);
         }
         return true;
