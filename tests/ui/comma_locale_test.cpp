@@ -9,11 +9,9 @@
 #include "reporting/fee_rates.h"
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
+#include "runtime/event_wait.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
-
-#include <QDeadlineTimer>
-#include <QThread>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -43,11 +41,8 @@ class CommaLocaleTest : public WindowTest {
     }
 
     void TearDown() override {
-        QDeadlineTimer deadline(60'000);
-        while (flow_statistics_running() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
+        ui::wait_handling_events_until(
+            [] { return !flow_statistics_running() && !coupon_statistics_running(); }, 60'000);
         ui::set_save_dialog_responder({});
         merchant_cache() = MerchantCache{};
         fee_rates() = FeeRates{};
@@ -84,12 +79,7 @@ TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
     page->set_checked("统计手续费", true);
 
     page->press("按钮2");
-    QDeadlineTimer deadline(60'000);
-    while (flow_statistics_running() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    ASSERT_FALSE(flow_statistics_running());
+    ASSERT_TRUE(ui::wait_handling_events_until([] { return !flow_statistics_running(); }, 60'000));
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : gbk_to_utf8(messages[0].text));
     // ROUND(Money*0.0038,2) and ROUND(Money*0.006,2) reached the server and were applied.
     EXPECT_EQ(
@@ -126,6 +116,7 @@ TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
                   coupon("1001", "微团券", "50.5") + ", " + coupon("1001", "口碑券", "10.25") + ", " +
                   coupon("1002", "口碑券", "20.25") + ", " + coupon("1001", "点评团购券", "12.50")));
     page->press("券码查询");
+    ASSERT_TRUE(ui::wait_handling_events_until([] { return !coupon_statistics_running(); }, 60'000));
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "50.5");
