@@ -9,9 +9,12 @@
 #include "reporting/fee_rates.h"
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
-#include "runtime/event_wait.h"
 #include "runtime/save_dialog.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -41,8 +44,11 @@ class CommaLocaleTest : public WindowTest {
     }
 
     void TearDown() override {
-        ui::wait_handling_events_until(
-            [] { return !flow_statistics_running() && !coupon_statistics_running(); }, 60'000);
+        QDeadlineTimer deadline(60'000);
+        while (flow_statistics_running() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
         ui::set_save_dialog_responder({});
         merchant_cache() = MerchantCache{};
         fee_rates() = FeeRates{};
@@ -50,11 +56,11 @@ class CommaLocaleTest : public WindowTest {
     }
 
     // The page with its query and its export bound, as the main window binds them.
-    static ui::Window* load_page(const char* form, void (*bind_page)(ui::Window&), const char* export_button,
+    static ui::Window* load_page(const char* form, void (*bind)(ui::Window&), const char* export_button,
                                  void (*export_list)(ui::Window&)) {
         ui::Window* page = ui::Window::load(form);
         if (page != nullptr) {
-            bind_page(*page);
+            bind(*page);
             page->on_clicked(export_button, [page, export_list] { export_list(*page); });
         }
         return page;
@@ -79,7 +85,12 @@ TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
     page->set_checked("统计手续费", true);
 
     page->press("按钮2");
-    ASSERT_TRUE(ui::wait_handling_events_until([] { return !flow_statistics_running(); }, 60'000));
+    QDeadlineTimer deadline(60'000);
+    while (flow_statistics_running() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    ASSERT_FALSE(flow_statistics_running());
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : gbk_to_utf8(messages[0].text));
     // ROUND(Money*0.0038,2) and ROUND(Money*0.006,2) reached the server and were applied.
     EXPECT_EQ(
