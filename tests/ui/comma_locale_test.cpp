@@ -58,9 +58,13 @@ class CommaLocaleTest : public WindowTest {
     static ui::Window* load_page(const char* form) {
         ui::Window* page = ui::Window::load(form);
         if (page != nullptr) {
+            // The binders serve every report page; the controls of the other pages are not on this one.
+            const ui::MissingControlReporter reporter =
+                ui::set_missing_control_reporter([](const std::string&, const std::string&) {});
             bind_flow_stats_page(*page);
             bind_coupon_stats_page(*page);
             bind_list_exports(*page);
+            ui::set_missing_control_reporter(reporter);
         }
         return page;
     }
