@@ -7,6 +7,7 @@
 #include "core/login_state.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "runtime/event_wait.h"
 #include "runtime/window.h"
 
 #include <QApplication>
@@ -33,10 +34,18 @@ class BenchWindow {
         main_ = create_main_window();
         require(main_ != nullptr, "main window");
         main_->show();
-        QApplication::processEvents();
+        // Opened and painted, as the user has it before anything is measured.
+        ui::wait_handling_events(200);
     }
 
     ui::Window& main() { return *main_; }
+
+    // Presses `button` and handles the window's events until `running` gives false: the run the press
+    // started (on a worker thread) has ended.
+    void press_and_wait(const char* button, bool (*running)()) {
+        main_->press(button);
+        require(ui::wait_handling_events_until([running] { return !running(); }, 600'000), "the run's end");
+    }
 
   private:
     std::unique_ptr<QApplication> app_;

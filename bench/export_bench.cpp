@@ -5,6 +5,7 @@
 #include "bench_window.h"
 #include "bills_data.h"
 #include "export_file_image.h"
+#include "reporting/bills_page.h"
 #include "runtime/list_view.h"
 #include "runtime/save_dialog.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     BenchWindow window(argc, argv);
     ui::Window& main = window.main();
     choose_all_paid_orders(main);
-    main.press("按钮19");
+    window.press_and_wait("按钮19", bills_query_running);
     require(main.list_view_count("超级列表框1") == rows, "the list filled by the query");
     ui::set_save_dialog_responder([&](const ui::SaveDialogRequest&) { return exported; });
 

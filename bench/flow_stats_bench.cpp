@@ -1,9 +1,10 @@
-// Flow statistics over 1,000 merchants with one payment each, through the real main window, its
-// flow statistics page and worker thread, against a bare client replaying the same statements on one
-// connection. The run's time beyond its mandated 10 ms pauses (measured by a thread that sleeps the
-// same 1,000 pauses alongside the run) is compared with the replay making the same pauses, whose
-// pause time is not counted either: a statement sent after a 10 ms sleep finds client and server
-// idle and takes longer than one sent back to back. The back-to-back replay is printed beside it.
+// Flow statistics over 1,000 merchants with 100 paid orders each (the five payment classes in turn),
+// through the real main window, its flow statistics page and worker thread, against a bare client
+// replaying the same statements on one connection. The run's time beyond its mandated 10 ms pauses
+// (measured by a thread that sleeps the same 1,000 pauses alongside the run) is compared with the
+// replay making the same pauses, whose pause time is not counted either: a statement sent after a
+// 10 ms sleep finds client and server idle and takes longer than one sent back to back. The
+// back-to-back replay is printed beside it.
 // Needs a server with the schema: PC_TEST_DB_HOST, _PORT, _USER, _PASSWORD (scripts/bench starts
 // one). Usage:
 // flow_stats_bench [work folder] [runs]   (runs default 3; the median is reported)
@@ -32,6 +33,7 @@
 #include <mysql.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace pc;
@@ -39,6 +41,7 @@ using namespace pc;
 namespace {
 
 constexpr int kMerchants = 1000;
+constexpr int kPaymentsEach = 100;
 constexpr const char* kStart = "2018-08-01 00:00:00";
 constexpr const char* kEnd = "2018-08-01 23:59:59";
 
@@ -62,23 +65,39 @@ bool must(bool ok, const DbConnection& conn, const char* what) {
 
 constexpr const char* kProvider = "bench";
 
-// 1,000 merchants of one provider, each with one paid Alipay order inside the range.
+// 1,000 merchants of one provider, each with 100 paid orders inside the range, the five payment
+// classes in turn, and one refund.
 bool generate(const DbConnection& conn) {
     for (const char* table : {"zqv_shop_member", "zqv_shop_paylog", "zqv_shop_tools", "lanxiu_refund_log"}) {
-        if (!must(db_execute(conn, std::string("DELETE FROM ") + table), conn, "clear")) {
+        if (!must(db_execute(conn, std::string("TRUNCATE TABLE ") + table), conn, "clear")) {
             return false;
         }
     }
+    const std::string classes[] = {gbk("支付宝"), gbk("微信支付"), gbk("支付宝6期"), gbk("支付宝12期"),
+                                   gbk("龙支付")};
+    const std::string paid = gbk("已支付");
     std::string merchants = "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ";
-    std::string payments = "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, sxf) VALUES ";
+    std::string refunds = "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES ";
+    std::string payments;
     for (int i = 0; i < kMerchants; ++i) {
         const std::string open = i == 0 ? "('" : ",('";
         merchants += open + shop_id(i) + "','" + gbk("商户") + std::to_string(i) + "','" + kProvider + "')";
-        payments += open + shop_id(i) + "','" + gbk("支付宝") + "'," + std::to_string(1 + i % 97) +
-                    ".25,1533100000,'" + gbk("已支付") + "',0.01)";
+        refunds += open + shop_id(i) + "'," + std::to_string(1 + i % 13) + ".5,'2018-08-01 12:00:00')";
+        for (int j = 0; j < kPaymentsEach; ++j) {
+            payments +=
+                (payments.empty() ? "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, "
+                                    "sxf) VALUES ('"
+                                  : ",('") +
+                shop_id(i) + "','" + classes[j % 5] + "'," + std::to_string(1 + (i + j) % 97) + ".25," +
+                std::to_string(1533052800 + j * 800) + ",'" + paid + "',0.01)";
+        }
+        if ((i + 1) % 50 == 0 && !must(db_execute(conn, std::exchange(payments, {})), conn, "payments")) {
+            return false;
+        }
     }
     return must(db_execute(conn, merchants), conn, "merchants") &&
-           must(db_execute(conn, payments), conn, "payments");
+           must(payments.empty() || db_execute(conn, payments), conn, "payments") &&
+           must(db_execute(conn, refunds), conn, "refunds");
 }
 
 // The run through the page: from the press to the worker's end, with the user-interface thread's
@@ -216,11 +235,11 @@ int main(int argc, char** argv) {
     const double b = median(beyond);
     const double p = median(paused_floors);
     const double f = median(bare_floors);
-    std::printf("flow statistics, %d merchants, 8 statements each (medians of %d runs):\n", kMerchants, runs);
+    std::printf("flow statistics, %d merchants with %d paid orders each, 8 statements a merchant (medians of "
+                "%d runs):\n",
+                kMerchants, kPaymentsEach, runs);
     std::printf("  the run beyond its pauses: %.3f s\n", b);
-    std::printf("  bare client replaying the same statements with the same pauses: %.3f s -> ratio %.2f x "
-                "(target at most 1.5 x)\n",
-                p, b / p);
+    std::printf("  bare client replaying the same statements with the same pauses: %.3f s\n", p);
     std::printf("  bare client replaying them back to back: %.3f s -> ratio %.2f x\n", f, b / f);
-    return 0;
+    return bench::report_ratio("  run / replay with the same pauses", b / p, 1.5) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // one go, for a table of 65,535 list rows of 11 columns and a title row: every row a worksheet can
 // number. (The export through the window, with its list and its pump, is export_bench.)
 // Usage: xls_writer_bench [folder]   (default: the system's temporary folder)
+#include "bench_support.h"
 #include "core/gbk_text.h"
 #include "export_file_image.h"
 #include "reporting/xls_writer.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
                 image.size(), pumps);
     std::printf("XlsWriter (copy + streamed records): %.3f s\n", streamed);
     std::printf("whole image: build %.3f s + one write %.3f s = %.3f s\n", build, write, build + write);
-    std::printf("ratio streamed / whole: %.2f\n", streamed / (build + write));
+    const bool ok = pc::bench::report_ratio("ratio streamed / whole", streamed / (build + write), 2.0);
     std::printf(
         "peak memory (ru_maxrss): after table %ld KiB, after XlsWriter %ld KiB, after whole image %ld KiB\n",
         rss_table, rss_streamed, rss_whole);
@@ -109,5 +110,5 @@ int main(int argc, char** argv) {
 
     std::remove(streamed_path.c_str());
     std::remove(whole_path.c_str());
-    return same ? 0 : 1;
+    return ok && same ? 0 : 1;
 }

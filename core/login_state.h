@@ -30,4 +30,17 @@ struct LoginState {
 // The one LoginState of the process.
 LoginState& login_state();
 
+// Every field of the account but the login's connection: what a worker thread takes along, so that it
+// never reads the one LoginState, which the user-interface thread owns and clears on logging out.
+inline LoginState account_copy(const LoginState& state) {
+    LoginState copy;
+    copy.is_main_account = state.is_main_account;
+    copy.provider_name = state.provider_name;
+    copy.login_user = state.login_user;
+    copy.sub_user = state.sub_user;
+    copy.nickname = state.nickname;
+    copy.flags = state.flags;
+    return copy;
+}
+
 } // namespace pc

@@ -6,16 +6,26 @@
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
+#include "core/threads.h"
 #include "core/time_text.h"
 #include "reporting/bills.h"
 #include "runtime/list_view.h"
 #include "runtime/message_box.h"
+#include "runtime/ui_thread.h"
 #include "runtime/window.h"
+
+#include <atomic>
+#include <memory>
 
 namespace pc {
 namespace {
 
+constexpr const char* query_button = "按钮19";
 constexpr const char* export_button = "账单导出按钮";
+
+// True from the press that starts a query until its worker has finished with the page and its
+// connection; at most one query runs at a time.
+std::atomic<bool> running{false};
 
 // The merchant chosen in 组合框1: its name as stored and the shop id its entry carries (the entries
 // are the account's own merchants, so the id is the account's). Nothing chosen gives empty texts,
@@ -37,18 +47,100 @@ PayClassChoice chosen_class(const ui::Window& main) {
     return pay_class_choice(selected);
 }
 
+// Everything a query works with, read from the page and the process-wide records when 查询 is
+// pressed: the worker reads no control and no record that the user-interface thread owns.
+struct BillsQuery {
+    ui::WindowRef page;
+    int sub_list = 0;
+    PayClassChoice choice = PayClassChoice::none;
+    std::string start_unix;
+    std::string end_unix;
+    std::string start_box;
+    std::string end_box;
+    ChosenMerchant merchant;
+    FeeRates rates;
+    DbParams database;
+    // The export button's state before the press, given back when nothing is queried.
+    bool export_offered = false;
+};
+
+const char* list_of(int sub_list) {
+    switch (sub_list) {
+    case 0:
+        return "超级列表框1";
+    case 1:
+        return "超级列表框6";
+    default:
+        break;
+    }
+    return "超级列表框7";
+}
+
+// The end of a run on the page: the query button back, the export as `export_offered`.
+void end_on_page(ui::Window& main, bool export_offered) {
+    main.set_enabled(query_button, true);
+    main.set_enabled(export_button, export_offered);
+}
+
+// Empties the list before its new rows are read, so the old rows are gone before the new ones take
+// their place.
+void release_list(const BillsQuery& query) {
+    query.page.call([list = list_of(query.sub_list)](ui::Window& main) { main.list_clear(list); });
+}
+
 // Puts the rows into the list and offers their export. Rows that could not be read leave the list
-// empty, as for no rows, but the user is told why (`failure`, once) and no export is offered.
-void show_rows(ui::Window& main, const char* list, const std::string& failure,
-               std::optional<PackedRows> rows) {
-    if (!rows) {
-        main.list_clear(list);
-        main.set_enabled(export_button, false);
-        show_db_failure(failure);
+// empty, as for no rows, but the user is told why and no export is offered.
+void show_rows(const BillsQuery& query, std::optional<PackedRows> rows, const std::string& failure) {
+    const char* list = list_of(query.sub_list);
+    query.page.call([&](ui::Window& main) {
+        if (!rows) {
+            main.list_clear(list);
+            end_on_page(main, false);
+            show_db_failure(failure);
+            return;
+        }
+        ui::set_list_rows(main, list, std::move(*rows));
+        end_on_page(main, true);
+    });
+}
+
+// The query on the worker's own connection: the statements and the rows as the page's handler ran
+// them, with every read and write of the page handed to the user-interface thread.
+void run_bills_query(const BillsQuery& query) {
+    DbConnection conn = open_database(query.database);
+    db_execute(conn, "set names GBK");
+    const std::string& shopid = query.merchant.shopid;
+    std::optional<PackedRows> rows;
+    std::string failure;
+    if (query.sub_list == 0 || query.sub_list == 1) {
+        const BillsSubList list = query.sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
+        std::optional<std::string> statement = build_bills_statement(
+            conn, list, query.choice, query.start_unix, query.end_unix, query.merchant.shopname, shopid);
+        if (!statement) {
+            db_close(conn);
+            query.page.call([&](ui::Window& main) {
+                end_on_page(main, query.export_offered);
+                ui::show_message(gbk("请选择查询类型！"));
+            });
+            return;
+        }
+        release_list(query);
+        // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
+        // to no merchant of the account.
+        rows = shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                              : payment_list_rows(conn, *statement, query.rates, failure);
+    } else if (query.sub_list == 2) {
+        const std::string statement = build_refund_statement(conn, query.start_box, query.end_box, shopid);
+        release_list(query);
+        rows = shopid.empty() ? std::optional<PackedRows>(PackedRows{})
+                              : refund_list_rows(conn, statement, query.rates, failure);
+    } else {
+        db_close(conn);
+        query.page.call([&](ui::Window& main) { end_on_page(main, query.export_offered); });
         return;
     }
-    ui::set_list_rows(main, list, std::move(*rows));
-    main.set_enabled(export_button, true);
+    db_close(conn);
+    show_rows(query, std::move(rows), failure);
 }
 
 } // namespace
@@ -65,44 +157,47 @@ void query_bills(ui::Window& main) {
     if (!may_open_page(login_state(), ConsolePage::bills)) {
         return;
     }
-    DbConnection conn = open_database();
-    const std::string start = unix_bound(main, "开始时间框");
-    const std::string end = unix_bound(main, "结束时间框");
-    db_execute(conn, "set names GBK");
-    const int sub_list = main.tab_current("高级选择夹1");
-    if (sub_list == 0 || sub_list == 1) {
-        const BillsSubList list = sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
-        const ChosenMerchant merchant = chosen_merchant(main);
-        std::optional<std::string> statement = build_bills_statement(conn, list, chosen_class(main), start,
-                                                                     end, merchant.shopname, merchant.shopid);
-        if (!statement) {
-            ui::show_message(gbk("请选择查询类型！"));
-            db_close(conn);
-            return;
-        }
-        // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
-        // to no merchant of the account.
-        std::string failure;
-        std::optional<PackedRows> rows =
-            merchant.shopid.empty() ? std::optional<PackedRows>(PackedRows{})
-                                    : payment_list_rows(conn, *statement, current_fee_rates(), failure);
-        show_rows(main, sub_list == 0 ? "超级列表框1" : "超级列表框6", failure, std::move(rows));
-    } else if (sub_list == 2) {
-        const std::string shopid = chosen_merchant(main).shopid;
-        const std::string statement =
-            build_refund_statement(conn, main.text("开始时间框"), main.text("结束时间框"), shopid);
-        std::string failure;
-        std::optional<PackedRows> rows =
-            shopid.empty() ? std::optional<PackedRows>(PackedRows{})
-                           : refund_list_rows(conn, statement, current_fee_rates(), failure);
-        show_rows(main, "超级列表框7", failure, std::move(rows));
+    if (running.exchange(true)) {
+        return;
     }
-    db_close(conn);
+    auto query = std::make_shared<BillsQuery>();
+    query->page = ui::WindowRef(&main);
+    query->sub_list = main.tab_current("高级选择夹1");
+    query->choice = chosen_class(main);
+    query->start_unix = unix_bound(main, "开始时间框");
+    query->end_unix = unix_bound(main, "结束时间框");
+    query->start_box = main.text("开始时间框");
+    query->end_box = main.text("结束时间框");
+    query->merchant = chosen_merchant(main);
+    query->rates = current_fee_rates();
+    query->database = app_settings().database;
+    query->export_offered = main.is_enabled(export_button);
+    // Both buttons wait for the end of the run: one query at a time, and no export of a list that
+    // is being replaced.
+    main.set_enabled(query_button, false);
+    main.set_enabled(export_button, false);
+    const ThreadHandle worker = start_thread([query](std::int32_t) mutable {
+        run_bills_query(*query);
+        // Nothing of the run outlives its end.
+        query.reset();
+        running = false;
+        return 0;
+    });
+    if (worker == 0) {
+        end_on_page(main, query->export_offered);
+        running = false;
+        return;
+    }
+    close_thread_handle(worker);
+}
+
+bool bills_query_running() {
+    return running;
 }
 
 void bind_bills_page(ui::Window& main) {
     ui::Window* window = &main;
-    window->on_clicked("按钮19", [window] { query_bills(*window); });
+    window->on_clicked(query_button, [window] { query_bills(*window); });
 }
 
 } // namespace pc

@@ -13,7 +13,13 @@ void bind_bills_page(ui::Window& main);
 // three lists as they are.
 void show_bills_page(ui::Window& main);
 
-// 按钮19 "查询": fills the list of the current sub-tab of 高级选择夹1.
+// 按钮19 "查询": fills the list of the current sub-tab of 高级选择夹1. The statements run on a worker
+// thread with its own connection, so the window keeps painting and answering meanwhile; the press
+// returns at once. The query and export buttons stay disabled until the run ends, and the list is
+// emptied before the new rows are read. A press while a query runs is ignored.
 void query_bills(ui::Window& main);
+
+// True from the press that starts a query until its worker has finished with the page.
+bool bills_query_running();
 
 } // namespace pc

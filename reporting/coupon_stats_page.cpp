@@ -6,15 +6,28 @@
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
 #include "core/settings.h"
+#include "core/threads.h"
 #include "core/time_text.h"
 #include "reporting/coupon_stats.h"
+#include "runtime/list_view.h"
 #include "runtime/message_box.h"
+#include "runtime/ui_thread.h"
 #include "runtime/window.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
 
 namespace pc {
 namespace {
 
 constexpr const char* list = "超级列表框3";
+constexpr const char* query_button = "券码查询";
+constexpr const char* export_button = "券码导出";
+
+// True from the press that starts a run until its worker has finished with the page and its
+// connection; at most one run at a time.
+std::atomic<bool> running{false};
 
 std::vector<std::string> column(const std::vector<std::vector<std::string>>& rows, std::size_t c) {
     std::vector<std::string> cells;
@@ -31,16 +44,63 @@ constexpr std::pair<const char*, std::size_t> totals[] = {
     {"口碑核销标签1", 4}, {"美团点评标签", 7},  {"美团点评标签1", 6},
 };
 
-// The list and its totals, as for no rows when `rows` is empty.
-void show_rows(ui::Window& host, std::vector<std::vector<std::string>> rows) {
-    std::vector<std::string> texts;
+// Everything a run works with, read when 查询 is pressed: the worker reads no control and no record
+// that the user-interface thread owns.
+struct CouponRun {
+    ui::WindowRef page;
+    std::string start_unix;
+    std::string end_unix;
+    LoginState account;
+    MerchantCache merchants;
+    DbParams database;
+};
+
+// What the run shows: the list (as for no rows after a failure), its totals, the failure, and what
+// it says about the merchants it left out.
+struct CouponResult {
+    PackedRows rows;
+    std::vector<std::string> totals;
+    std::optional<std::string> failure;
+    std::string notice;
+};
+
+CouponResult result_of(std::vector<std::vector<std::string>> rows) {
+    CouponResult result;
     for (const auto& total : totals) {
-        texts.push_back(coupon_column_total(column(rows, total.second)));
+        result.totals.push_back(coupon_column_total(column(rows, total.second)));
     }
-    host.list_set_rows(list, std::move(rows));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        host.set_text(totals[i].first, texts[i]);
+    result.rows = packed_rows(rows);
+    return result;
+}
+
+// The statements of every merchant on the worker's own connection, then the list, the totals and the
+// buttons set on the user-interface thread in one hand-over.
+void run_coupon_statistics(const CouponRun& run) {
+    DbConnection conn = open_database(run.database);
+    auto counted =
+        conn ? coupon_stats_run(conn, run.account, run.merchants, run.start_unix, run.end_unix) : std::nullopt;
+    CouponResult result =
+        result_of(counted ? std::move(counted->rows) : std::vector<std::vector<std::string>>());
+    if (!counted) {
+        // Nothing half-counted is shown: the list as for no rows, no export, and the reason.
+        result.failure = db_failure_text(conn);
+    } else {
+        result.notice = std::move(counted->notice);
     }
+    db_close(conn);
+    run.page.call([&](ui::Window& host) {
+        ui::set_list_rows(host, list, std::move(result.rows));
+        for (std::size_t i = 0; i < result.totals.size(); ++i) {
+            host.set_text(totals[i].first, result.totals[i]);
+        }
+        host.set_enabled(query_button, true);
+        host.set_enabled(export_button, !result.failure);
+        if (result.failure) {
+            show_db_failure(*result.failure);
+        } else if (!result.notice.empty()) {
+            ui::show_message(result.notice);
+        }
+    });
 }
 
 } // namespace
@@ -58,29 +118,44 @@ void query_coupon_statistics(ui::Window& host) {
     if (!may_open_page(login_state(), ConsolePage::coupon_stats)) {
         return;
     }
-    DbConnection conn = open_database();
-    const std::string start = unix_bound(host, "开始时间框2");
-    const std::string end = unix_bound(host, "结束时间框2");
-    auto run = conn ? coupon_stats_run(conn, login_state(), merchant_cache(), start, end) : std::nullopt;
-    if (!run) {
-        // Nothing half-counted is shown: the list as for no rows, no export, and the reason.
-        show_rows(host, {});
-        host.set_enabled("券码导出", false);
-        show_db_failure(conn);
-        db_close(conn);
+    if (running.exchange(true)) {
         return;
     }
-    show_rows(host, std::move(run->rows));
-    host.set_enabled("券码导出", true);
-    db_close(conn);
-    if (!run->notice.empty()) {
-        ui::show_message(run->notice);
+    auto run = std::make_shared<CouponRun>();
+    run->page = ui::WindowRef(&host);
+    run->start_unix = unix_bound(host, "开始时间框2");
+    run->end_unix = unix_bound(host, "结束时间框2");
+    run->account = account_copy(login_state());
+    run->merchants = merchant_cache();
+    run->database = app_settings().database;
+    const bool export_offered = host.is_enabled(export_button);
+    // Both buttons wait for the end of the run: one run at a time, and no export of a list that is
+    // about to be replaced.
+    host.set_enabled(query_button, false);
+    host.set_enabled(export_button, false);
+    const ThreadHandle worker = start_thread([run](std::int32_t) mutable {
+        run_coupon_statistics(*run);
+        // Nothing of the run outlives its end.
+        run.reset();
+        running = false;
+        return 0;
+    });
+    if (worker == 0) {
+        host.set_enabled(query_button, true);
+        host.set_enabled(export_button, export_offered);
+        running = false;
+        return;
     }
+    close_thread_handle(worker);
+}
+
+bool coupon_statistics_running() {
+    return running;
 }
 
 void bind_coupon_stats_page(ui::Window& host) {
     ui::Window* window = &host;
-    window->on_clicked("券码查询", [window] { query_coupon_statistics(*window); });
+    window->on_clicked(query_button, [window] { query_coupon_statistics(*window); });
 }
 
 } // namespace pc

@@ -16,6 +16,12 @@ void show_coupon_stats_page(ui::Window& main);
 
 // Fills the list and the six totals for the range of the two date-time boxes. When a statement fails
 // the list and totals are left as for no rows, the export is not offered, and the failure is shown.
+// The statements run on a worker thread with its own connection, so the window keeps painting and
+// answering meanwhile; the press returns at once, and the query and export buttons stay disabled until
+// the run ends. A press while a run goes on is ignored.
 void query_coupon_statistics(ui::Window& host);
+
+// True from the press that starts a run until its worker has finished with the page.
+bool coupon_statistics_running();
 
 } // namespace pc

@@ -35,4 +35,15 @@ void wait_handling_events(std::int64_t milliseconds) {
     }
 }
 
+bool wait_handling_events_until(const std::function<bool()>& done, std::int64_t timeout_milliseconds) {
+    QDeadlineTimer deadline(timeout_milliseconds, Qt::PreciseTimer);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        wait_handling_events(1);
+    }
+    return true;
+}
+
 } // namespace pc::ui

@@ -1,6 +1,8 @@
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
+#include "reporting/bills_page.h"
 #include "reporting/fee_rates.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
 #include <QLineEdit>
@@ -53,8 +55,21 @@ class BillsPageTest : public WindowTest {
     }
 
     void TearDown() override {
+        EXPECT_TRUE(finish_query());
         fee_rates() = FeeRates{};
         WindowTest::TearDown();
+    }
+
+    // Handles the window's events until the running query (if any) has ended; false when it has not
+    // within a minute.
+    static bool finish_query() {
+        return ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000);
+    }
+
+    // 查询 pressed, and the query run to its end.
+    void query() {
+        main->press("按钮19");
+        ASSERT_TRUE(finish_query());
     }
 };
 
@@ -68,22 +83,75 @@ TEST_F(BillsPageTest, ListsTitlesAsDesigned) {
 }
 
 TEST_F(BillsPageTest, NoClassChosenAsksForOne) {
-    main->press("按钮19");
+    query();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请选择查询类型！"));
     EXPECT_FALSE(main->is_enabled("账单导出按钮"));
 
-    // Long Pay has no failed-orders query.
-    main->set_checked("单选框6", true);
+    // Long Pay has no failed-orders query; the failed list and the export button, disabled while the
+    // run went on, are as they were before the press.
+    main->set_checked("单选框3", true);
     main->tab_select("高级选择夹1", 1);
-    main->press("按钮19");
+    query();
+    ASSERT_EQ(main->list_view_count("超级列表框6"), 1);
+    main->set_checked("单选框6", true);
+    query();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("请选择查询类型！"));
+    EXPECT_EQ(main->list_view_count("超级列表框6"), 1);
+    EXPECT_TRUE(main->is_enabled("账单导出按钮"));
+    EXPECT_TRUE(main->is_enabled("按钮19"));
+}
+
+// While a query waits for the server the window goes on handling events: the press has returned, the
+// old rows are gone before the statement runs, and both buttons wait for the end of the run; then
+// the rows arrive and the buttons come back.
+TEST_F(BillsPageTest, QueryRunsWhileTheWindowAnswers) {
+    main->set_checked("单选框3", true);
+    query();
+    ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_paylog WRITE")); // holds the statement up
+    main->press("按钮19");
+    EXPECT_TRUE(bills_query_running());
+    EXPECT_FALSE(main->is_enabled("按钮19"));
+    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_TRUE(
+        ui::wait_handling_events_until([&] { return main->list_view_count("超级列表框1") == 0; }, 10'000));
+    ui::wait_handling_events(100);
+    EXPECT_TRUE(bills_query_running());
+    EXPECT_FALSE(main->is_enabled("按钮19"));
+    ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+    ASSERT_TRUE(finish_query());
+    ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
+    EXPECT_EQ(main->list_view_item_text("超级列表框1", 0, 4), "0.38");
+    EXPECT_TRUE(main->is_enabled("按钮19"));
+    EXPECT_TRUE(main->is_enabled("账单导出按钮"));
+    EXPECT_TRUE(messages.empty());
+}
+
+// The program ends while a query waits for the server (the main window closed, or 注销登录 from the
+// avatar menu): the run finishes on its own connection without touching what has gone.
+TEST_F(BillsPageTest, ProgramEndedDuringAQueryIsLeftAlone) {
+    main->set_checked("单选框3", true);
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_paylog WRITE"));
+    main->press("按钮19");
+    ASSERT_TRUE(bills_query_running());
+    menu_choice = 1; // 注销登录
+    left_press(main->control("透明标签2"));
+    EXPECT_EQ(program_ends, 1);
+    QPointer<QWidget> window = main->widget();
+    main->close();
+    ASSERT_TRUE(closed(window));
+    main = nullptr;
+    EXPECT_EQ(program_ends, 2);
+    ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+    EXPECT_TRUE(finish_query());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(BillsPageTest, PaidFailedAndRefundedLists) {
     main->set_checked("单选框3", true);
-    main->press("按钮19");
+    query();
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
     EXPECT_EQ(main->list_view_item_text("超级列表框1", 0, 2), "p1");
@@ -94,7 +162,7 @@ TEST_F(BillsPageTest, PaidFailedAndRefundedLists) {
 
     // The failed list leaves the paid list as it was.
     main->tab_select("高级选择夹1", 1);
-    main->press("按钮19");
+    query();
     ASSERT_EQ(main->list_view_count("超级列表框6"), 1);
     EXPECT_EQ(main->list_view_item_text("超级列表框6", 0, 2), "f1");
     EXPECT_EQ(main->list_view_count("超级列表框1"), 2);
@@ -102,7 +170,7 @@ TEST_F(BillsPageTest, PaidFailedAndRefundedLists) {
     // Refunds ignore the radios.
     main->set_checked("单选框3", false);
     main->tab_select("高级选择夹1", 2);
-    main->press("按钮19");
+    query();
     ASSERT_EQ(main->list_view_count("超级列表框7"), 1);
     EXPECT_EQ(main->list_view_item_text("超级列表框7", 0, 10), gbk("已退款"));
     EXPECT_TRUE(messages.empty());
@@ -110,11 +178,11 @@ TEST_F(BillsPageTest, PaidFailedAndRefundedLists) {
 
 TEST_F(BillsPageTest, EmptyResultClearsTheListAndEnablesExport) {
     main->set_checked("单选框1", true);
-    main->press("按钮19");
+    query();
     EXPECT_EQ(main->list_view_count("超级列表框1"), 1);
     main->combo_select("组合框1", 1); // a merchant without payments
     main->set_enabled("账单导出按钮", false);
-    main->press("按钮19");
+    query();
     EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
     EXPECT_TRUE(main->is_enabled("账单导出按钮"));
 }
@@ -132,11 +200,11 @@ TEST_F(BillsPageTest, FailedQueriesSaySoAndOfferNoExport) {
                  {2, "超级列表框7", "lanxiu_refund_log"}};
     for (const Case& c : cases) {
         main->tab_select("高级选择夹1", c.sub_tab);
-        main->press("按钮19");
+        query();
         ASSERT_GT(main->list_view_count(c.list), 0) << c.list;
         ASSERT_TRUE(db_execute(conn, std::string("RENAME TABLE ") + c.table + " TO away"));
         messages.clear();
-        main->press("按钮19");
+        query();
         ASSERT_TRUE(db_execute(conn, std::string("RENAME TABLE away TO ") + c.table));
         EXPECT_EQ(main->list_view_count(c.list), 0) << c.list;
         EXPECT_FALSE(main->is_enabled("账单导出按钮")) << c.list;
@@ -147,11 +215,11 @@ TEST_F(BillsPageTest, FailedQueriesSaySoAndOfferNoExport) {
 
     // No server at all: the connection failure, once.
     main->tab_select("高级选择夹1", 0);
-    main->press("按钮19");
+    query();
     ASSERT_GT(main->list_view_count("超级列表框1"), 0);
     app_settings().database.port = 1;
     messages.clear();
-    main->press("按钮19");
+    query();
     EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
     EXPECT_FALSE(main->is_enabled("账单导出按钮"));
     ASSERT_EQ(messages.size(), 1u);
@@ -198,7 +266,7 @@ TEST_F(BillsPageTest, RenamedColumnIsAFailedQuery) {
 // lock of the test's own connection, and a second connection kills it there.
 TEST_F(BillsPageTest, ConnectionKilledMidQuerySaysSo) {
     main->set_checked("单选框3", true);
-    main->press("按钮19");
+    query();
     ASSERT_EQ(main->list_view_count("超级列表框1"), 2);
     DbParams params;
     ASSERT_TRUE(pc::test::test_database_params(params));
@@ -219,7 +287,7 @@ TEST_F(BillsPageTest, ConnectionKilledMidQuerySaysSo) {
         db_execute(second, "KILL " + locker); // never seen: free the query rather than hang
     });
     messages.clear();
-    main->press("按钮19");
+    query();
     killer.join();
     db_execute(conn, "UNLOCK TABLES");
     EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
@@ -232,7 +300,7 @@ TEST_F(BillsPageTest, BillsButtonShowsThePageAndKeepsTheLists) {
     main->set_checked("单选框3", true);
     for (int sub_tab : {0, 1, 2}) {
         main->tab_select("高级选择夹1", sub_tab);
-        main->press("按钮19");
+        query();
     }
     main->tab_select("选择夹", 3);
     main->set_visible("选择夹", false);

@@ -1,7 +1,10 @@
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
 #include "reporting/coupon_stats_page.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
+
+#include <QPointer>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -31,8 +34,21 @@ class CouponStatsPageTest : public WindowTest {
     }
 
     void TearDown() override {
+        EXPECT_TRUE(finish_run());
         merchant_cache() = MerchantCache{};
         WindowTest::TearDown();
+    }
+
+    // Handles the window's events until the running statistics (if any) have ended; false when they
+    // have not within a minute.
+    static bool finish_run() {
+        return ui::wait_handling_events_until([] { return !coupon_statistics_running(); }, 60'000);
+    }
+
+    // 查询 pressed, and the run taken to its end.
+    void query() {
+        page->press("券码查询");
+        ASSERT_TRUE(finish_run());
     }
 
     void add_coupon(const char* shopid, const char* coupon_class, const char* money, const char* time) {
@@ -58,7 +74,7 @@ TEST_F(CouponStatsPageTest, QueryFillsRowsAndTotals) {
     add_coupon("S1", "点评团购券", "12.50", "1533100000");
     add_coupon("S1", "点评团购券", "1", "1533139200"); // the next day
 
-    page->press("券码查询");
+    query();
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 1), gbk("一号店"));
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "23456.8");
@@ -76,14 +92,14 @@ TEST_F(CouponStatsPageTest, QueryFillsRowsAndTotals) {
 
     // A second query replaces the rows.
     merchant_cache() = MerchantCache{{"S2"}, {"two"}, {}, {}};
-    page->press("券码查询");
+    query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 1);
     EXPECT_EQ(page->text("微信商城标签1"), "1");
 }
 
 TEST_F(CouponStatsPageTest, NoMerchantsEmptyTheTotals) {
     merchant_cache() = MerchantCache{};
-    page->press("券码查询");
+    query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
     for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
                               "美团点评标签", "美团点评标签1"}) {
@@ -94,12 +110,12 @@ TEST_F(CouponStatsPageTest, NoMerchantsEmptyTheTotals) {
 
 TEST_F(CouponStatsPageTest, FailedQueryShowsNoRowsAndNoExport) {
     add_coupon("S1", "微团券", "5", "1533100000");
-    page->press("券码查询");
+    query();
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     ASSERT_TRUE(page->is_enabled("券码导出"));
 
     app_settings().database.password += "-wrong";
-    page->press("券码查询");
+    query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
     for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
                               "美团点评标签", "美团点评标签1"}) {
@@ -118,7 +134,7 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
     add_coupon("S3", "微团券", "9", "1533100000");
     merchant_cache() = MerchantCache{{"S1", "S2", "S3"}, {gbk("一号店"), "two", "three"}, {}, {}};
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = 'S2'"));
-    page->press("券码查询");
+    query();
     ASSERT_EQ(page->list_view_count("超级列表框3"), 1);
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 0), "S1");
     EXPECT_EQ(page->text("微信商城标签1"), "5");
@@ -132,13 +148,52 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
     login_state().sub_user = "s1";
     login_state().flags.is_quanma = 1;
     merchant_cache() = MerchantCache{{"S1"}, {gbk("一号店")}, {}, {"s1"}};
-    page->press("券码查询");
+    query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1].text.find("S1"), std::string::npos);
     login_state().is_main_account = 1;
     login_state().sub_user.clear();
     login_state().flags = PermissionFlags{};
+}
+
+// The statistics run while the window goes on handling events: the press returns at once, both buttons
+// wait for the end of the run and the last run's rows and totals stay until the new ones replace them.
+TEST_F(CouponStatsPageTest, RunGoesOnWhileTheWindowAnswers) {
+    add_coupon("S1", "微团券", "5", "1533100000");
+    query();
+    ASSERT_EQ(page->text("微信商城标签1"), "5");
+    add_coupon("S2", "微团券", "2", "1533100000");
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_code WRITE")); // holds the statements up
+    page->press("券码查询");
+    EXPECT_TRUE(coupon_statistics_running());
+    ui::wait_handling_events(100);
+    EXPECT_TRUE(coupon_statistics_running());
+    EXPECT_FALSE(page->is_enabled("券码查询"));
+    EXPECT_FALSE(page->is_enabled("券码导出"));
+    EXPECT_EQ(page->list_view_count("超级列表框3"), 2);
+    EXPECT_EQ(page->text("微信商城标签1"), "5");
+    ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+    ASSERT_TRUE(finish_run());
+    EXPECT_EQ(page->text("微信商城标签1"), "7");
+    EXPECT_EQ(page->list_view_item_text("超级列表框3", 1, 2), "2");
+    EXPECT_TRUE(page->is_enabled("券码查询"));
+    EXPECT_TRUE(page->is_enabled("券码导出"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CouponStatsPageTest, PageClosedDuringTheRunIsLeftAlone) {
+    ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_code WRITE"));
+    page->press("券码查询");
+    ASSERT_TRUE(coupon_statistics_running());
+    QPointer<QWidget> window = page->widget();
+    page->close();
+    ASSERT_TRUE(closed(window));
+    page = nullptr;
+    merchant_cache() = MerchantCache{}; // what logging out does to the records the run started from
+    ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+    EXPECT_TRUE(finish_run());
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

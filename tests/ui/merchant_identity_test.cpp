@@ -8,7 +8,9 @@
 #include "admin/merchants_page.h"
 #include "admin/selected_merchant.h"
 #include "core/gbk_text.h"
+#include "reporting/bills_page.h"
 #include "reporting/fee_rates.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
@@ -405,8 +407,10 @@ TEST_F(MerchantIdentityTest, EachActionReachesExactlyTheChosenMerchant) {
 // The bills lists of one of two merchants of the same name hold that merchant's orders only; a name
 // with a code Qt cannot show still finds its orders; refunds follow the chosen entry's shop id.
 TEST_F(MerchantIdentityTest, BillsFollowTheChosenEntry) {
-    // The bills page's merchants are read when the main window opens: open it on the fixture.
-    main->close();
+    // The bills page's merchants are read when the main window opens: open it on the fixture. The
+    // first one is only hidden: its end would end the program, which would log the account out
+    // while the queries below handle events.
+    main->hide();
     login_state().connection = open_database();
     main = create_main_window();
     ASSERT_NE(main, nullptr);
@@ -432,9 +436,11 @@ TEST_F(MerchantIdentityTest, BillsFollowTheChosenEntry) {
         main->combo_select("组合框1", index);
         main->tab_select("高级选择夹1", 0);
         main->press("按钮19");
+        ASSERT_TRUE(ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000));
         EXPECT_EQ(list_column("超级列表框1", 2), c.paid) << index;
         main->tab_select("高级选择夹1", 2);
         main->press("按钮19");
+        ASSERT_TRUE(ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000));
         EXPECT_EQ(list_column("超级列表框7", 2), c.refunds) << index;
     }
     EXPECT_TRUE(messages.empty());
