@@ -242,6 +242,7 @@ TEST_F(BillsPageTest, RenamedColumnIsAFailedQuery) {
     for (const Case& c : cases) {
         main->tab_select("高级选择夹1", c.sub_tab);
         main->press("按钮19");
+        ASSERT_TRUE(finish_query());
         ASSERT_GT(main->list_view_count(c.list), 0) << c.list;
         const std::string table = c.table, column = c.column, definition = c.definition;
         ASSERT_TRUE(
@@ -254,6 +255,7 @@ TEST_F(BillsPageTest, RenamedColumnIsAFailedQuery) {
         } restore{conn, "ALTER TABLE " + table + " CHANGE renamed " + column + " " + definition};
         messages.clear();
         main->press("按钮19");
+        ASSERT_TRUE(finish_query());
         EXPECT_EQ(main->list_view_count(c.list), 0) << c.list;
         EXPECT_FALSE(main->is_enabled("账单导出按钮")) << c.list;
         ASSERT_EQ(messages.size(), 1u) << c.list;

@@ -10,6 +10,7 @@
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
 #include "runtime/save_dialog.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
 #include <QDeadlineTimer>
@@ -54,17 +55,13 @@ class CommaLocaleTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    // The page as the main window holds it, with its query and its export bound.
-    static ui::Window* load_page(const char* form) {
+    // The page with its query and its export bound, as the main window binds them.
+    static ui::Window* load_page(const char* form, void (*bind)(ui::Window&), const char* export_button,
+                                 void (*export_list)(ui::Window&)) {
         ui::Window* page = ui::Window::load(form);
         if (page != nullptr) {
-            // The binders serve every report page; the controls of the other pages are not on this one.
-            const ui::MissingControlReporter reporter =
-                ui::set_missing_control_reporter([](const std::string&, const std::string&) {});
-            bind_flow_stats_page(*page);
-            bind_coupon_stats_page(*page);
-            bind_list_exports(*page);
-            ui::set_missing_control_reporter(reporter);
+            bind(*page);
+            page->on_clicked(export_button, [page, export_list] { export_list(*page); });
         }
         return page;
     }
@@ -74,7 +71,7 @@ class CommaLocaleTest : public WindowTest {
 
 TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
     PC_USE_COMMA_LOCALE(comma);
-    ui::Window* page = load_page("FlowStatsPage");
+    ui::Window* page = load_page("FlowStatsPage", bind_flow_stats_page, "流水导出", export_flow_list);
     ASSERT_NE(page, nullptr);
     page->set_text("开始时间框1", "2018-08-01 00:00:00");
     page->set_text("结束时间框1", "2018-08-01 23:59:59");
@@ -118,7 +115,7 @@ TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
 
 TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
     PC_USE_COMMA_LOCALE(comma);
-    ui::Window* page = load_page("CouponStatsPage");
+    ui::Window* page = load_page("CouponStatsPage", bind_coupon_stats_page, "券码导出", export_coupon_list);
     ASSERT_NE(page, nullptr);
     page->set_text("开始时间框2", "2018-08-01 00:00:00");
     page->set_text("结束时间框2", "2018-08-01 23:59:59");
@@ -130,6 +127,7 @@ TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
                   coupon("1001", "微团券", "50.5") + ", " + coupon("1001", "口碑券", "10.25") + ", " +
                   coupon("1002", "口碑券", "20.25") + ", " + coupon("1001", "点评团购券", "12.50")));
     page->press("券码查询");
+    ASSERT_TRUE(ui::wait_handling_events_until([] { return !coupon_statistics_running(); }, 60'000));
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "50.5");
