@@ -20,6 +20,7 @@ void release_records() {
     LoginState& state = login_state();
     state.is_main_account = 0;
     state.provider_name.clear();
+    state.login_user.clear();
     state.sub_user.clear();
     state.nickname.clear();
     state.flags = PermissionFlags{};

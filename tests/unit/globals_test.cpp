@@ -17,6 +17,7 @@ TEST(Globals, FreeGlobalsReleasesEveryKeptText) {
     init_graphics();
     ASSERT_EQ(frame_dimension_time().size(), 16u);
     login_state().provider_name = "p";
+    login_state().login_user = "u";
     login_state().sub_user = "s";
     login_state().nickname = "n";
     merchant_cache().cache_shopid.push_back("1");
@@ -27,6 +28,7 @@ TEST(Globals, FreeGlobalsReleasesEveryKeptText) {
 
     free_globals();
     EXPECT_EQ(login_state().provider_name, "");
+    EXPECT_EQ(login_state().login_user, "");
     EXPECT_EQ(login_state().sub_user, "");
     EXPECT_EQ(login_state().nickname, "");
     EXPECT_TRUE(merchant_cache().cache_shopid.empty());
