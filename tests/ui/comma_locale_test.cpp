@@ -9,6 +9,7 @@
 #include "reporting/fee_rates.h"
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
+#include "runtime/event_wait.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
@@ -58,9 +59,13 @@ class CommaLocaleTest : public WindowTest {
     static ui::Window* load_page(const char* form) {
         ui::Window* page = ui::Window::load(form);
         if (page != nullptr) {
+            // Every page's handlers are bound, so the other pages' control names are not reported.
+            ui::MissingControlReporter reporter =
+                ui::set_missing_control_reporter([](const std::string&, const std::string&) {});
             bind_flow_stats_page(*page);
             bind_coupon_stats_page(*page);
             bind_list_exports(*page);
+            ui::set_missing_control_reporter(std::move(reporter));
         }
         return page;
     }
@@ -126,6 +131,7 @@ TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
                   coupon("1001", "微团券", "50.5") + ", " + coupon("1001", "口碑券", "10.25") + ", " +
                   coupon("1002", "口碑券", "20.25") + ", " + coupon("1001", "点评团购券", "12.50")));
     page->press("券码查询");
+    ASSERT_TRUE(ui::wait_handling_events_until([] { return !coupon_statistics_running(); }, 60'000));
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "50.5");

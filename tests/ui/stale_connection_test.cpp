@@ -34,6 +34,7 @@ class StaleConnectionTest : public WindowTest {
                                          md5_hex("secret") + "', 'p', 'old')"));
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        login_state().login_user = "u"; // the login whose row the own password is
         fs::remove_all(folder);
         fs::create_directories(folder);
         ui::set_save_dialog_responder(
