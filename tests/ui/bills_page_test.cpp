@@ -241,7 +241,8 @@ TEST_F(BillsPageTest, RenamedColumnIsAFailedQuery) {
                  {2, "超级列表框7", "lanxiu_refund_log", "pay_money", "DECIMAL(12,2) NOT NULL DEFAULT 0"}};
     for (const Case& c : cases) {
         main->tab_select("高级选择夹1", c.sub_tab);
-        query();
+        main->press("按钮19");
+        ASSERT_TRUE(finish_query());
         ASSERT_GT(main->list_view_count(c.list), 0) << c.list;
         const std::string table = c.table, column = c.column, definition = c.definition;
         ASSERT_TRUE(
@@ -253,7 +254,8 @@ TEST_F(BillsPageTest, RenamedColumnIsAFailedQuery) {
             ~Restore() { db_execute(conn, statement); }
         } restore{conn, "ALTER TABLE " + table + " CHANGE renamed " + column + " " + definition};
         messages.clear();
-        query();
+        main->press("按钮19");
+        ASSERT_TRUE(finish_query());
         EXPECT_EQ(main->list_view_count(c.list), 0) << c.list;
         EXPECT_FALSE(main->is_enabled("账单导出按钮")) << c.list;
         ASSERT_EQ(messages.size(), 1u) << c.list;

@@ -9,8 +9,8 @@
 #include "reporting/fee_rates.h"
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
-#include "runtime/event_wait.h"
 #include "runtime/save_dialog.h"
+#include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
 #include <QDeadlineTimer>
@@ -55,17 +55,13 @@ class CommaLocaleTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    // The page as the main window holds it, with its query and its export bound.
-    static ui::Window* load_page(const char* form) {
+    // The page with its query and its export bound, as the main window binds them.
+    static ui::Window* load_page(const char* form, void (*bind)(ui::Window&), const char* export_button,
+                                 void (*export_list)(ui::Window&)) {
         ui::Window* page = ui::Window::load(form);
         if (page != nullptr) {
-            // Every page's handlers are bound, so the other pages' control names are not reported.
-            ui::MissingControlReporter reporter =
-                ui::set_missing_control_reporter([](const std::string&, const std::string&) {});
-            bind_flow_stats_page(*page);
-            bind_coupon_stats_page(*page);
-            bind_list_exports(*page);
-            ui::set_missing_control_reporter(std::move(reporter));
+            bind(*page);
+            page->on_clicked(export_button, [page, export_list] { export_list(*page); });
         }
         return page;
     }
@@ -75,7 +71,7 @@ class CommaLocaleTest : public WindowTest {
 
 TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
     PC_USE_COMMA_LOCALE(comma);
-    ui::Window* page = load_page("FlowStatsPage");
+    ui::Window* page = load_page("FlowStatsPage", bind_flow_stats_page, "流水导出", export_flow_list);
     ASSERT_NE(page, nullptr);
     page->set_text("开始时间框1", "2018-08-01 00:00:00");
     page->set_text("结束时间框1", "2018-08-01 23:59:59");
@@ -119,7 +115,7 @@ TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
 
 TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
     PC_USE_COMMA_LOCALE(comma);
-    ui::Window* page = load_page("CouponStatsPage");
+    ui::Window* page = load_page("CouponStatsPage", bind_coupon_stats_page, "券码导出", export_coupon_list);
     ASSERT_NE(page, nullptr);
     page->set_text("开始时间框2", "2018-08-01 00:00:00");
     page->set_text("结束时间框2", "2018-08-01 23:59:59");

@@ -34,7 +34,7 @@ class StaleConnectionTest : public WindowTest {
                                          md5_hex("secret") + "', 'p', 'old')"));
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
-        login_state().login_user = "u"; // the login whose row the own password is
+        login_state().login_user = "u";
         fs::remove_all(folder);
         fs::create_directories(folder);
         ui::set_save_dialog_responder(
@@ -105,6 +105,7 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
         // A password change ends the program, whose clean-up forgets the login.
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        login_state().login_user = "u";
 
         // Dropped, and the server out of reach: said as such, nothing changed, the window stays.
         ui::Window* window = a.open();
@@ -136,6 +137,7 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
         fs::remove(folder / "refund.txt");
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        login_state().login_user = "u";
         window = a.open();
         ASSERT_NE(window, nullptr);
         QPointer<QWidget> second = window->widget();
