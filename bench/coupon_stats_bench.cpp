@@ -95,9 +95,9 @@ int main(int argc, char** argv) {
         gaps.push_back(latency.stop());
         thread_runs.push_back(time_once([&] {
             DbConnection conn = open_database(bench_database());
-            auto rows = coupon_stats_rows(conn, merchant_cache(), from, to);
-            require(rows.has_value(), "the statements on the window thread");
-            computed = std::move(*rows);
+            auto counted = coupon_stats_run(conn, login_state(), merchant_cache(), from, to);
+            require(counted.has_value() && counted->notice.empty(), "the statements on the window thread");
+            computed = std::move(counted->rows);
             db_close(conn);
         }));
         std::printf("run %d: page %.3f s (longest event-loop gap %.0f ms), on the window thread %.3f s\n",

@@ -110,8 +110,9 @@ void run_bills_query(const BillsQuery& query) {
     DbConnection conn = open_database(query.database);
     db_execute(conn, "set names GBK");
     const std::string& shopid = query.merchant.shopid;
-    std::optional<PackedRows> rows;
+    // What the user is told when the rows cannot be read (the server's words, or a missing column).
     std::string failure;
+    std::optional<PackedRows> rows;
     if (query.sub_list == 0 || query.sub_list == 1) {
         const BillsSubList list = query.sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
         std::optional<std::string> statement = build_bills_statement(
