@@ -36,10 +36,6 @@ class CouponStatsPageTest : public WindowTest {
     void TearDown() override {
         EXPECT_TRUE(finish_run());
         merchant_cache() = MerchantCache{};
-        // Coupons left under S1 would make that shop id count as in use for the tests that follow.
-        if (conn) {
-            db_execute(conn, "DELETE FROM zqv_shop_code");
-        }
         WindowTest::TearDown();
     }
 

@@ -20,11 +20,7 @@ class MerchantWindowTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
-        // A shop id with rows left in any table by an earlier test counts as in use.
-        for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog", "zqv_shop_code",
-                                  "lanxiu_refund_log"}) {
-            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
-        }
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, shopid, shopname, cj_name, huabei, "
                                      "shouxufei) VALUES ('u1', 'A1', '" +
                                          gbk("一号店") + "', 'p', 1, 1), ('u2', 'B2', 'b_shop', 'p', 0, 0)"));

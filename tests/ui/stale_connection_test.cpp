@@ -29,11 +29,6 @@ class StaleConnectionTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
-        // The merchant added below needs a shop id no table holds.
-        for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog", "zqv_shop_code",
-                                  "lanxiu_refund_log"}) {
-            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
-        }
         ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES "
                                      "('u', '" +
                                          md5_hex("secret") + "', 'p', 'old')"));
