@@ -1,9 +1,13 @@
 #include "admin/channel_config.h"
 #include "core/gbk_text.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
+using pc::test::insert_channel_config;
+using pc::test::insert_merchant;
+namespace rows = pc::test::rows;
 using pc::test::main_account_of;
 using pc::test::sub_account_of;
 
@@ -18,9 +22,8 @@ class ChannelConfigTest : public DatabaseTest {
     // The provider's merchants A1 and B2, both given to its sub-account s1: a configuration is only
     // ever written for one of the account's own merchants.
     void add_own_merchants() {
-        ASSERT_TRUE(db_execute(conn,
-                               "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                               "('A1', 'a', 'p', 's1'), ('B2', 'b', 'p', 's1')"));
+        insert_merchant(conn, {.shopid = "A1", .shopname = "a", .cj_name = "p", .sub_admin = "s1"});
+        insert_merchant(conn, {.shopid = "B2", .shopname = "b", .cj_name = "p", .sub_admin = "s1"});
     }
 
     ChannelConfigRow input(const std::string& shopid, const std::string& sub_mch_id = "123") {
@@ -134,12 +137,9 @@ TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
     add_own_merchants(); // A1 and B2, both assigned to s1
     ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
     ASSERT_TRUE(save_channel_config(conn, sub_account, input("B2"), defaults));
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('C3', 'x', 'q')"));
+    insert_channel_config(conn, {.shopid = "C3", .shopname = "x", .cj_name = "q"});
     // A configuration row of another provider's sub-account of the same name.
-    ASSERT_TRUE(db_execute(
-        conn,
-        "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES ('D4', 'y', 'q', 's1')"));
+    insert_channel_config(conn, {.shopid = "D4", .shopname = "y", .cj_name = "q", .sub_admin = "s1"});
     auto ids = [&](const LoginState& who) {
         std::vector<std::string> found;
         const auto rows = channel_list_rows(conn, who).value();
@@ -162,8 +162,13 @@ TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
 }
 
 TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                                 "('M1', 'one', 'p', ''), ('M2', 'two', 'p', 's1'), ('M3', 'one', 'q', '')"));
+    for (const rows::Merchant& row : {
+             rows::Merchant{.shopid = "M1", .shopname = "one", .cj_name = "p"},
+             rows::Merchant{.shopid = "M2", .shopname = "two", .cj_name = "p", .sub_admin = "s1"},
+             rows::Merchant{.shopid = "M3", .shopname = "one", .cj_name = "q"},
+         }) {
+        insert_merchant(conn, row);
+    }
     EXPECT_EQ(config_merchant_names(conn, main_account), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(config_merchant_names(conn, sub_account), (std::vector<std::string>{"two"}));
     EXPECT_EQ(config_store_shopid(conn, main_account, "one"), "M1");
@@ -173,14 +178,26 @@ TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
 }
 
 TEST_F(ChannelConfigTest, DeleteTakesTheAccountsRowsOfTheName) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin) VALUES "
-                                 "('A1', 'n', 'p', ''), ('B2', 'n', 'q', ''), ('C3', 'm', 'p', ''), "
-                                 "('D4', 'n', 'p', 's1'), ('E5', 'm', 'p', 's1'), ('F6', 'n', 'p', 's1')"));
+    for (const rows::ChannelConfig& row : {
+             rows::ChannelConfig{.shopid = "A1", .shopname = "n", .cj_name = "p"},
+             rows::ChannelConfig{.shopid = "B2", .shopname = "n", .cj_name = "q"},
+             rows::ChannelConfig{.shopid = "C3", .shopname = "m", .cj_name = "p"},
+             rows::ChannelConfig{.shopid = "D4", .shopname = "n", .cj_name = "p", .sub_admin = "s1"},
+             rows::ChannelConfig{.shopid = "E5", .shopname = "m", .cj_name = "p", .sub_admin = "s1"},
+             rows::ChannelConfig{.shopid = "F6", .shopname = "n", .cj_name = "p", .sub_admin = "s1"},
+         }) {
+        insert_channel_config(conn, row);
+    }
     // s1 holds A1 and E5 now; D4 and F6 were written by s1 but are no longer its merchants' (F6's
     // merchant is gone).
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                                 "('A1', 'n', 'p', 's1'), ('D4', 'n', 'p', 's2'), ('E5', 'm', 'p', 's1'), "
-                                 "('B2', 'n', 'q', 's1')"));
+    for (const rows::Merchant& row : {
+             rows::Merchant{.shopid = "A1", .shopname = "n", .cj_name = "p", .sub_admin = "s1"},
+             rows::Merchant{.shopid = "D4", .shopname = "n", .cj_name = "p", .sub_admin = "s2"},
+             rows::Merchant{.shopid = "E5", .shopname = "m", .cj_name = "p", .sub_admin = "s1"},
+             rows::Merchant{.shopid = "B2", .shopname = "n", .cj_name = "q", .sub_admin = "s1"},
+         }) {
+        insert_merchant(conn, row);
+    }
     // The rows of the name of the merchants assigned to s1 now; then the provider's rows of the name.
     ASSERT_TRUE(delete_channel_config(conn, sub_account, "n"));
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,D4,E5,F6");

@@ -2,12 +2,19 @@
 #include "admin/merchants.h"
 #include "core/gbk_text.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 #include <deque>
 #include <set>
 
 using namespace pc;
 using pc::test::DatabaseTest;
+using pc::test::insert_channel_config;
+using pc::test::insert_coupon;
+using pc::test::insert_merchant;
+using pc::test::insert_payment;
+using pc::test::insert_refund;
+using pc::test::insert_staff;
 
 namespace {
 
@@ -38,12 +45,12 @@ class MerchantsTest : public DatabaseTest {
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (user, shopid, shopname, cj_name, sub_admin) "
-                             "VALUES ('u1', 'A1', '" +
-                                 gbk("一号店") +
-                                 "', 'p', ''), ('u2', 'B2', 'b_shop', 'p', 's'), "
-                                 "('u3', 'C3', 'c%shop', 'q', 's'), ('u4', 'D4', 'dshop', 'p', '')"));
+        insert_merchant(conn, {.user = "u1", .shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
+        insert_merchant(
+            conn, {.user = "u2", .shopid = "B2", .shopname = "b_shop", .cj_name = "p", .sub_admin = "s"});
+        insert_merchant(
+            conn, {.user = "u3", .shopid = "C3", .shopname = "c%shop", .cj_name = "q", .sub_admin = "s"});
+        insert_merchant(conn, {.user = "u4", .shopid = "D4", .shopname = "dshop", .cj_name = "p"});
     }
 
     std::string count(const std::string& table, const std::string& condition) {
@@ -135,13 +142,12 @@ TEST_F(MerchantsTest, PasswordResetStoresTheDigestById) {
 
 TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
     for (const char* id : {"A1", "B2", ""}) {
-        const std::string v = std::string("'") + id + "'";
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES (" + v + ", 'p')"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES (" + v +
-                                         ", '1'), (" + v + ", '2')"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
+        insert_channel_config(conn, {.shopid = id, .cj_name = "p"});
+        insert_staff(conn, {.shopid = id, .workid = "1"});
+        insert_staff(conn, {.shopid = id, .workid = "2"});
+        insert_payment(conn, {.Shopid = id});
     }
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid) VALUES ('')"));
+    insert_merchant(conn, {.shopid = ""});
 
     const LoginState p = main_account("p");
     std::string failure;
@@ -166,10 +172,9 @@ TEST_F(MerchantsTest, DeleteRemovesTheMerchantsRowsInFourTables) {
 }
 
 TEST_F(MerchantsTest, DeleteIsAllOrNothing) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES ('A1', 'p')"));
-    for (const char* table : {"zqv_shop_sub_member", "zqv_shop_paylog"}) {
-        ASSERT_TRUE(db_execute(conn, std::string("INSERT INTO ") + table + " (shopid) VALUES ('A1')"));
-    }
+    insert_channel_config(conn, {.shopid = "A1", .cj_name = "p"});
+    insert_staff(conn, {.shopid = "A1"});
+    insert_payment(conn, {.Shopid = "A1"});
     auto rows_of_a1 = [this] {
         std::string counts;
         for (const char* table :
@@ -262,7 +267,7 @@ TEST_F(MerchantsTest, AccountStatementsExactly) {
 }
 
 TEST_F(MerchantsTest, FreeShopIdSkipsTakenCandidates) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid) VALUES ('2018080111101011')"));
+    insert_merchant(conn, {.shopid = "2018080111101011"});
     ScriptedRandom random{{1, 1, 10, 10, 1, 1, 1, 1, 10, 10, 1, 2}, {}};
     EXPECT_EQ(free_shop_id(conn, make_date_time(2018, 8, 1, 12), std::ref(random)), "2018080111101012");
     EXPECT_TRUE(random.values.empty());
@@ -289,9 +294,9 @@ TEST_F(MerchantsTest, TakenIsWhatTheServerFinds) {
 
     // A shop id is in use while a merchant holds it (as the server compares it) or payments, refunds or
     // coupons are still filed under it.
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES ('P1')"));
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid) VALUES ('R1')"));
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_code (Shopid) VALUES ('K1')"));
+    insert_payment(conn, {.Shopid = "P1"});
+    insert_refund(conn, {.shopid = "R1"});
+    insert_coupon(conn, {.Shopid = "K1"});
     for (const char* id : {"A1", "a1", "A1 ", "C3", "P1", "R1", "K1"}) {
         EXPECT_EQ(shop_id_in_use(conn, id), true) << id;
     }
@@ -340,9 +345,8 @@ TEST_F(MerchantsTest, AddWritesTheRowForMainAndSubAccounts) {
 
 TEST_F(MerchantsTest, HuabeiSettingsLoadAndUpdate) {
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET huabei = 1, shouxufei = 1 WHERE shopid = 'A1'"));
-    ASSERT_TRUE(db_execute(conn,
-                           "INSERT INTO zqv_shop_tools (shopid, cj_name, huabei_mini, huabei_max, huabei6, "
-                           "huabei12) VALUES ('A1', 'p', '100', '5000', 1, 0)"));
+    insert_channel_config(
+        conn, {.shopid = "A1", .cj_name = "p", .huabei_mini = "100", .huabei_max = "5000", .huabei6 = 1});
     const LoginState p = main_account("p");
     HuabeiSettings a1 = load_huabei_settings(conn, p, "A1").value();
     EXPECT_TRUE(a1.huabei_on);

@@ -14,6 +14,7 @@
 #include "reporting/coupon_stats.h"
 #include "reporting/flow_stats.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 #include <algorithm>
 #include <functional>
@@ -48,33 +49,101 @@ class TenancyTest : public pc::test::DatabaseTest {
     // 二号店 still written for its deleted sub-account ghost, Bx given to its sub-account clerk, a
     // configuration row with an empty shop id and one it once wrote under 甲's shop id A2.
     void seed() {
-        run("INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES ('ua', 'x', '" + a +
-            "', '111111'), ('ub', 'y', '" + b + "', '222222')");
-        run("INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name) VALUES ('clerk', 'pb', '" + b +
-            "'), ('ghost', 'pa', '" + a + "')");
-        run("INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name, sub_admin) VALUES "
-            "('a0', 'x', '0', '" +
-            shop1 + "', '" + a + "', ''), ('a2', 'x', 'A2', '" + shop2 + "', '" + a +
-            "', 'clerk'), ('a3', 'x', 'A3', 'a3', '" + a + "', 'ghost'), ('b1', 'y', 'B1', '" + shop1 +
-            "', '" + b + "', ''), ('b2', 'y', 'B2', '" + shop2 + "', '" + b +
-            "', 'ghost'), ('bx', 'y', 'Bx', 'bx', '" + b + "', 'clerk')");
-        run("INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin, store_id, push_openid) VALUES "
-            "('0', '" +
-            shop1 + "', '" + a + "', '', 'sa', ''), ('B1', '" + shop1 + "', '" + b +
-            "', '', 'sb', 'pb1'), ('B2', '" + shop2 + "', '" + b + "', 'ghost', 'sb2', ''), ('', 'blank', '" +
-            b + "', '', '', 'pb0'), ('A2', '" + shop2 + "', '" + b + "', '', 'sb-a2', '')");
-        run("INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('0', '1'), ('B1', '1'), ('', '1')");
-        const std::string paid = "', '" + gbk("支付宝") + "', 10, 1533052800, '" + gbk("已支付") + "', ";
-        run("INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, status, sxf, Shopname) "
-            "VALUES ('0', 'pa" +
-            paid + "1, '" + shop1 + "'), ('B1', 'pb" + paid + "20, '" + shop1 + "'), ('Bx', 'px" + paid +
-            "300, 'bx'), ('', 'p-" + paid + "4000, '" + shop1 + "')");
+        using namespace pc::test;
+        insert_admin(conn, {.user = "ua", .passwd = "x", .name = a, .re_passwd = "111111"});
+        insert_admin(conn, {.user = "ub", .passwd = "y", .name = b, .re_passwd = "222222"});
+        insert_sub_account(conn, {.sub_user = "clerk", .passwd = "pb", .cj_name = b});
+        insert_sub_account(conn, {.sub_user = "ghost", .passwd = "pa", .cj_name = a});
+        const rows::Merchant merchants[] = {
+            {.user = "a0", .passwd = "x", .shopid = "0", .shopname = shop1, .cj_name = a},
+            {.user = "a2",
+             .passwd = "x",
+             .shopid = "A2",
+             .shopname = shop2,
+             .cj_name = a,
+             .sub_admin = "clerk"},
+            {.user = "a3",
+             .passwd = "x",
+             .shopid = "A3",
+             .shopname = "a3",
+             .cj_name = a,
+             .sub_admin = "ghost"},
+            {.user = "b1", .passwd = "y", .shopid = "B1", .shopname = shop1, .cj_name = b},
+            {.user = "b2",
+             .passwd = "y",
+             .shopid = "B2",
+             .shopname = shop2,
+             .cj_name = b,
+             .sub_admin = "ghost"},
+            {.user = "bx",
+             .passwd = "y",
+             .shopid = "Bx",
+             .shopname = "bx",
+             .cj_name = b,
+             .sub_admin = "clerk"},
+        };
+        for (const auto& m : merchants) {
+            insert_merchant(conn, m);
+        }
+        const rows::ChannelConfig configs[] = {
+            {.store_id = "sa", .shopid = "0", .shopname = shop1, .cj_name = a},
+            {.store_id = "sb", .shopid = "B1", .shopname = shop1, .cj_name = b, .push_openid = "pb1"},
+            {.store_id = "sb2", .shopid = "B2", .shopname = shop2, .cj_name = b, .sub_admin = "ghost"},
+            {.shopid = "", .shopname = "blank", .cj_name = b, .push_openid = "pb0"},
+            {.store_id = "sb-a2", .shopid = "A2", .shopname = shop2, .cj_name = b},
+        };
+        for (const auto& c : configs) {
+            insert_channel_config(conn, c);
+        }
+        for (const char* shopid : {"0", "B1", ""}) {
+            insert_staff(conn, {.shopid = shopid, .workid = "1"});
+        }
+        const std::string alipay = gbk("支付宝");
+        const std::string paid = gbk("已支付");
+        const rows::Payment payments[] = {
+            {.Shopid = "0",
+             .Shoppayid = "pa",
+             .Money = "10",
+             .Time = 1533052800,
+             .Shopname = shop1,
+             .sxf = "1"},
+            {.Shopid = "B1",
+             .Shoppayid = "pb",
+             .Money = "10",
+             .Time = 1533052800,
+             .Shopname = shop1,
+             .sxf = "20"},
+            {.Shopid = "Bx",
+             .Shoppayid = "px",
+             .Money = "10",
+             .Time = 1533052800,
+             .Shopname = "bx",
+             .sxf = "300"},
+            {.Shopid = "",
+             .Shoppayid = "p-",
+             .Money = "10",
+             .Time = 1533052800,
+             .Shopname = shop1,
+             .sxf = "4000"},
+        };
+        for (rows::Payment p : payments) {
+            p.Payclass = alipay;
+            p.status = paid;
+            insert_payment(conn, p);
+        }
         const std::string wetuan = coupon_class_text(CouponClass::wetuan);
-        run("INSERT INTO zqv_shop_code (Shopid, code_class, money, time) VALUES ('0', '" + wetuan +
-            "', 1, 1533052800), ('Bx', '" + wetuan + "', 2, 1533052800)");
-        run("INSERT INTO lanxiu_refund_log (shopid, out_trade_no, refund_money, refund_time) VALUES "
-            "('0', 'ra', 1, '2018-08-01 10:00:00'), ('B1', 'rb', 2, '2018-08-01 10:00:00'), "
-            "('', 'r-', 3, '2018-08-01 10:00:00')");
+        insert_coupon(conn, {.Shopid = "0", .code_class = wetuan, .money = "1", .time = 1533052800});
+        insert_coupon(conn, {.Shopid = "Bx", .code_class = wetuan, .money = "2", .time = 1533052800});
+        insert_refund(
+            conn,
+            {.shopid = "0", .out_trade_no = "ra", .refund_money = "1", .refund_time = "2018-08-01 10:00:00"});
+        insert_refund(conn, {.shopid = "B1",
+                             .out_trade_no = "rb",
+                             .refund_money = "2",
+                             .refund_time = "2018-08-01 10:00:00"});
+        insert_refund(
+            conn,
+            {.shopid = "", .out_trade_no = "r-", .refund_money = "3", .refund_time = "2018-08-01 10:00:00"});
     }
 
     // Every row of 乙, every column, in a fixed order.
