@@ -1,6 +1,7 @@
 #include "core/gbk_text.h"
 #include "reporting/flow_stats.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 #include "../unit/temp_folder.h"
 
@@ -10,6 +11,8 @@
 
 using namespace pc;
 using pc::test::DatabaseTest;
+using pc::test::insert_channel_config;
+using pc::test::insert_merchant;
 
 namespace {
 
@@ -80,10 +83,9 @@ class FlowStatsTest : public DatabaseTest {
             return;
         }
         // Both merchants are provider p's, shop_a assigned to its sub-account sub1.
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
-                                 std::string(shop_a) + "', '" + gbk("一号店") + "', 'p', 'sub1'), ('" +
-                                 shop_b + "', 'B', 'p', '')"));
+        insert_merchant(conn,
+                        {.shopid = shop_a, .shopname = gbk("一号店"), .cj_name = "p", .sub_admin = "sub1"});
+        insert_merchant(conn, {.shopid = shop_b, .shopname = "B", .cj_name = "p"});
         cache.cache_shopid = {shop_a, shop_b};
         cache.cache_shopname = {gbk("一号店"), "B"};
         cache.cache_sub_admin = {"sub1", ""};
@@ -94,17 +96,16 @@ class FlowStatsTest : public DatabaseTest {
 
     void pay(const char* shopid, const char* pay_class, const char* money, const char* time,
              const char* status = "已支付", const char* sxf = "0") {
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, sxf) "
-                             "VALUES ('" +
-                                 std::string(shopid) + "', '" + gbk(pay_class) + "', " + money + ", " + time +
-                                 ", '" + gbk(status) + "', " + sxf + ")"));
+        pc::test::insert_payment(conn, {.Shopid = shopid,
+                                        .Payclass = gbk(pay_class),
+                                        .Money = money,
+                                        .Time = std::stoll(time),
+                                        .status = gbk(status),
+                                        .sxf = sxf});
     }
 
     void refund(const char* shopid, const char* money, const char* time) {
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES ('" +
-                                 std::string(shopid) + "', " + money + ", '" + time + "')"));
+        pc::test::insert_refund(conn, {.shopid = shopid, .refund_money = money, .refund_time = time});
     }
 
     DbConnection second_connection() { return open_database(params); }
@@ -189,8 +190,8 @@ TEST_F(FlowStatsTest, RowsAndTotalsFromThePaymentsInTheRange) {
     refund(shop_a, "3.5", "2018-08-01 10:00:00");
     refund(shop_a, "100", "2018-08-02 10:00:00");
     // shop_a's configuration row is its provider's; the one under shop_b another provider wrote.
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid, cj_name) VALUES ('" +
-                                     std::string(shop_a) + "', 'K1', 'p'), ('" + shop_b + "', 'K2', 'q')"));
+    insert_channel_config(conn, {.koubei_shopid = "K1", .shopid = shop_a, .cj_name = "p"});
+    insert_channel_config(conn, {.koubei_shopid = "K2", .shopid = shop_b, .cj_name = "q"});
 
     MemoryPage page;
     run_flow_statistics(page, account, cache, second_connection());
@@ -257,8 +258,7 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
         {true, 4, "0.38,0.38,0.38", ""},
         {false, 2, "9.00,9.00,9.00", ""},
     };
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name) VALUES ('2018080158203949', 'p')"));
+    insert_merchant(conn, {.shopid = "2018080158203949", .cj_name = "p"});
     cache.cache_shopid = {shop_a, shop_b, "2018080158203949"};
     cache.cache_shopname = {"A", "B", "C"};
     cache.cache_sub_admin = {"", "", ""};
@@ -376,9 +376,8 @@ TEST_F(FlowStatsTest, FeeSumsOfADigitShopIdTakeOnlyItsOwnRows) {
 TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     const std::string shop_c = "2018080158203949";
     const std::string shop_d = "2018080158203950";
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES ('" +
-                             shop_c + "', 'C', 'p', 'sub1'), ('" + shop_d + "', 'D', 'p', 'sub1')"));
+    insert_merchant(conn, {.shopid = shop_c, .shopname = "C", .cj_name = "p", .sub_admin = "sub1"});
+    insert_merchant(conn, {.shopid = shop_d, .shopname = "D", .cj_name = "p", .sub_admin = "sub1"});
     cache.cache_shopid = {shop_a, shop_b, shop_c, shop_d};
     cache.cache_shopname = {"A", "B", "C", "D"};
     cache.cache_sub_admin = {"sub1", "", "sub1", "sub1"};
