@@ -7,6 +7,7 @@
 #include "core/login.h"
 #include "core/own_account.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 #include <functional>
 #include <set>
@@ -27,42 +28,30 @@ class IdentityTest : public DatabaseTest {
              {"zqv_admin_member", "zqv_shop_sub_admin", "zqv_shop_member", "zqv_shop_sub_member"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES "
-                                     "('boss1', '" +
-                                         md5_hex("s1") +
-                                         "', 'Acme'), "
-                                         "('boss2', '" +
-                                         md5_hex("s2") +
-                                         "', 'Acme'), "
-                                         "('lee', '" +
-                                         md5_hex("t1") +
-                                         "', 'Twin'), "
-                                         "('lee2', '" +
-                                         md5_hex("t2") +
-                                         "', 'TWIN'), "
-                                         "('pad', '" +
-                                         md5_hex("p1") +
-                                         "', 'Pad'), "
-                                         "('pad2', '" +
-                                         md5_hex("p2") +
-                                         "', 'Pad '), "
-                                         "('q', '" +
-                                         md5_hex("q1") + "', 'Other')"));
-        ASSERT_TRUE(db_execute(conn,
-                               "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, time, cj_name, nickname) "
-                               "VALUES ('clerk', 'pw', 't', 'Acme', 'c'), ('twinclerk', 'pw', 't', 'TWIN', "
-                               "'tc'), ('0123', 'theirs', 't', 'Other', 'o')"));
-        ASSERT_TRUE(db_execute(conn,
-                               "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                               "('A1', 'a', 'Acme', 'clerk'), ('O1', 'a', 'Other', ''), "
-                               "('X1', 'x', 'Solo ', '')"));
+        using namespace pc::test;
+        const std::pair<const char*, const char*> mains[] = {{"boss1", "s1"}, {"boss2", "s2"}, {"lee", "t1"},
+                                                             {"lee2", "t2"},  {"pad", "p1"},   {"pad2", "p2"},
+                                                             {"q", "q1"}};
+        const char* const main_names[] = {"Acme", "Acme", "Twin", "TWIN", "Pad", "Pad ", "Other"};
+        for (std::size_t i = 0; i < std::size(mains); ++i) {
+            insert_admin(conn,
+                         {.user = mains[i].first, .passwd = md5_hex(mains[i].second), .name = main_names[i]});
+        }
+        insert_sub_account(
+            conn, {.sub_user = "clerk", .passwd = "pw", .time = "t", .cj_name = "Acme", .nickname = "c"});
+        insert_sub_account(
+            conn,
+            {.sub_user = "twinclerk", .passwd = "pw", .time = "t", .cj_name = "TWIN", .nickname = "tc"});
+        insert_sub_account(
+            conn, {.sub_user = "0123", .passwd = "theirs", .time = "t", .cj_name = "Other", .nickname = "o"});
+        insert_merchant(conn, {.shopid = "A1", .shopname = "a", .cj_name = "Acme", .sub_admin = "clerk"});
+        insert_merchant(conn, {.shopid = "O1", .shopname = "a", .cj_name = "Other"});
+        insert_merchant(conn, {.shopid = "X1", .shopname = "x", .cj_name = "Solo "});
         // A provider whose name only rows of nobody's account hold with a trailing blank.
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('solo', '" +
-                                         md5_hex("so") + "', 'Solo')"));
-        ASSERT_TRUE(db_execute(conn,
-                               "INSERT INTO zqv_shop_sub_member (passwd, name, shopid, shopname, workid) "
-                               "VALUES ('', 'n', 'A1', 'a', '101'), ('', 'n', 'A1', 'a', 'ab'), "
-                               "('', 'n', 'O1', 'a', '7')"));
+        insert_admin(conn, {.user = "solo", .passwd = md5_hex("so"), .name = "Solo"});
+        pc::test::insert_staff(conn, {.name = "n", .shopid = "A1", .shopname = "a", .workid = "101"});
+        pc::test::insert_staff(conn, {.name = "n", .shopid = "A1", .shopname = "a", .workid = "ab"});
+        pc::test::insert_staff(conn, {.name = "n", .shopid = "O1", .shopname = "a", .workid = "7"});
     }
 
     // Every row of the four tables as one text each (texts bracketed, so trailing blanks show).
