@@ -2,6 +2,7 @@
 #include "core/login.h"
 #include "core/merchant_cache.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
@@ -26,22 +27,20 @@ class LoginTest : public DatabaseTest {
     }
 
     void add_main(const std::string& user, const std::string& digest, const std::string& name) {
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('" +
-                                         db_escape(conn, user) + "','" + digest + "','" +
-                                         db_escape(conn, name) + "')"));
+        pc::test::insert_admin(conn, {.user = user, .passwd = digest, .name = name});
     }
 
     void add_sub(const std::string& user, const std::string& password, const std::string& provider,
                  PermissionFlags f, const std::string& nickname) {
-        ASSERT_TRUE(db_execute(
-            conn,
-            "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name, is_zhangdan, is_shanghu, is_liushui, "
-            "is_peizhi, is_quanma, nickname) VALUES ('" +
-                db_escape(conn, user) + "','" + db_escape(conn, password) + "','" +
-                db_escape(conn, provider) + "'," + std::to_string(f.is_zhangdan) + "," +
-                std::to_string(f.is_shanghu) + "," + std::to_string(f.is_liushui) + "," +
-                std::to_string(f.is_peizhi) + "," + std::to_string(f.is_quanma) + ",'" +
-                db_escape(conn, nickname) + "')"));
+        pc::test::insert_sub_account(conn, {.sub_user = user,
+                                            .passwd = password,
+                                            .cj_name = provider,
+                                            .is_zhangdan = f.is_zhangdan,
+                                            .is_shanghu = f.is_shanghu,
+                                            .is_liushui = f.is_liushui,
+                                            .is_peizhi = f.is_peizhi,
+                                            .is_quanma = f.is_quanma,
+                                            .nickname = nickname});
     }
 };
 
