@@ -1,11 +1,21 @@
 #include "core/gbk_text.h"
 #include "reporting/bills.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
 
 namespace {
+
+// A refund of pay class w, paid and refunded in full.
+struct RefundRowValues {
+    const char* shopid;
+    const char* trade;
+    const char* money;
+    const char* pay_time;
+    const char* refund_time;
+};
 
 class BillsTest : public DatabaseTest {
   protected:
@@ -20,51 +30,67 @@ class BillsTest : public DatabaseTest {
         }
         const std::string shop = gbk("一号店");
         // Provider q has a merchant of the same name, with payments and refunds of its own.
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('B2', '" +
-                                 shop + "', 'p'), ('A1', '" + shop +
-                                 "', 'p'), ('C3', 'other', 'p'), "
-                                 "('0', '" +
-                                 shop + "', 'q')"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shoppayid, Payclass, Money, Time, Shopname, "
-                             "status, Shopid) VALUES ('q1', '" +
-                                 gbk("支付宝") + "', 9, 1533052800, '" + shop + "', '" + gbk("已支付") +
-                                 "', '0'), ('q2', '" + gbk("支付宝") + "', 9, 1533052800, '" + shop + "', '" +
-                                 gbk("未支付") + "', '0')"));
-        auto pay = [&](const char* id, const char* pay_class, const char* money, const char* time,
+        using namespace pc::test;
+        insert_merchant(conn, {.shopid = "B2", .shopname = shop, .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "A1", .shopname = shop, .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "C3", .shopname = "other", .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "0", .shopname = shop, .cj_name = "q"});
+        for (const auto& [id, status] : {std::pair{"q1", "已支付"}, std::pair{"q2", "未支付"}}) {
+            insert_payment(conn, {.Shopid = "0",
+                                  .Shoppayid = id,
+                                  .Payclass = gbk("支付宝"),
+                                  .Money = "9",
+                                  .Time = 1533052800,
+                                  .Shopname = shop,
+                                  .status = gbk(status)});
+        }
+        auto pay = [&](const char* id, const char* pay_class, const char* money, std::int64_t time,
                        const std::string& name, const char* status) {
-            return "('" + std::string(id) + "', '" + gbk(pay_class) + "', " + money + ", " + time + ", '" +
-                   name + "', '" + gbk(status) + "', 'A1', '7', 'Li')";
+            insert_payment(conn, {.Shopid = "A1",
+                                  .Shoppayid = id,
+                                  .Payclass = gbk(pay_class),
+                                  .Money = money,
+                                  .Time = time,
+                                  .Shopname = name,
+                                  .Workid = "7",
+                                  .Name = "Li",
+                                  .status = gbk(status)});
         };
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shoppayid, Payclass, Money, Time, "
-                                     "Shopname, status, Shopid, Workid, "
-                                     "Name) VALUES " +
-                                         pay("p1", "支付宝", "100", "1533052800", shop, "已支付") + "," +
-                                         pay("p2", "微信支付", "1", "1533052900", shop, "已支付") + "," +
-                                         pay("p3", "支付宝6期", "50", "1533053000", shop, "已支付") + "," +
-                                         pay("p4", "龙支付", "20", "1533053100", shop, "已支付") + "," +
-                                         pay("p5", "支付宝", "30", "1533053200", shop, "未支付") + "," +
-                                         pay("p6", "支付宝", "40", "1533052800000", shop, "已支付") +
-                                         "," + // milliseconds
-                                         pay("p7", "支付宝", "60", "1533052800", "other", "已支付") + "," +
-                                         pay("p8", "支付宝", "70", "1633052800", shop, "已支付") + "," +
-                                         pay("p9", "微信支付", "2", "1533053300", shop, "未支付") + "," +
-                                         pay("p10", "支付宝12期", "3", "1533053400", shop, "已支付") + "," +
-                                         pay("p11", "支付宝12期", "4", "1533053500", shop, "未支付") + "," +
-                                         pay("p12", "龙支付", "5", "1533053600", shop, "未支付") + "," +
-                                         pay("p13", "支付宝6期", "6", "1533053700", shop, "关闭")));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, "
-                             "pay_time, refund_money, refund_time) VALUES "
-                             "('A1', 'p1', '" +
-                                 gbk("支付宝") +
-                                 "', 100, '2018-08-01 00:00:00', 50, "
-                                 "'2018-08-01 10:00:00'), "
-                                 "('B2', 'x', 'w', 5, 'as stored', 5, '2018-08-01 11:00:00'), "
-                                 "('A1', 'late', 'w', 5, '', 5, '2018-08-03 10:00:00'), "
-                                 "('0', 'q1', 'w', 9, '', 9, '2018-08-01 10:00:00'), "
-                                 "('', 'blank', 'w', 9, '', 9, '2018-08-01 10:00:00')"));
+        pay("p1", "支付宝", "100", 1533052800, shop, "已支付");
+        pay("p2", "微信支付", "1", 1533052900, shop, "已支付");
+        pay("p3", "支付宝6期", "50", 1533053000, shop, "已支付");
+        pay("p4", "龙支付", "20", 1533053100, shop, "已支付");
+        pay("p5", "支付宝", "30", 1533053200, shop, "未支付");
+        pay("p6", "支付宝", "40", 1533052800000, shop, "已支付"); // milliseconds
+        pay("p7", "支付宝", "60", 1533052800, "other", "已支付");
+        pay("p8", "支付宝", "70", 1633052800, shop, "已支付");
+        pay("p9", "微信支付", "2", 1533053300, shop, "未支付");
+        pay("p10", "支付宝12期", "3", 1533053400, shop, "已支付");
+        pay("p11", "支付宝12期", "4", 1533053500, shop, "未支付");
+        pay("p12", "龙支付", "5", 1533053600, shop, "未支付");
+        pay("p13", "支付宝6期", "6", 1533053700, shop, "关闭");
+        insert_refund(conn, {.shopid = "A1",
+                             .out_trade_no = "p1",
+                             .pay_class = gbk("支付宝"),
+                             .pay_money = "100",
+                             .pay_time = "2018-08-01 00:00:00",
+                             .refund_money = "50",
+                             .refund_time = "2018-08-01 10:00:00"});
+        const RefundRowValues refunds[] = {
+            {"B2", "x", "5", "as stored", "2018-08-01 11:00:00"},
+            {"A1", "late", "5", "", "2018-08-03 10:00:00"},
+            {"0", "q1", "9", "", "2018-08-01 10:00:00"},
+            {"", "blank", "9", "", "2018-08-01 10:00:00"},
+        };
+        for (const auto& r : refunds) {
+            insert_refund(conn, {.shopid = r.shopid,
+                                 .out_trade_no = r.trade,
+                                 .pay_class = "w",
+                                 .pay_money = r.money,
+                                 .pay_time = r.pay_time,
+                                 .refund_money = r.money,
+                                 .refund_time = r.refund_time});
+        }
     }
 
     // The rows as plain texts; a failed statement gives one row holding "failed".
