@@ -1,6 +1,7 @@
 #include "core/gbk_text.h"
 #include "reporting/coupon_stats.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
@@ -15,9 +16,9 @@ class CouponStatsTest : public DatabaseTest {
   protected:
     void add_coupon(const std::string& shopid, const char* coupon_class, const char* money,
                     const char* time) {
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_code (Shopid, code_class, money, time) VALUES ('" +
-                                         shopid + "', '" + gbk(coupon_class) + "', " + money + ", " + time +
-                                         ")"));
+        pc::test::insert_coupon(
+            conn,
+            {.Shopid = shopid, .code_class = gbk(coupon_class), .money = money, .time = std::stoll(time)});
     }
 };
 
