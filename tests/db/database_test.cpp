@@ -1,5 +1,6 @@
 #include "core/gbk_text.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 #include <algorithm>
 #include <mysql.h>
@@ -17,12 +18,20 @@ class RecordSetTest : public DatabaseTest {
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(db_execute(
-            conn, "INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, Shopname, "
-                  "status) VALUES ('S1', 'P1', '" +
-                      gbk("支付宝") +
-                      "', 7, 1533052800, 'A', 'x'),"
-                      "('S2', 'P2', 'w', 1.5, 1533052801, 'B', 'y')"));
+        pc::test::insert_payment(conn, {.Shopid = "S1",
+                                        .Shoppayid = "P1",
+                                        .Payclass = gbk("支付宝"),
+                                        .Money = "7",
+                                        .Time = 1533052800,
+                                        .Shopname = "A",
+                                        .status = "x"});
+        pc::test::insert_payment(conn, {.Shopid = "S2",
+                                        .Shoppayid = "P2",
+                                        .Payclass = "w",
+                                        .Money = "1.5",
+                                        .Time = 1533052801,
+                                        .Shopname = "B",
+                                        .status = "y"});
     }
 
     RecordSet paylog() {
@@ -282,7 +291,7 @@ TEST_F(DatabaseTest, EscapedValuesAreStoredAndFoundAsTyped) {
     ASSERT_TRUE(raw);
     ASSERT_TRUE(db_execute(raw, "SET SESSION session_track_system_variables=''"));
     ASSERT_TRUE(db_use_gbk(raw));
-    ASSERT_TRUE(db_execute(raw, "INSERT INTO zqv_shop_member (shopid, shopname) VALUES ('other', 'other')"));
+    ASSERT_TRUE(pc::test::insert_merchant(raw, {.shopid = "other", .shopname = "other"}));
     // Bytes kept exactly: a binary column takes even the bytes that are no GBK text.
     ASSERT_TRUE(db_execute(raw, "CREATE TEMPORARY TABLE probe (id VARCHAR(8), v VARBINARY(64))"));
     const std::string values[] = {"\xBF\x27 OR 1=1 -- ", "it's", "back\\slash", "\xBF\x5C", "'\\'",
