@@ -3,6 +3,7 @@
 #include "core/record_file.h"
 #include "core/refund_password.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,9 +141,9 @@ class OwnPasswordTest : public OwnAccountTest {
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('u', '" +
-                                         md5_hex("secret") + "', 'p'), ('w', '" + md5_hex("other") +
-                                         "', 'p'), ('v', '" + md5_hex("secret") + "', 'q')"));
+        pc::test::insert_admin(conn, {.user = "u", .passwd = md5_hex("secret"), .name = "p"});
+        pc::test::insert_admin(conn, {.user = "w", .passwd = md5_hex("other"), .name = "p"});
+        pc::test::insert_admin(conn, {.user = "v", .passwd = md5_hex("secret"), .name = "q"});
     }
     std::string rows() {
         return scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', user, name, passwd, re_passwd) ORDER BY user, name "
