@@ -4,6 +4,7 @@
 #include "admin/qr_codes.h"
 #include "core/gbk_text.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
@@ -19,13 +20,12 @@ class QrCodesTest : public DatabaseTest {
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES "
-                                     "('A1', '" +
-                                         gbk("一号店") +
-                                         "', 'p'), ('B2', 'b''s shop', 'p'), ('C3', 'c', 'q')"));
-        ASSERT_TRUE(db_execute(conn,
-                               "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, push_openid) VALUES "
-                               "('A1', 'a', 'p', 'old'), ('', 'blank', 'p', '')"));
+        using namespace pc::test;
+        insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "B2", .shopname = "b's shop", .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "C3", .shopname = "c", .cj_name = "q"});
+        insert_channel_config(conn, {.shopid = "A1", .shopname = "a", .cj_name = "p", .push_openid = "old"});
+        insert_channel_config(conn, {.shopid = "", .shopname = "blank", .cj_name = "p"});
     }
 };
 
