@@ -1,6 +1,7 @@
 #include "admin/staff.h"
 #include "core/gbk_text.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
@@ -52,8 +53,10 @@ TEST(StaffLogic, DigestAndCredentials) {
 }
 
 TEST_F(StaffTest, TakenIsWhatTheServerFinds) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '101'), "
-                                 "('B2', '5'), ('A1', '2'), ('A1', '007'), ('A1', 'ab')"));
+    for (const auto& [shopid, workid] : {std::pair{"A1", "101"}, std::pair{"B2", "5"}, std::pair{"A1", "2"},
+                                         std::pair{"A1", "007"}, std::pair{"A1", "ab"}}) {
+        pc::test::insert_staff(conn, {.shopid = shopid, .workid = workid});
+    }
     struct Case {
         const char* shopid;
         const char* workid;
