@@ -2,6 +2,7 @@
 #include "admin/sub_accounts.h"
 #include "core/gbk_text.h"
 #include "test_database.h"
+#include "test_rows.h"
 
 using namespace pc;
 using pc::test::DatabaseTest;
@@ -104,10 +105,21 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
 }
 
 TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name, is_zhangdan, "
-                                 "is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) VALUES "
-                                 "('li', 'a b', 'p', 1, 0, 0, 0, 2, '" +
-                                     gbk("小李") + "'), ('wang', 'x', 'other', 1, 1, 1, 1, 1, 'w')"));
+    pc::test::insert_sub_account(conn, {.sub_user = "li",
+                                        .passwd = "a b",
+                                        .cj_name = "p",
+                                        .is_zhangdan = 1,
+                                        .is_quanma = 2,
+                                        .nickname = gbk("小李")});
+    pc::test::insert_sub_account(conn, {.sub_user = "wang",
+                                        .passwd = "x",
+                                        .cj_name = "other",
+                                        .is_zhangdan = 1,
+                                        .is_shanghu = 1,
+                                        .is_liushui = 1,
+                                        .is_peizhi = 1,
+                                        .is_quanma = 1,
+                                        .nickname = "w"});
     auto rows = sub_account_rows(conn, "p").value();
     ASSERT_EQ(rows.size(), 1u);
     const std::vector<std::string> expected{"1",       "li",      "******",  gbk("是"),  gbk("否"),
@@ -153,12 +165,15 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
 }
 
 TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, user, cj_name, sub_admin) VALUES "
-                         "('A1', '" +
-                             gbk("一号店") +
-                             "', 'u1', 'p', 'li'), ('B2', 'two', 'u2', 'p', 'wang'), "
-                             "('C3', 'three', 'u3', 'p', 'LI'), ('D4', 'x', 'u4', 'other', 'li')"));
+    using pc::test::insert_merchant;
+    insert_merchant(
+        conn, {.user = "u1", .shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p", .sub_admin = "li"});
+    insert_merchant(conn,
+                    {.user = "u2", .shopid = "B2", .shopname = "two", .cj_name = "p", .sub_admin = "wang"});
+    insert_merchant(conn,
+                    {.user = "u3", .shopid = "C3", .shopname = "three", .cj_name = "p", .sub_admin = "LI"});
+    insert_merchant(conn,
+                    {.user = "u4", .shopid = "D4", .shopname = "x", .cj_name = "other", .sub_admin = "li"});
     auto rows = assign_rows(conn, "p", std::nullopt, "li").value();
     ASSERT_EQ(rows.size(), 3u);
     std::vector<std::string> ids;
