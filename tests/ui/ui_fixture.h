@@ -2,6 +2,7 @@
 // Window tests: the real forms, the test database, and the runtime's seams in place of the boxes,
 // menus, browser and process end that a person would see.
 #include "../db/test_database.h"
+#include "../db/test_rows.h"
 #include "../unit/local_http_server.h"
 #include "app/console_windows.h"
 #include "app/globals.h"
