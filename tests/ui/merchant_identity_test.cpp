@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <set>
+#include <tuple>
 
 using namespace pc;
 using pc::test::query_scalar;
@@ -57,27 +58,45 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
         }
         const std::string paid = gbk("已支付");
         const std::string alipay = gbk("支付宝");
-        run("INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name) VALUES "
-            "('t1', 'x', 'T1', '" +
-            twin + "', 'p'), ('t2', 'x', 'T2', '" + twin +
-            "', 'p'), ('c1', 'x', 'C1', 'abc', 'p'), ('c2', 'x', 'C2', 'ABC', 'p'), "
-            "('x1', 'x', 'X1', 'xyz', 'p'), ('x2', 'x', 'X2', 'xyz ', 'p'), ('g1', 'x', 'G1', '" +
-            rare_name + "', 'p'), ('q1', 'x', 'Q1', '" + twin + "', 'q')");
-        run("INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, huabei_mini) VALUES ('T1', '" + twin +
-            "', 'p', '1'), ('T2', '" + twin + "', 'p', '1'), ('Q1', '" + twin + "', 'q', '1')");
-        run("INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('T1', '1'), ('T2', '1')");
-        auto pay = [&](const char* id, const char* order, const std::string& name) {
-            return std::string("('") + id + "', '" + order + "', '" + alipay + "', 10, 1533052800, '" + name +
-                   "', '" + paid + "')";
+        using namespace pc::test;
+        const std::tuple<const char*, const char*, std::string> merchants[] = {
+            {"t1", "T1", twin},  {"t2", "T2", twin},   {"c1", "C1", "abc"},     {"c2", "C2", "ABC"},
+            {"x1", "X1", "xyz"}, {"x2", "X2", "xyz "}, {"g1", "G1", rare_name},
         };
-        run("INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, Shopname, status) "
-            "VALUES " +
-            pay("T1", "pt1", twin) + "," + pay("T2", "pt2", twin) + "," + pay("Q1", "pq1", twin) + "," +
-            pay("G1", "pg1", rare_name) + "," + pay("R9", "pr9", twin));
-        run("INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, refund_time) VALUES "
-            "('T1', 'rt1', 'w', 1, '2018-08-01 10:00:00'), ('T2', 'rt2', 'w', 1, '2018-08-01 10:00:00'), "
-            "('R9', 'rr9', 'w', 1, '2018-08-01 10:00:00')");
-        run("INSERT INTO zqv_shop_code (Shopid) VALUES ('K9')");
+        for (const auto& [user, shopid, name] : merchants) {
+            insert_merchant(
+                conn, {.user = user, .passwd = "x", .shopid = shopid, .shopname = name, .cj_name = "p"});
+        }
+        insert_merchant(conn,
+                        {.user = "q1", .passwd = "x", .shopid = "Q1", .shopname = twin, .cj_name = "q"});
+        insert_channel_config(conn, {.shopid = "T1", .shopname = twin, .cj_name = "p", .huabei_mini = "1"});
+        insert_channel_config(conn, {.shopid = "T2", .shopname = twin, .cj_name = "p", .huabei_mini = "1"});
+        insert_channel_config(conn, {.shopid = "Q1", .shopname = twin, .cj_name = "q", .huabei_mini = "1"});
+        pc::test::insert_staff(conn, {.shopid = "T1", .workid = "1"});
+        pc::test::insert_staff(conn, {.shopid = "T2", .workid = "1"});
+        auto pay = [&](const char* id, const char* order, const std::string& name) {
+            insert_payment(conn, {.Shopid = id,
+                                  .Shoppayid = order,
+                                  .Payclass = alipay,
+                                  .Money = "10",
+                                  .Time = 1533052800,
+                                  .Shopname = name,
+                                  .status = paid});
+        };
+        pay("T1", "pt1", twin);
+        pay("T2", "pt2", twin);
+        pay("Q1", "pq1", twin);
+        pay("G1", "pg1", rare_name);
+        pay("R9", "pr9", twin);
+        for (const auto& [shopid, trade] :
+             {std::pair{"T1", "rt1"}, std::pair{"T2", "rt2"}, std::pair{"R9", "rr9"}}) {
+            insert_refund(conn, {.shopid = shopid,
+                                 .out_trade_no = trade,
+                                 .pay_class = "w",
+                                 .pay_money = "1",
+                                 .refund_time = "2018-08-01 10:00:00"});
+        }
+        insert_coupon(conn, {.Shopid = "K9"});
         reload_merchant_combo(*main);
         messages.clear();
     }
