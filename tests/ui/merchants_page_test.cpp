@@ -26,17 +26,25 @@ class MerchantsPageTest : public WindowTest {
         for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name, "
-                                     "sub_admin) VALUES ('u1', 'x', 'A1', '" +
-                                         gbk("一号店") +
-                                         "', 'p', ''), ('u2', 'x', 'B2', 'b_shop', 'p', 's'), "
-                                         "('u3', 'x', 'C3', 'c_shop', 'q', 's')"));
+        using namespace pc::test;
+        insert_merchant(
+            conn, {.user = "u1", .passwd = "x", .shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
+        insert_merchant(conn, {.user = "u2",
+                               .passwd = "x",
+                               .shopid = "B2",
+                               .shopname = "b_shop",
+                               .cj_name = "p",
+                               .sub_admin = "s"});
+        insert_merchant(conn, {.user = "u3",
+                               .passwd = "x",
+                               .shopid = "C3",
+                               .shopname = "c_shop",
+                               .cj_name = "q",
+                               .sub_admin = "s"});
         for (const char* id : {"A1", "B2"}) {
-            const std::string v = std::string("'") + id + "'";
-            ASSERT_TRUE(
-                db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name) VALUES (" + v + ", 'p')"));
-            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid) VALUES (" + v + ")"));
-            ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES (" + v + ")"));
+            insert_channel_config(conn, {.shopid = id, .cj_name = "p"});
+            pc::test::insert_staff(conn, {.shopid = id});
+            insert_payment(conn, {.Shopid = id});
         }
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
@@ -208,7 +216,7 @@ TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
 }
 
 TEST_F(MerchantsPageTest, ANameWithoutARowCannotBeDeletedOrStaffed) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid) VALUES ('')"));
+    pc::test::insert_payment(conn, {.Shopid = ""});
     reload_merchant_combo(*page);
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'A1'"));
     choose(0);
