@@ -29,25 +29,24 @@ class LoginWindowTest : public WindowTest {
     }
 
     void seed() {
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('boss', '" +
-                                         md5_hex("secret") + "', '" + gbk("示范服务商") + "')"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name, is_zhangdan, "
-                             "is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) VALUES "
-                             "('clerk', 'pw', '" +
-                                 gbk("示范服务商") + "', 1, 0, 1, 0, 1, '" + gbk("小王") +
-                                 "'),"
-                                 "('none', 'pw', 'p', 0, 0, 0, 0, 0, 'n'),"
-                                 "('coupons', 'pw', 'p', 0, 0, 0, 0, 1, 'c')"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                             "('1', '" +
-                                 gbk("一号店") + "', '" + gbk("示范服务商") +
-                                 "', ''),"
-                                 "('2', '" +
-                                 gbk("二号店") + "', '" + gbk("示范服务商") +
-                                 "', 'clerk'),"
-                                 "('3', 'other', 'someone', 'clerk')"));
+        using namespace pc::test;
+        const std::string provider = gbk("示范服务商");
+        insert_admin(conn, {.user = "boss", .passwd = md5_hex("secret"), .name = provider});
+        insert_sub_account(conn, {.sub_user = "clerk",
+                                  .passwd = "pw",
+                                  .cj_name = provider,
+                                  .is_zhangdan = 1,
+                                  .is_liushui = 1,
+                                  .is_quanma = 1,
+                                  .nickname = gbk("小王")});
+        insert_sub_account(conn, {.sub_user = "none", .passwd = "pw", .cj_name = "p", .nickname = "n"});
+        insert_sub_account(
+            conn, {.sub_user = "coupons", .passwd = "pw", .cj_name = "p", .is_quanma = 1, .nickname = "c"});
+        insert_merchant(conn, {.shopid = "1", .shopname = gbk("一号店"), .cj_name = provider});
+        insert_merchant(
+            conn, {.shopid = "2", .shopname = gbk("二号店"), .cj_name = provider, .sub_admin = "clerk"});
+        insert_merchant(conn,
+                        {.shopid = "3", .shopname = "other", .cj_name = "someone", .sub_admin = "clerk"});
     }
 
     void type(const char* box, const std::string& gbk_text) {
@@ -126,8 +125,7 @@ TEST_F(LoginWindowTest, WrongPasswordIsRefusedAndTheWindowStays) {
 // A provider whose name another provider holds in other letter case: right name and password, but
 // the login is refused with the reason, and no main window opens for either of its accounts.
 TEST_F(LoginWindowTest, ProviderNameTheServerCannotTellApartIsRefused) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('boss2', '" +
-                                     md5_hex("other") + "', 'P')"));
+    pc::test::insert_admin(conn, {.user = "boss2", .passwd = md5_hex("other"), .name = "P"});
     log_in_with("none", "pw"); // a sub-account of provider p
     log_in_with("boss2", "other");
     ASSERT_EQ(messages.size(), 2u);
@@ -206,8 +204,7 @@ TEST_F(LoginWindowTest, MerchantAddedAfterLoginStaysOutOfTheFilterAndCache) {
     ASSERT_NE(main, nullptr);
     const std::vector<std::string> at_login{gbk("一号店"), gbk("二号店")};
     EXPECT_EQ(combo_items(*main), at_login);
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('4', '" +
-                                     gbk("新店") + "', '" + gbk("示范服务商") + "')"));
+    pc::test::insert_merchant(conn, {.shopid = "4", .shopname = gbk("新店"), .cj_name = gbk("示范服务商")});
     // Pages that read the merchants from what login loaded: bills, flow and coupon statistics.
     main->press("超级按钮2");
     main->press("超级按钮3");
