@@ -31,17 +31,32 @@ class ChannelConfigPageTest : public WindowTest {
         app_settings().alipay_app_id = "2018";
         app_settings().alipay_auth_redirect = "https://cb.example.com/r.php";
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
-        ASSERT_TRUE(db_execute(
-            conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "
-                  "('M1', '" +
-                      gbk("一号店") + "', 'p', ''), ('M2', 'two', 'p', 's1'), ('M3', 'x', 'q', '')"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, store_id, koubei_shopid, "
-                                     "auth_token, wx_sub_mch_id, cj_name, sub_admin) VALUES "
-                                     "('M1', '" +
-                                         gbk("一号店") +
-                                         "', 's1', 'k1', 't1', '11', 'p', ''), "
-                                         "('M2', 'two', 's2', 'k2', 't2', '22', 'p', 's1'), "
-                                         "('M3', 'x', 's3', 'k3', 't3', '33', 'q', '')"));
+        using namespace pc::test;
+        insert_merchant(conn, {.shopid = "M1", .shopname = gbk("一号店"), .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "M2", .shopname = "two", .cj_name = "p", .sub_admin = "s1"});
+        insert_merchant(conn, {.shopid = "M3", .shopname = "x", .cj_name = "q"});
+        insert_channel_config(conn, {.store_id = "s1",
+                                     .koubei_shopid = "k1",
+                                     .auth_token = "t1",
+                                     .wx_sub_mch_id = "11",
+                                     .shopid = "M1",
+                                     .shopname = gbk("一号店"),
+                                     .cj_name = "p"});
+        insert_channel_config(conn, {.store_id = "s2",
+                                     .koubei_shopid = "k2",
+                                     .auth_token = "t2",
+                                     .wx_sub_mch_id = "22",
+                                     .shopid = "M2",
+                                     .shopname = "two",
+                                     .cj_name = "p",
+                                     .sub_admin = "s1"});
+        insert_channel_config(conn, {.store_id = "s3",
+                                     .koubei_shopid = "k3",
+                                     .auth_token = "t3",
+                                     .wx_sub_mch_id = "33",
+                                     .shopid = "M3",
+                                     .shopname = "x",
+                                     .cj_name = "q"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         login_state().sub_user = "";
@@ -110,8 +125,7 @@ TEST_F(ChannelConfigPageTest, MenuAndMissingSelection) {
 }
 
 TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesTheAccountsRowsOfTheName) {
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('Q9', 'two', 'q')"));
+    pc::test::insert_channel_config(conn, {.shopid = "Q9", .shopname = "two", .cj_name = "q"});
     page->list_select_row(list, 1);
     answers = {ui::answer_no};
     choose(2);
@@ -175,8 +189,7 @@ TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
 }
 
 TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantLeavesShopIdEmpty) {
-    ASSERT_TRUE(db_execute(
-        conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name) VALUES ('Z1', 'gone', 'p')"));
+    pc::test::insert_channel_config(conn, {.shopid = "Z1", .shopname = "gone", .cj_name = "p"});
     reload_channel_list(*page);
     ASSERT_EQ(page->list_view_count(list), 3);
     for (int row = 0; row < 3; ++row) {
@@ -199,8 +212,7 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("外部门店没有填"));
 
-    ASSERT_TRUE(db_execute(
-        conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('N1', 'new', 'p')"));
+    pc::test::insert_merchant(conn, {.shopid = "N1", .shopname = "new", .cj_name = "p"});
     window->set_text("门店名称", "new");
     window->set_text("沁付通商户ID", "N1");
     window->set_text("外部门店", "sn");
