@@ -29,15 +29,18 @@ class AccountRightsTest : public WindowTest {
         for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES "
-                                     "('boss', 'x', 'p', '123456')"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, cj_name) VALUES "
-                                     "('s', 'pw', 'p'), ('t', 'pw', 'p')"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, passwd, shopid, shopname, cj_name, "
-                                     "sub_admin) VALUES ('u1', 'x', 'A1', 'a', 'p', 's'), "
-                                     "('u2', 'x', 'B2', 'b', 'p', 't')"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, sub_admin, "
-                                     "openid) VALUES ('A1', 'a', 'p', 's', 'o1')"));
+        using namespace pc::test;
+        insert_admin(conn, {.user = "boss", .passwd = "x", .name = "p", .re_passwd = "123456"});
+        insert_sub_account(conn, {.sub_user = "s", .passwd = "pw", .cj_name = "p"});
+        insert_sub_account(conn, {.sub_user = "t", .passwd = "pw", .cj_name = "p"});
+        insert_merchant(
+            conn,
+            {.user = "u1", .passwd = "x", .shopid = "A1", .shopname = "a", .cj_name = "p", .sub_admin = "s"});
+        insert_merchant(
+            conn,
+            {.user = "u2", .passwd = "x", .shopid = "B2", .shopname = "b", .cj_name = "p", .sub_admin = "t"});
+        insert_channel_config(
+            conn, {.shopid = "A1", .shopname = "a", .cj_name = "p", .sub_admin = "s", .openid = "o1"});
         // The sub-account s of provider p, every flag 0, with its merchant chosen on the page.
         login_state().is_main_account = 0;
         login_state().provider_name = "p";
