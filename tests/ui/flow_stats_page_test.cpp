@@ -29,8 +29,8 @@ class FlowStatsPageTest : public WindowTest {
         bind_flow_stats_page(*page);
         page->set_text("开始时间框1", "2018-08-01 00:00:00");
         page->set_text("结束时间框1", "2018-08-01 23:59:59");
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, cj_name, sub_admin) VALUES "
-                                     "('1001', 'p', 'sub'), ('1002', 'p', '')"));
+        pc::test::insert_merchant(conn, {.shopid = "1001", .cj_name = "p", .sub_admin = "sub"});
+        pc::test::insert_merchant(conn, {.shopid = "1002", .cj_name = "p"});
         merchant_cache() = MerchantCache{{"1001", "1002"}, {gbk("一号店"), "two"}, {}, {"sub", ""}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
@@ -64,11 +64,12 @@ class FlowStatsPageTest : public WindowTest {
     }
 
     void pay(const char* shopid, const char* pay_class, const char* money, const char* sxf = "0") {
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, sxf) "
-                             "VALUES ('" +
-                                 std::string(shopid) + "', '" + gbk(pay_class) + "', " + money +
-                                 ", 1533100000, '" + gbk("已支付") + "', " + sxf + ")"));
+        pc::test::insert_payment(conn, {.Shopid = shopid,
+                                        .Payclass = gbk(pay_class),
+                                        .Money = money,
+                                        .Time = 1533100000,
+                                        .status = gbk("已支付"),
+                                        .sxf = sxf});
     }
 
     std::string cell(int row, int column) const {
@@ -90,10 +91,9 @@ TEST_F(FlowStatsPageTest, RunFillsTheListOffTheUserInterfaceThread) {
     pay("1001", "支付宝6期", "30");
     pay("1001", "微信支付", "12.50", "0.08");
     pay("1001", "龙支付", "7");
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO lanxiu_refund_log (shopid, refund_money, refund_time) VALUES "
-                                 "('1001', 3.5, '2018-08-01 10:00:00')"));
-    ASSERT_TRUE(db_execute(
-        conn, "INSERT INTO zqv_shop_tools (shopid, koubei_shopid, cj_name) VALUES ('1002', 'K2', 'p')"));
+    pc::test::insert_refund(conn,
+                            {.shopid = "1001", .refund_money = "3.5", .refund_time = "2018-08-01 10:00:00"});
+    pc::test::insert_channel_config(conn, {.koubei_shopid = "K2", .shopid = "1002", .cj_name = "p"});
 
     page->press("按钮2");
     // The press returns at once; the worker waits for this thread to read the boxes.
