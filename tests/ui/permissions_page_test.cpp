@@ -36,17 +36,23 @@ class PermissionsPageTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_admin (sub_user, passwd, time, cj_name, "
-                                     "is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, nickname) "
-                                     "VALUES ('li', 'pw1', 't', 'p', 1, 0, 0, 1, 2, '" +
-                                         gbk("小李") +
-                                         "'), ('zhao', 'pw2', 't', 'other', 0, 0, 0, 0, 0, 'z')"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, user, cj_name, sub_admin) "
-                             "VALUES ('A1', '" +
-                                 gbk("一号店") +
-                                 "', 'u1', 'p', 'li'), ('B2', 'two', 'u2', 'p', 'zhao'), "
-                                 "('C3', 'three', 'u3', 'p', '')"));
+        using namespace pc::test;
+        insert_sub_account(conn, {.sub_user = "li",
+                                  .passwd = "pw1",
+                                  .time = "t",
+                                  .cj_name = "p",
+                                  .is_zhangdan = 1,
+                                  .is_peizhi = 1,
+                                  .is_quanma = 2,
+                                  .nickname = gbk("小李")});
+        insert_sub_account(
+            conn, {.sub_user = "zhao", .passwd = "pw2", .time = "t", .cj_name = "other", .nickname = "z"});
+        insert_merchant(
+            conn,
+            {.user = "u1", .shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p", .sub_admin = "li"});
+        insert_merchant(
+            conn, {.user = "u2", .shopid = "B2", .shopname = "two", .cj_name = "p", .sub_admin = "zhao"});
+        insert_merchant(conn, {.user = "u3", .shopid = "C3", .shopname = "three", .cj_name = "p"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         account_edit_mode() = 0;
@@ -274,12 +280,10 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
 
 TEST_F(PermissionsPageTest, DeleteAsksThenRemovesTheAccountAndItsAssignments) {
     // Provider other's merchant written for its own "li", and p's merchant of other's "zhao".
-    ASSERT_TRUE(db_execute(
-        conn, "INSERT INTO zqv_shop_member (shopid, cj_name, sub_admin) VALUES ('Q1', 'other', 'li')"));
+    pc::test::insert_merchant(conn, {.shopid = "Q1", .cj_name = "other", .sub_admin = "li"});
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name, sub_admin) VALUES ('A1', 'p', 'li'), "
-                         "('Q1', 'other', 'li')"));
+    pc::test::insert_channel_config(conn, {.shopid = "A1", .cj_name = "p", .sub_admin = "li"});
+    pc::test::insert_channel_config(conn, {.shopid = "Q1", .cj_name = "other", .sub_admin = "li"});
     page->list_select_row(sub_list, 0);
     answers = {ui::answer_no};
     right_click_menu(2);
