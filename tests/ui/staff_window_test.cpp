@@ -22,13 +22,14 @@ class StaffWindowTest : public WindowTest {
         selected_merchant() = SelectedMerchant{gbk("一号店"), "A1"};
         PC_USE_TEST_DATABASE(conn);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_member"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('A1', '" +
-                                 gbk("一号店") + "', 'p'), ('Q1', '" + gbk("一号店") + "', 'q')"));
+        pc::test::insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
+        pc::test::insert_merchant(conn, {.shopid = "Q1", .shopname = gbk("一号店"), .cj_name = "q"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '1'), "
-                                     "('A1', '2'), ('A1', '007'), ('B2', '9')"));
+        for (const auto& [shopid, workid] :
+             {std::pair{"A1", "1"}, std::pair{"A1", "2"}, std::pair{"A1", "007"}, std::pair{"B2", "9"}}) {
+            pc::test::insert_staff(conn, {.shopid = shopid, .workid = workid});
+        }
     }
 
     void TearDown() override {
@@ -76,8 +77,8 @@ TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
 // Every refused submit tells which box or why, keeps the window and its texts, and writes nothing;
 // "taken" is what the server's lookup finds (letter case and trailing blanks do not count).
 TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
-    ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_sub_member (shopid, workid) VALUES ('A1', '101'), "
-                                 "('A1', 'ab')"));
+    pc::test::insert_staff(conn, {.shopid = "A1", .workid = "101"});
+    pc::test::insert_staff(conn, {.shopid = "A1", .workid = "ab"});
     const std::string smile = "\xF0\x9F\x98\x80"; // GBK cannot hold it
     struct Case {
         std::string workid, name, password;
