@@ -26,24 +26,37 @@ class BillsPageTest : public WindowTest {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
         const std::string shop = gbk("一号店");
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('A1', '" +
-                                 shop + "', 'p'), ('B2', 'empty', 'p')"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, "
-                             "Shopname, status) VALUES "
-                             "('A1', 'p1', '" +
-                                 gbk("支付宝") + "', 100, 1533052800, '" + shop + "', '" + gbk("已支付") +
-                                 "'), "
-                                 "('A1', 'p2', '" +
-                                 gbk("龙支付") + "', 10, 1533052900, '" + shop + "', '" + gbk("已支付") +
-                                 "'), "
-                                 "('A1', 'f1', '" +
-                                 gbk("支付宝") + "', 5, 1533053000, '" + shop + "', 'x')"));
-        ASSERT_TRUE(db_execute(
-            conn, "INSERT INTO lanxiu_refund_log (shopid, out_trade_no, pay_class, pay_money, "
-                  "pay_time, refund_money, refund_time) VALUES ('A1', 'p1', '" +
-                      gbk("支付宝") + "', 100, '2018-08-01 00:00:00', 50, '2018-08-01 10:00:00')"));
+        using namespace pc::test;
+        insert_merchant(conn, {.shopid = "A1", .shopname = shop, .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "B2", .shopname = "empty", .cj_name = "p"});
+        insert_payment(conn, {.Shopid = "A1",
+                              .Shoppayid = "p1",
+                              .Payclass = gbk("支付宝"),
+                              .Money = "100",
+                              .Time = 1533052800,
+                              .Shopname = shop,
+                              .status = gbk("已支付")});
+        insert_payment(conn, {.Shopid = "A1",
+                              .Shoppayid = "p2",
+                              .Payclass = gbk("龙支付"),
+                              .Money = "10",
+                              .Time = 1533052900,
+                              .Shopname = shop,
+                              .status = gbk("已支付")});
+        insert_payment(conn, {.Shopid = "A1",
+                              .Shoppayid = "f1",
+                              .Payclass = gbk("支付宝"),
+                              .Money = "5",
+                              .Time = 1533053000,
+                              .Shopname = shop,
+                              .status = "x"});
+        insert_refund(conn, {.shopid = "A1",
+                             .out_trade_no = "p1",
+                             .pay_class = gbk("支付宝"),
+                             .pay_money = "100",
+                             .pay_time = "2018-08-01 00:00:00",
+                             .refund_money = "50",
+                             .refund_time = "2018-08-01 10:00:00"});
         fee_rates() = FeeRates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
