@@ -20,9 +20,8 @@ class CouponStatsPageTest : public WindowTest {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_code"));
-        ASSERT_TRUE(
-            db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('S1', '" +
-                                 gbk("一号店") + "', 'p'), ('S2', 'two', 'p')"));
+        pc::test::insert_merchant(conn, {.shopid = "S1", .shopname = gbk("一号店"), .cj_name = "p"});
+        pc::test::insert_merchant(conn, {.shopid = "S2", .shopname = "two", .cj_name = "p"});
         page = ui::Window::load("CouponStatsPage");
         ASSERT_NE(page, nullptr);
         bind_coupon_stats_page(*page);
@@ -52,9 +51,9 @@ class CouponStatsPageTest : public WindowTest {
     }
 
     void add_coupon(const char* shopid, const char* coupon_class, const char* money, const char* time) {
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_code (Shopid, code_class, money, time) VALUES ('" +
-                                         std::string(shopid) + "', '" + gbk(coupon_class) + "', " + money +
-                                         ", " + time + ")"));
+        pc::test::insert_coupon(
+            conn,
+            {.Shopid = shopid, .code_class = gbk(coupon_class), .money = money, .time = std::stoll(time)});
     }
 };
 
