@@ -17,8 +17,8 @@ class MainWindowTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES "
-                                     "('1', 'a', 'p'), ('2', 'b', 'p')"));
+        pc::test::insert_merchant(conn, {.shopid = "1", .shopname = "a", .cj_name = "p"});
+        pc::test::insert_merchant(conn, {.shopid = "2", .shopname = "b", .cj_name = "p"});
         LoginState& state = login_state();
         state.is_main_account = 1;
         state.provider_name = "p";
