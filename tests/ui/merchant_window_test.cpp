@@ -21,11 +21,17 @@ class MerchantWindowTest : public WindowTest {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (user, shopid, shopname, cj_name, huabei, "
-                                     "shouxufei) VALUES ('u1', 'A1', '" +
-                                         gbk("一号店") + "', 'p', 1, 1), ('u2', 'B2', 'b_shop', 'p', 0, 0)"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_tools (shopid, cj_name, huabei_mini, huabei_max, "
-                                     "huabei6, huabei12) VALUES ('A1', 'p', '100', '5000', 0, 1)"));
+        using namespace pc::test;
+        insert_merchant(conn, {.user = "u1",
+                               .shopid = "A1",
+                               .shopname = gbk("一号店"),
+                               .cj_name = "p",
+                               .huabei = 1,
+                               .shouxufei = 1});
+        insert_merchant(conn, {.user = "u2", .shopid = "B2", .shopname = "b_shop", .cj_name = "p"});
+        insert_channel_config(
+            conn,
+            {.shopid = "A1", .cj_name = "p", .huabei_mini = "100", .huabei_max = "5000", .huabei12 = 1});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
