@@ -68,12 +68,13 @@ class QrCodePageTest : public WindowTest {
             return chosen_path;
         });
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES "
-                                     "('A1', '" +
-                                         gbk("一号店") + "', 'p'), ('B2', 'b shop', 'p'), ('C3', 'c', 'q')"));
-        ASSERT_TRUE(db_execute(conn,
-                               "INSERT INTO zqv_shop_tools (shopid, shopname, cj_name, openid, push_openid) "
-                               "VALUES ('A1', 'a', 'p', 'n1', 'p1'), ('', 'blank', 'p', '', '')"));
+        using namespace pc::test;
+        insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "B2", .shopname = "b shop", .cj_name = "p"});
+        insert_merchant(conn, {.shopid = "C3", .shopname = "c", .cj_name = "q"});
+        insert_channel_config(
+            conn, {.shopid = "A1", .shopname = "a", .cj_name = "p", .openid = "n1", .push_openid = "p1"});
+        insert_channel_config(conn, {.shopid = "", .shopname = "blank", .cj_name = "p"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         page = create_main_window();
