@@ -29,9 +29,8 @@ class StaleConnectionTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         PC_USE_TEST_DATABASE(conn);
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name, re_passwd) VALUES "
-                                     "('u', '" +
-                                         md5_hex("secret") + "', 'p', 'old')"));
+        pc::test::insert_admin(conn,
+                               {.user = "u", .passwd = md5_hex("secret"), .name = "p", .re_passwd = "old"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         login_state().login_user = "u";
