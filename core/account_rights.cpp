@@ -12,17 +12,6 @@ std::string role_filter(const DbConnection& conn, const LoginState& state) {
     return "sub_admin = '" + db_escape(conn, state.sub_user) + "' AND " + provider;
 }
 
-LoginState account_role(const LoginState& state) {
-    LoginState role;
-    role.is_main_account = state.is_main_account;
-    role.provider_name = state.provider_name;
-    role.sub_user = state.sub_user;
-    role.login_user = state.login_user;
-    role.nickname = state.nickname;
-    role.flags = state.flags;
-    return role;
-}
-
 std::string own_shopids_subquery(const DbConnection& conn, const LoginState& state) {
     return "SELECT shopid FROM zqv_shop_member WHERE " + role_filter(conn, state);
 }

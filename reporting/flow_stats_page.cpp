@@ -129,7 +129,7 @@ void start_flow_statistics(ui::Window& host) {
     // The cache is written only when the main window opens; the worker keeps its own copy so that it
     // never reads what this thread owns.
     next_run = std::make_unique<FlowRun>(FlowRun{PageAccess(ui::WindowRef(&host), ui::WindowRef(wait)),
-                                                 account_role(login_state()), merchant_cache()});
+                                                 account_copy(login_state()), merchant_cache()});
     const ThreadHandle handle = start_thread(flow_statistics_thread);
     if (handle == 0) {
         // No worker will close the wait window or end the run.
