@@ -57,8 +57,13 @@ ChannelConfigRow read_boxes(const ui::Window& window) {
             window.text("微信商户号"), window.text("沁付通商户ID"), window.text("门店名称")};
 }
 
-void submit_channel_config(ui::Window* window, const DbConnection& conn, const QPointer<ui::Window>& host) {
+void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointer<ui::Window>& host) {
     if (!allowed_or_told(may_configure_channels(login_state()))) {
+        return;
+    }
+    // A connection the server dropped while the window stood open is opened again first.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const ChannelConfigRow input = read_boxes(*window);

@@ -29,8 +29,13 @@ OpenIdWindowState& current() {
     return state;
 }
 
-void submit_openid(ui::Window* window, const DbConnection& conn) {
+void submit_openid(ui::Window* window, DbConnection& conn) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
+    // A connection the server dropped while the window stood open is opened again first.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const std::string openid = window->text(openid_box);

@@ -194,8 +194,8 @@ bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const 
 
 } // namespace
 
-void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account,
-                         const MerchantCache& remembered, DbConnection conn) {
+void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account,
+                            const MerchantCache& remembered, DbConnection conn) {
     const std::string refund_from = page.start_box_text();
     const std::string refund_to = page.end_box_text();
     const std::string from_bound = unix_bound(refund_from);
