@@ -117,6 +117,8 @@ OpenedWindow create_window(ui::Window& host) {
     window->on_clicked("按钮EX2", [] { open_alipay_authorisation(); });
     window->on_clicked("按钮EX1",
                        [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });
+    // The handlers share the connection and live as long as the ui::Window object, which outlasts its form:
+    // the connection closes with the form.
     window->on_destroyed([conn] { db_close(*conn); });
     window->on_created([window, conn] { init_channel_config_window(*window, *conn); });
     window->run_created();

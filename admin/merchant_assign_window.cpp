@@ -70,7 +70,8 @@ void init_assign_window(ui::Window& window, DbConnection& conn) {
     window.list_clear(assign_list);
 }
 
-// MerchantAssignWindow destroyed: closes the window's connection.
+// MerchantAssignWindow destroyed: closes the window's connection, which the handlers sharing it would
+// otherwise hold until the ui::Window object goes, later than the form.
 void close_assign_window(DbConnection& conn) {
     db_close(conn);
 }

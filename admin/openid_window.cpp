@@ -58,7 +58,8 @@ void init_openid_window(ui::Window* window, DbConnection& conn) {
     set_corner_region(window, 50, 50);
 }
 
-// OpenIdWindow destroyed: no merchant is being edited any more.
+// OpenIdWindow destroyed: no merchant is being edited any more, and the connection, which the window's
+// handlers and current() still hold, closes with the form.
 void close_openid_window(DbConnection& conn) {
     openid_shopid().clear();
     db_close(conn);

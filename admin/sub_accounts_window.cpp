@@ -156,7 +156,6 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
             show_db_failure(conn);
         }
         window->set_text("passwd", password.value_or(""));
-        db_close(conn);
     }
     window->set_text("user1", cell(8));
     window->set_enabled("user", false);

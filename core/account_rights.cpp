@@ -27,7 +27,6 @@ std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& s
         return std::nullopt;
     }
     const bool owned = db_row_count(rs) > 0;
-    db_free_result(rs);
     return owned;
 }
 
@@ -42,7 +41,6 @@ bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, co
     auto count = [&conn](const std::string& statement) -> std::int64_t {
         RecordSet rs = db_query(conn, statement);
         const std::int64_t n = rs ? db_row_count(rs) : -1;
-        db_free_result(rs);
         return n;
     };
     const std::string by_id =

@@ -87,7 +87,7 @@ void run_coupon_statistics(const CouponRun& run) {
     } else {
         result.notice = std::move(counted->notice);
     }
-    db_close(conn);
+    db_close(conn); // closed before the hand-over, which may wait on a message box
     run.page.call([&](ui::Window& host) {
         ui::set_list_rows(host, list, std::move(result.rows));
         for (std::size_t i = 0; i < result.totals.size(); ++i) {
