@@ -16,7 +16,7 @@ class ChannelConfigTest : public DatabaseTest {
     ChannelDefaults defaults{"k0", "wxapp", "1900"};
 
     // The provider's merchants A1 and B2, both given to its sub-account s1: a configuration is only
-    // ever written for one of the account's own merchants.
+    // ever stored under one of the account's own merchants.
     void add_own_merchants() {
         ASSERT_TRUE(db_execute(conn,
                                "INSERT INTO zqv_shop_member (shopid, shopname, cj_name, sub_admin) VALUES "

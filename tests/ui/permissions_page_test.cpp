@@ -273,7 +273,7 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
 }
 
 TEST_F(PermissionsPageTest, DeleteAsksThenRemovesTheAccountAndItsAssignments) {
-    // Provider other's merchant written for its own "li", and p's merchant of other's "zhao".
+    // Provider other's merchant assigned to its own "li", and p's merchant of other's "zhao".
     ASSERT_TRUE(db_execute(
         conn, "INSERT INTO zqv_shop_member (shopid, cj_name, sub_admin) VALUES ('Q1', 'other', 'li')"));
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
