@@ -187,7 +187,6 @@ std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbC
         rows.push_back(std::move(cells));
         db_next_row(rs);
     }
-    db_free_result(rs);
     return rows;
 }
 
@@ -204,7 +203,6 @@ std::optional<std::vector<std::string>> config_merchant_names(const DbConnection
         names.push_back(std::move(name));
         db_next_row(rs);
     }
-    db_free_result(rs);
     return names;
 }
 
@@ -218,7 +216,6 @@ std::optional<std::string> config_store_shopid(const DbConnection& conn, const L
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", shopid);
     }
-    db_free_result(rs);
     return shopid;
 }
 

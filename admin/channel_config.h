@@ -42,7 +42,7 @@ std::string channel_delete_statement(const DbConnection& conn, const LoginState&
 std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
                                     const std::string& shopname);
 
-// True when a configuration may be written for `shopid`: it is one of the account's own merchants
+// True when a configuration may be stored under `shopid`: it is one of the account's own merchants
 // and no configuration row of another provider holds it (the insert would update that row).
 bool may_save_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 

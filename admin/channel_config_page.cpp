@@ -34,7 +34,6 @@ void delete_channel_config(ui::Window& host) {
             ui::show_message(gbk("删除失败，请重试"), ui::MessageButtons::ok, ui::MessageIcon::error);
         }
     }
-    db_close(conn);
 }
 
 // The list's pop-up menu: 新增商户, 修改信息, 删除数据, in this order.
@@ -73,7 +72,6 @@ void reload_channel_list(ui::Window& host) {
     } else {
         show_db_failure(conn);
     }
-    db_close(conn);
 }
 
 } // namespace pc

@@ -57,8 +57,13 @@ ChannelConfigRow read_boxes(const ui::Window& window) {
             window.text("微信商户号"), window.text("沁付通商户ID"), window.text("门店名称")};
 }
 
-void submit_channel_config(ui::Window* window, const DbConnection& conn, const QPointer<ui::Window>& host) {
+void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointer<ui::Window>& host) {
     if (!allowed_or_told(may_configure_channels(login_state()))) {
+        return;
+    }
+    // A connection the server dropped while the window stood open is opened again first.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const ChannelConfigRow input = read_boxes(*window);
@@ -112,6 +117,8 @@ OpenedWindow create_window(ui::Window& host) {
     window->on_clicked("按钮EX2", [] { open_alipay_authorisation(); });
     window->on_clicked("按钮EX1",
                        [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });
+    // The handlers share the connection and live as long as the ui::Window object, which outlasts its form:
+    // the connection closes with the form.
     window->on_destroyed([conn] { db_close(*conn); });
     window->on_created([window, conn] { init_channel_config_window(*window, *conn); });
     window->run_created();

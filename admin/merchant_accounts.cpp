@@ -24,7 +24,6 @@ std::optional<bool> found_any(const DbConnection& conn, const std::string& state
         return std::nullopt;
     }
     const bool found = db_row_count(rs) > 0;
-    db_free_result(rs);
     return found;
 }
 

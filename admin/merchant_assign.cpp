@@ -52,7 +52,6 @@ std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, cons
         rows.push_back({{int_to_text(i), shopid, shopname, user}, sub_admin == sub_user});
         db_next_row(rs);
     }
-    db_free_result(rs);
     return rows;
 }
 

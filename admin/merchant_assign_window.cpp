@@ -48,8 +48,13 @@ void reload_assign_list(ui::Window& window, const DbConnection& conn,
     }
 }
 
-void toggle_assignment(ui::Window& window, const DbConnection& conn, int row, bool checked) {
+void toggle_assignment(ui::Window& window, DbConnection& conn, int row, bool checked) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
+    // A connection the server dropped while the window stood open is opened again first.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const std::string shopid = window.list_view_item_text(assign_list, row, 1);
@@ -65,7 +70,8 @@ void init_assign_window(ui::Window& window, DbConnection& conn) {
     window.list_clear(assign_list);
 }
 
-// MerchantAssignWindow destroyed: closes the window's connection.
+// MerchantAssignWindow destroyed: closes the window's connection, which the handlers sharing it would
+// otherwise hold until the ui::Window object goes, later than the form.
 void close_assign_window(DbConnection& conn) {
     db_close(conn);
 }

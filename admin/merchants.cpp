@@ -62,7 +62,6 @@ std::optional<std::vector<MerchantEntry>> account_merchants(const DbConnection& 
         merchants.push_back({first_field(rs, "shopid"), first_field(rs, "shopname")});
         db_next_row(rs);
     }
-    db_free_result(rs);
     return merchants;
 }
 
@@ -76,7 +75,6 @@ std::optional<MerchantIdentity> find_merchant(const DbConnection& conn, const Lo
         return std::nullopt;
     }
     MerchantIdentity found{first_field(rs, "shopid"), first_field(rs, "user")};
-    db_free_result(rs);
     return found;
 }
 
@@ -87,7 +85,6 @@ std::optional<MerchantEntry> first_merchant_found(const DbConnection& conn, cons
         return std::nullopt;
     }
     MerchantEntry found{first_field(rs, "shopid"), first_field(rs, "shopname")};
-    db_free_result(rs);
     return found;
 }
 

@@ -39,7 +39,6 @@ void choose_entry(ui::Window& host, int index) {
     if (!lookup) {
         show_db_failure(conn);
     }
-    db_close(conn);
     const MerchantIdentity found = lookup.value_or(MerchantIdentity{});
     if (found.shopid.empty()) {
         // Gone since the list was filled, or moved to another account: nothing is chosen.
@@ -73,7 +72,7 @@ void search_merchant(ui::Window& host) {
     if (!found) {
         show_db_failure(conn);
     }
-    db_close(conn);
+    db_close(conn); // before choose_entry opens its own
     const int index = found ? host.combo_find_key(merchant_combo, found->shopid) : -1;
     if (index >= 0 && !found->shopid.empty()) {
         host.combo_select(merchant_combo, index);
@@ -105,7 +104,7 @@ void reset_merchant_password(ui::Window& host) {
         show_db_failure(conn);
         break;
     }
-    db_close(conn);
+    db_close(conn); // before the reload opens its own
     reload_merchant_combo(host, outcome == PasswordReset::failed);
 }
 
@@ -113,7 +112,6 @@ MerchantDeletion delete_merchant_data(std::string& failure) {
     DbConnection conn = open_database();
     const MerchantDeletion outcome =
         delete_merchant_rows(conn, login_state(), selected_merchant().selected_shopid, failure);
-    db_close(conn);
     return outcome;
 }
 
@@ -161,7 +159,6 @@ void reload_merchant_combo(ui::Window& host, bool failure_told) {
     } else if (!failure_told) {
         show_db_failure(conn);
     }
-    db_close(conn);
     host.combo_select(merchant_combo, -1);
     // No entry is current after a reload, so no merchant is chosen.
     clear_choice(host);

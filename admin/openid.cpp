@@ -58,7 +58,6 @@ std::optional<std::string> load_openid(const DbConnection& conn, const LoginStat
     if (db_row_count(rs) > 0) {
         db_read_field(rs, openid_column(mode), openid);
     }
-    db_free_result(rs);
     return openid;
 }
 

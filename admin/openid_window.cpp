@@ -29,8 +29,13 @@ OpenIdWindowState& current() {
     return state;
 }
 
-void submit_openid(ui::Window* window, const DbConnection& conn) {
+void submit_openid(ui::Window* window, DbConnection& conn) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        return;
+    }
+    // A connection the server dropped while the window stood open is opened again first.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     const std::string openid = window->text(openid_box);
@@ -53,7 +58,8 @@ void init_openid_window(ui::Window* window, DbConnection& conn) {
     set_corner_region(window, 50, 50);
 }
 
-// OpenIdWindow destroyed: no merchant is being edited any more.
+// OpenIdWindow destroyed: no merchant is being edited any more, and the connection, which the window's
+// handlers and current() still hold, closes with the form.
 void close_openid_window(DbConnection& conn) {
     openid_shopid().clear();
     db_close(conn);

@@ -109,7 +109,6 @@ void reload_qr_merchant_list(ui::Window& host, const std::optional<std::string>&
     } else {
         show_db_failure(conn);
     }
-    db_close(conn);
 }
 
 } // namespace pc

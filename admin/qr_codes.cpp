@@ -44,7 +44,6 @@ qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
         rows.push_back(std::move(cells));
         db_next_row(rs);
     }
-    db_free_result(rs);
     return rows;
 }
 
@@ -60,7 +59,6 @@ std::optional<std::string> configured_shopid(const DbConnection& conn, const Log
     if (db_row_count(rs) > 0) {
         db_read_field(rs, "shopid", found);
     }
-    db_free_result(rs);
     return found;
 }
 

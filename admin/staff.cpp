@@ -47,7 +47,6 @@ std::optional<bool> staff_number_taken(const DbConnection& conn, const std::stri
         return std::nullopt;
     }
     const bool taken = db_row_count(rs) > 0;
-    db_free_result(rs);
     return taken;
 }
 

@@ -80,6 +80,8 @@ ui::Window* create_staff_window() {
     auto conn = std::make_shared<DbConnection>();
     window->centre_on_screen();
     window->on_clicked("按钮1", [window, conn] { submit_staff(*window, *conn); });
+    // The handlers share the connection and live as long as the ui::Window object, which outlasts its form:
+    // the connection closes with the form.
     window->on_destroyed([conn] { db_close(*conn); });
     window->on_created([conn] { *conn = open_database(); });
     window->run_created();

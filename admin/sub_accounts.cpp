@@ -118,7 +118,6 @@ std::optional<std::vector<std::vector<std::string>>> sub_account_rows(const DbCo
         rows.push_back(std::move(row));
         db_next_row(rs);
     }
-    db_free_result(rs);
     return rows;
 }
 
@@ -133,7 +132,6 @@ std::optional<std::string> sub_account_password(const DbConnection& conn, const 
         return std::nullopt;
     }
     db_read_field(rs, "passwd", password);
-    db_free_result(rs);
     return password;
 }
 
@@ -143,7 +141,6 @@ std::optional<bool> sub_account_name_taken(const DbConnection& conn, const std::
         return std::nullopt;
     }
     const bool taken = db_row_count(rs) > 0;
-    db_free_result(rs);
     return taken;
 }
 

@@ -39,7 +39,6 @@ void delete_sub_account(ui::Window& host) {
             ui::show_message(gbk("删除失败，请重试"), ui::MessageButtons::ok, ui::MessageIcon::error);
         }
     }
-    db_close(conn);
 }
 
 // The list's pop-up menu: 新增账号, 修改账号, 删除账号, 商户划分, in this order.
@@ -72,7 +71,6 @@ void reload_sub_account_list(ui::Window& host) {
         host.list_clear(sub_account_list);
         show_db_failure(conn);
     }
-    db_close(conn);
 }
 
 void show_permissions_page(ui::Window& host) {

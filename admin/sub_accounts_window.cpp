@@ -25,9 +25,14 @@ QPointer<ui::Window>& open_window() {
     return window;
 }
 
-void submit_sub_account(ui::Window& window, const DbConnection& conn, ui::Window* host) {
+void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host) {
     const LoginState& state = login_state();
     if (!allowed_or_told(may_change_provider_settings(state))) {
+        return;
+    }
+    // A connection the server dropped while the window stood open is opened again first.
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
         return;
     }
     // A character GBK cannot hold would be stored as "?", and any such character would then match.
@@ -151,7 +156,6 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
             show_db_failure(conn);
         }
         window->set_text("passwd", password.value_or(""));
-        db_close(conn);
     }
     window->set_text("user1", cell(8));
     window->set_enabled("user", false);

@@ -14,6 +14,7 @@ constexpr int enter_key = 13;
 
 void log_in(ui::Window& login) {
     LoginState& state = login_state();
+    // A previous attempt's connection closes before the new one is opened, not after.
     db_close(state.connection);
     state.connection = open_database();
     if (!state.connection) {
@@ -77,7 +78,7 @@ void quit_from_login() {
 
 // LoginWindow destroyed (Esc or the system's close).
 void close_login_window() {
-    db_close(login_state().connection);
+    db_close(login_state().connection); // the process-wide connection ends with the login
     end_program();
 }
 

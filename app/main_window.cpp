@@ -90,7 +90,7 @@ void fill_merchant_filter(ui::Window& main, const MerchantCache& cache) {
 void init_main_window(ui::Window& main) {
     LoginState& state = login_state();
     main.tab_hide_headers(console_pages);
-    db_close(state.connection);
+    db_close(state.connection); // the login's connection is not needed once the console is open
     select_console_page(main, ConsolePage::bills);
     load_fee_rates(ui::run_directory());
     DbConnection conn = open_database();
@@ -108,7 +108,6 @@ void init_main_window(ui::Window& main) {
         main.set_text("名称标签", state.nickname);
     }
     fill_merchant_filter(main, merchant_cache());
-    db_close(conn);
 }
 
 // 透明标签1, the close label of the title bar.

@@ -14,7 +14,7 @@ void run_start_window(ui::Window* start) {
 }
 
 void close_start_window() {
-    db_close(login_state().connection);
+    db_close(login_state().connection); // the process-wide connection ends with the start window
 }
 
 } // namespace

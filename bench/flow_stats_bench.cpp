@@ -8,12 +8,12 @@
 // Needs a server with the schema: PC_TEST_DB_HOST, _PORT, _USER, _PASSWORD (scripts/bench starts
 // one). Usage:
 // flow_stats_bench [work folder] [runs]   (runs default 3; the median is reported)
-#include "bench_support.h"
 #include "app/console_windows.h"
+#include "app/globals.h"
+#include "bench_support.h"
 #include "core/database.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
-#include "app/globals.h"
 #include "core/login_state.h"
 #include "core/merchant_cache.h"
 #include "core/settings.h"

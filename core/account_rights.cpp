@@ -12,17 +12,6 @@ std::string role_filter(const DbConnection& conn, const LoginState& state) {
     return "sub_admin = '" + db_escape(conn, state.sub_user) + "' AND " + provider;
 }
 
-LoginState account_role(const LoginState& state) {
-    LoginState role;
-    role.is_main_account = state.is_main_account;
-    role.provider_name = state.provider_name;
-    role.sub_user = state.sub_user;
-    role.login_user = state.login_user;
-    role.nickname = state.nickname;
-    role.flags = state.flags;
-    return role;
-}
-
 std::string own_shopids_subquery(const DbConnection& conn, const LoginState& state) {
     return "SELECT shopid FROM zqv_shop_member WHERE " + role_filter(conn, state);
 }
@@ -38,7 +27,6 @@ std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& s
         return std::nullopt;
     }
     const bool owned = db_row_count(rs) > 0;
-    db_free_result(rs);
     return owned;
 }
 
@@ -53,7 +41,6 @@ bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, co
     auto count = [&conn](const std::string& statement) -> std::int64_t {
         RecordSet rs = db_query(conn, statement);
         const std::int64_t n = rs ? db_row_count(rs) : -1;
-        db_free_result(rs);
         return n;
     };
     const std::string by_id =

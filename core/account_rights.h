@@ -17,10 +17,6 @@ namespace pc {
 // cj_name = 'P'" for a sub-account.
 std::string role_filter(const DbConnection& conn, const LoginState& state);
 
-// The account's identity (kind, provider, sub-account) without the login's connection, for a run that
-// carries it to another thread.
-LoginState account_role(const LoginState& state);
-
 // The account's own shop ids, as a subquery for "shopid IN (...)".
 std::string own_shopids_subquery(const DbConnection& conn, const LoginState& state);
 

@@ -1,11 +1,22 @@
 #include "core/console_page_ui.h"
 
+#include "core/date_box.h"
+#include "core/login_state.h"
 #include "runtime/window.h"
 
 namespace pc {
 
 void select_console_page(ui::Window& main, ConsolePage page) {
     main.tab_select(console_pages, static_cast<int>(page));
+}
+
+void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box) {
+    if (!may_open_page(login_state(), page)) {
+        return;
+    }
+    register_date_box(main, start_box);
+    register_date_box(main, end_box);
+    select_console_page(main, page);
 }
 
 } // namespace pc

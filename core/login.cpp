@@ -50,7 +50,6 @@ std::optional<bool> provider_name_shared(const DbConnection& conn, const std::st
         shared = shared || name != provider_name;
         db_next_row(rs);
     }
-    db_free_result(rs);
     return shared;
 }
 
@@ -102,7 +101,6 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
         state.is_main_account = 1;
         db_read_field(main_rows, "passwd", account.passwd);
         db_read_field(main_rows, "name", account.name);
-        db_free_result(main_rows);
         state.provider_name = account.name;
         if (name == account.user && digest == account.passwd) {
             outcome.kind = LoginKind::main_account;
@@ -111,7 +109,6 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
         }
         return outcome;
     }
-    db_free_result(main_rows);
 
     state.is_main_account = 0;
     RecordSet sub_rows = db_query(conn, sub_account_login_statement(conn, name));
@@ -135,7 +132,6 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
         outcome.kind = LoginKind::sub_account;
         outcome.flags = flags;
     }
-    db_free_result(sub_rows);
     if (outcome.kind == LoginKind::sub_account) {
         return confirm_provider(conn, state.provider_name, outcome);
     }

@@ -41,7 +41,6 @@ std::optional<OwnedMerchants> merchants_still_owned(const DbConnection& conn, co
             found.insert(std::move(id));
             db_next_row(rs);
         }
-        db_free_result(rs);
     }
     auto at = [](const std::vector<std::string>& column, std::size_t i) {
         return i < column.size() ? column[i] : std::string();
@@ -89,7 +88,6 @@ void load_merchant_cache(const DbConnection& conn, const LoginState& state, Merc
         db_read_field(rs, "sub_admin", cache.cache_sub_admin[i]);
         db_next_row(rs);
     }
-    db_free_result(rs);
 }
 
 } // namespace pc

@@ -42,7 +42,6 @@ std::optional<std::string> stored_password_digest(const DbConnection& conn, cons
     }
     std::string digest;
     db_read_field(rs, "passwd", digest);
-    db_free_result(rs);
     return digest;
 }
 

@@ -118,6 +118,8 @@ void run_bills_query(const BillsQuery& query) {
         std::optional<std::string> statement = build_bills_statement(
             conn, list, query.choice, query.start_unix, query.end_unix, query.merchant.shopname, shopid);
         if (!statement) {
+            // Each hand-over below waits for the user-interface thread (and a message box there): the
+            // worker's connection closes first.
             db_close(conn);
             query.page.call([&](ui::Window& main) {
                 end_on_page(main, query.export_offered);

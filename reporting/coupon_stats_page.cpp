@@ -77,8 +77,8 @@ CouponResult result_of(std::vector<std::vector<std::string>> rows) {
 // buttons set on the user-interface thread in one hand-over.
 void run_coupon_statistics(const CouponRun& run) {
     DbConnection conn = open_database(run.database);
-    auto counted =
-        conn ? coupon_stats_run(conn, run.account, run.merchants, run.start_unix, run.end_unix) : std::nullopt;
+    auto counted = conn ? coupon_stats_run(conn, run.account, run.merchants, run.start_unix, run.end_unix)
+                        : std::nullopt;
     CouponResult result =
         result_of(counted ? std::move(counted->rows) : std::vector<std::vector<std::string>>());
     if (!counted) {
@@ -87,7 +87,7 @@ void run_coupon_statistics(const CouponRun& run) {
     } else {
         result.notice = std::move(counted->notice);
     }
-    db_close(conn);
+    db_close(conn); // closed before the hand-over, which may wait on a message box
     run.page.call([&](ui::Window& host) {
         ui::set_list_rows(host, list, std::move(result.rows));
         for (std::size_t i = 0; i < result.totals.size(); ++i) {
@@ -106,12 +106,7 @@ void run_coupon_statistics(const CouponRun& run) {
 } // namespace
 
 void show_coupon_stats_page(ui::Window& main) {
-    if (!may_open_page(login_state(), ConsolePage::coupon_stats)) {
-        return;
-    }
-    register_date_box(main, "开始时间框2");
-    register_date_box(main, "结束时间框2");
-    select_console_page(main, ConsolePage::coupon_stats);
+    show_ranged_page(main, ConsolePage::coupon_stats, "开始时间框2", "结束时间框2");
 }
 
 void query_coupon_statistics(ui::Window& host) {

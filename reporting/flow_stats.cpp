@@ -159,13 +159,12 @@ std::string flow_fee_failure_text(const std::string& failure, std::size_t done, 
 namespace {
 
 // Leaves the page as for no rows, without an export, and says why.
-void fail_run(FlowStatsPageAccess& page, DbConnection& conn, const std::string& failure) {
+void fail_run(FlowStatsPageAccess& page, const std::string& failure) {
     page.clear_list();
     page.show_totals(FlowTotals{});
     page.offer_export(false);
     page.close_wait_window();
     page.show_failure(failure);
-    db_close(conn);
 }
 
 // Recomputes the stored fees merchant by merchant, each merchant's two updates all or nothing; false
@@ -186,7 +185,7 @@ bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const 
         };
         std::string failure;
         if (!db_execute_all(conn, updates, &failure)) {
-            fail_run(page, conn, flow_fee_failure_text(failure, i, count));
+            fail_run(page, flow_fee_failure_text(failure, i, count));
             return false;
         }
     }
@@ -195,8 +194,8 @@ bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const 
 
 } // namespace
 
-void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account,
-                         const MerchantCache& remembered, DbConnection conn) {
+void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account,
+                            const MerchantCache& remembered, DbConnection conn) {
     const std::string refund_from = page.start_box_text();
     const std::string refund_to = page.end_box_text();
     const std::string from_bound = unix_bound(refund_from);
@@ -208,19 +207,18 @@ void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account,
             // Stored fees are never rewritten from a rate nobody could have meant.
             page.close_wait_window();
             page.show_failure(gbk("sxf.ini 中的费率有误，未更新手续费，也未统计：\n") + refusal);
-            db_close(conn);
             return;
         }
     }
     if (!conn) {
-        fail_run(page, conn, db_failure_text(conn));
+        fail_run(page, db_failure_text(conn));
         return;
     }
     // The cache is what the account held at login; only the merchants it holds now are counted, and
     // only their fees rewritten.
     const std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, remembered);
     if (!owned) {
-        fail_run(page, conn, db_failure_text(conn));
+        fail_run(page, db_failure_text(conn));
         return;
     }
     const MerchantCache& merchants = owned->merchants;
@@ -229,7 +227,7 @@ void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account,
         return;
     }
     if (!db_execute(conn, "set names GBK")) {
-        fail_run(page, conn, db_failure_text(conn));
+        fail_run(page, db_failure_text(conn));
         return;
     }
     const std::size_t count = merchants.cache_shopid.size();
@@ -247,7 +245,7 @@ void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account,
         const auto statements =
             flow_row_statements(conn, row[flow_shopid], from_bound, to_bound, refund_from, refund_to);
         if (!read_flow_row(conn, statements, row)) {
-            fail_run(page, conn, db_failure_text(conn));
+            fail_run(page, db_failure_text(conn));
             return;
         }
         auto& cells = shown.emplace_back();
@@ -267,7 +265,7 @@ void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account,
     page.show_totals(flow_totals(shown));
     page.offer_export(true);
     page.close_wait_window();
-    db_close(conn);
+    db_close(conn); // closed before the notice, which waits for the user
     if (!owned->left_out.empty()) {
         page.show_notice(merchants_left_out_text(owned->left_out));
     }

@@ -104,7 +104,7 @@ class FlowStatsPageAccess {
 // once, at the start. A statement that fails ends the run at once: the list is left empty, the totals
 // empty, the export not offered, and the failure is shown. With the box ticked and a fee rate from
 // sxf.ini that has a fault, the run does not start: the refusal is shown and the page is left as it is.
-void run_flow_statistics(FlowStatsPageAccess& page, const LoginState& account, const MerchantCache& merchants,
-                         DbConnection conn);
+void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account,
+                            const MerchantCache& merchants, DbConnection conn);
 
 } // namespace pc

@@ -104,7 +104,7 @@ std::unique_ptr<FlowRun> next_run;
 // The worker thread's routine; its parameter is not used.
 std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
     const std::unique_ptr<FlowRun> run = std::move(next_run);
-    run_flow_statistics(run->page, run->account, run->merchants, open_database());
+    flow_statistics_worker(run->page, run->account, run->merchants, open_database());
     close_thread_handle(stats_thread.exchange(0));
     running = false;
     return 0;
@@ -113,12 +113,7 @@ std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
 } // namespace
 
 void show_flow_stats_page(ui::Window& main) {
-    if (!may_open_page(login_state(), ConsolePage::flow_stats)) {
-        return;
-    }
-    register_date_box(main, "开始时间框1");
-    register_date_box(main, "结束时间框1");
-    select_console_page(main, ConsolePage::flow_stats);
+    show_ranged_page(main, ConsolePage::flow_stats, "开始时间框1", "结束时间框1");
 }
 
 void start_flow_statistics(ui::Window& host) {
@@ -134,7 +129,7 @@ void start_flow_statistics(ui::Window& host) {
     // The cache is written only when the main window opens; the worker keeps its own copy so that it
     // never reads what this thread owns.
     next_run = std::make_unique<FlowRun>(FlowRun{PageAccess(ui::WindowRef(&host), ui::WindowRef(wait)),
-                                                 account_role(login_state()), merchant_cache()});
+                                                 account_copy(login_state()), merchant_cache()});
     const ThreadHandle handle = start_thread(flow_statistics_thread);
     if (handle == 0) {
         // No worker will close the wait window or end the run.

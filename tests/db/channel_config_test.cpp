@@ -20,7 +20,7 @@ class ChannelConfigTest : public DatabaseTest {
     ChannelDefaults defaults{"k0", "wxapp", "1900"};
 
     // The provider's merchants A1 and B2, both given to its sub-account s1: a configuration is only
-    // ever written for one of the account's own merchants.
+    // ever stored under one of the account's own merchants.
     void add_own_merchants() {
         insert_merchant(conn, {.shopid = "A1", .shopname = "a", .cj_name = "p", .sub_admin = "s1"});
         insert_merchant(conn, {.shopid = "B2", .shopname = "b", .cj_name = "p", .sub_admin = "s1"});

@@ -194,7 +194,7 @@ TEST_F(FlowStatsTest, RowsAndTotalsFromThePaymentsInTheRange) {
     insert_channel_config(conn, {.koubei_shopid = "K2", .shopid = shop_b, .cj_name = "q"});
 
     MemoryPage page;
-    run_flow_statistics(page, account, cache, second_connection());
+    flow_statistics_worker(page, account, cache, second_connection());
     ASSERT_EQ(page.rows.size(), 2u);
     EXPECT_EQ(page.row(0), (std::vector<std::string>{shop_a, gbk("一号店"), "0.1", "50", "12.5", "7", "sub1",
                                                      "0.05", "0.08", "K1", "3.5"}));
@@ -216,7 +216,7 @@ TEST_F(FlowStatsTest, TickedRecomputesTheFeesFromTheRates) {
 
     MemoryPage page;
     page.ticked = true;
-    run_flow_statistics(page, account, cache, second_connection());
+    flow_statistics_worker(page, account, cache, second_connection());
     EXPECT_EQ(page.row(0)[7], "0.38");
     EXPECT_EQ(page.row(0)[8], "0");
     // In GBK order 微信支付 sorts before 支付宝.
@@ -226,7 +226,7 @@ TEST_F(FlowStatsTest, TickedRecomputesTheFeesFromTheRates) {
 
 TEST_F(FlowStatsTest, NoMerchantsGiveEmptyTotals) {
     MemoryPage page;
-    run_flow_statistics(page, account, MerchantCache{}, second_connection());
+    flow_statistics_worker(page, account, MerchantCache{}, second_connection());
     EXPECT_TRUE(page.rows.empty());
     EXPECT_EQ(page.totals, FlowTotals{});
     EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
@@ -236,7 +236,7 @@ TEST_F(FlowStatsTest, NoConnectionLeavesTheListEmptyAndSaysSo) {
     pay(shop_a, "支付宝", "100", "1533100000");
     MemoryPage page;
     page.ticked = true;
-    run_flow_statistics(page, account, cache, DbConnection{});
+    flow_statistics_worker(page, account, cache, DbConnection{});
     EXPECT_TRUE(page.rows.empty());
     EXPECT_EQ(page.totals, FlowTotals{});
     EXPECT_EQ(page.events,
@@ -279,7 +279,7 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
                 EXPECT_TRUE(db_execute(conn, "KILL " + id));
             }
         };
-        run_flow_statistics(page, account, cache, std::move(worker));
+        flow_statistics_worker(page, account, cache, std::move(worker));
         EXPECT_TRUE(page.rows.empty());
         EXPECT_EQ(page.totals, FlowTotals{});
         EXPECT_EQ(std::vector<std::string>(page.events.end() - 3, page.events.end()),
@@ -306,7 +306,7 @@ TEST_F(FlowStatsTest, EachMerchantsFeeUpdateIsAllOrNothing) {
     ASSERT_TRUE(db_execute(worker, "SET SESSION sql_mode = 'STRICT_TRANS_TABLES'"));
     MemoryPage page;
     page.ticked = true;
-    run_flow_statistics(page, account, cache, std::move(worker));
+    flow_statistics_worker(page, account, cache, std::move(worker));
     ASSERT_EQ(page.failures.size(), 1u);
     EXPECT_NE(page.failures[0].find("0/2"), std::string::npos) << gbk_to_utf8(page.failures[0]);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf) FROM zqv_shop_paylog"), "9.00,9.00");
@@ -331,7 +331,7 @@ TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
 
         MemoryPage page;
         page.ticked = true;
-        run_flow_statistics(page, account, cache, second_connection());
+        flow_statistics_worker(page, account, cache, second_connection());
         EXPECT_EQ(page.events, (std::vector<std::string>{"wait closed", "failure"}));
         ASSERT_EQ(page.failures.size(), 1u);
         EXPECT_NE(page.failures[0].find(gbk(c.says)), std::string::npos) << gbk_to_utf8(page.failures[0]);
@@ -340,7 +340,7 @@ TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
 
         page.ticked = false;
         page.events.clear();
-        run_flow_statistics(page, account, cache, second_connection());
+        flow_statistics_worker(page, account, cache, second_connection());
         EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
         EXPECT_EQ(page.row(0)[flow_alipay_fee], "9");
     }
@@ -351,7 +351,7 @@ TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {
     MemoryPage page;
     page.start = "not a date";
     page.end = "2038-08-01 00:00:00";
-    run_flow_statistics(page, account, cache, second_connection());
+    flow_statistics_worker(page, account, cache, second_connection());
     // The lower bound is as early as the count goes, so the payment is inside.
     EXPECT_EQ(page.row(0)[2], "100");
     EXPECT_EQ(page.events.back(), "wait closed");
@@ -405,7 +405,7 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
         ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_paylog SET sxf = 9"));
         MemoryPage page;
         page.ticked = true;
-        run_flow_statistics(page, c.who, cache, second_connection());
+        flow_statistics_worker(page, c.who, cache, second_connection());
         std::vector<std::string> counted;
         for (const FlowStatsRow& row : page.rows) {
             counted.push_back(row[flow_shopid]);
@@ -422,7 +422,7 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     // Everything still held: no notice.
     MemoryPage page;
     cache.cache_shopid = {shop_a};
-    run_flow_statistics(page, account, cache, second_connection());
+    flow_statistics_worker(page, account, cache, second_connection());
     EXPECT_TRUE(page.notices.empty());
     EXPECT_EQ(page.rows.size(), 1u);
 }

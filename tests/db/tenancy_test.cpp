@@ -46,7 +46,7 @@ class TenancyTest : public pc::test::DatabaseTest {
     void run(const std::string& statement) { ASSERT_TRUE(db_execute(conn, statement)) << statement; }
 
     // 甲: merchants '0' 一号店, A2 二号店, A3 (given to its new sub-account ghost). 乙: B1 一号店, B2
-    // 二号店 still written for its deleted sub-account ghost, Bx given to its sub-account clerk, a
+    // 二号店 still assigned to its deleted sub-account ghost, Bx given to its sub-account clerk, a
     // configuration row with an empty shop id and one it once wrote under 甲's shop id A2.
     void seed() {
         using namespace pc::test;

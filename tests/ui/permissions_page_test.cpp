@@ -279,7 +279,7 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
 }
 
 TEST_F(PermissionsPageTest, DeleteAsksThenRemovesTheAccountAndItsAssignments) {
-    // Provider other's merchant written for its own "li", and p's merchant of other's "zhao".
+    // Provider other's merchant assigned to its own "li", and p's merchant of other's "zhao".
     pc::test::insert_merchant(conn, {.shopid = "Q1", .cj_name = "other", .sub_admin = "li"});
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
     pc::test::insert_channel_config(conn, {.shopid = "A1", .cj_name = "p", .sub_admin = "li"});

@@ -142,7 +142,7 @@ TEST_F(StaffWindowTest, FailedInsertIsToldAndTheWindowStays) {
 }
 
 TEST_F(StaffWindowTest, OnlyTheAccountsOwnMerchantGetsStaff) {
-    // Another provider's merchant of the same name, left in the record: nothing is written for it.
+    // Another provider's merchant of the same name, left in the record: nothing is written under it.
     selected_merchant() = SelectedMerchant{gbk("一号店"), "Q1"};
     ui::Window* window = fill("5", "n", "p");
     window->press("按钮1");
