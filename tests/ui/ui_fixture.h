@@ -157,16 +157,29 @@ class MainWindowFixture : public WindowTest {
     DbConnection conn;
     ui::Window* main = nullptr;
 
-    // Points the console at the test database, logs provider p's main account in and creates the
-    // main window; call from SetUp and stop when it sets a failure or skips.
-    void open_main_window() {
+    // Points the console at the test database and logs provider p's main account in; call from SetUp
+    // and stop when it sets a failure or skips. Rows the main window is to load when it opens go in
+    // before create_main().
+    void log_in_main_account() {
         PC_USE_TEST_DATABASE(conn);
         LoginState& state = login_state();
         state.is_main_account = 1;
         state.provider_name = "p";
         state.connection = open_database();
+    }
+
+    void create_main() {
         main = create_main_window();
         ASSERT_NE(main, nullptr);
+    }
+
+    // Both steps at once, for tests that need no rows before the window opens.
+    void open_main_window() {
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        create_main();
     }
 };
 
