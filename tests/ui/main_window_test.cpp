@@ -9,24 +9,22 @@ using pc::test::WindowTest;
 
 namespace {
 
-class MainWindowTest : public WindowTest {
+class MainWindowTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* main = nullptr;
-
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         pc::test::insert_merchant(conn, {.shopid = "1", .shopname = "a", .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "2", .shopname = "b", .cj_name = "p"});
-        LoginState& state = login_state();
-        state.is_main_account = 1;
-        state.provider_name = "p";
-        state.connection = open_database();
         set_test_clock(make_date_time(2018, 8, 1, 9, 5, 0));
-        main = create_main_window();
+        create_main();
         clear_test_clock();
-        ASSERT_NE(main, nullptr);
+        if (HasFatalFailure()) {
+            return;
+        }
         main->show();
     }
 };
