@@ -14,14 +14,14 @@ using pc::test::WindowTest;
 
 namespace {
 
-class BillsPageTest : public WindowTest {
+class BillsPageTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* main = nullptr;
-
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         for (const char* table : {"zqv_shop_paylog", "lanxiu_refund_log"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
@@ -58,10 +58,10 @@ class BillsPageTest : public WindowTest {
                              .refund_money = "50",
                              .refund_time = "2018-08-01 10:00:00"});
         fee_rates() = FeeRates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        main = create_main_window();
-        ASSERT_NE(main, nullptr);
+        create_main();
+        if (HasFatalFailure()) {
+            return;
+        }
         main->set_text("开始时间框", "2018-08-01 00:00:00");
         main->set_text("结束时间框", "2018-08-01 23:59:59");
         main->combo_select("组合框1", 0);
