@@ -18,20 +18,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ExportAndReceiptTest : public WindowTest {
+class ExportAndReceiptTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* main = nullptr;
     std::vector<ui::SaveDialogRequest> dialogs;
     std::string chosen_path;
 
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        main = create_main_window();
-        ASSERT_NE(main, nullptr);
+        open_main_window();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         ui::set_save_dialog_responder([this](const ui::SaveDialogRequest& request) {
             dialogs.push_back(request);
             return chosen_path;
