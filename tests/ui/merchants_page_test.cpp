@@ -14,15 +14,15 @@ using pc::test::WindowTest;
 
 namespace {
 
-class MerchantsPageTest : public WindowTest {
+class MerchantsPageTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
     void SetUp() override {
         WindowTest::SetUp();
         selected_merchant() = SelectedMerchant{};
-        PC_USE_TEST_DATABASE(conn);
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         for (const char* table : {"zqv_shop_tools", "zqv_shop_sub_member", "zqv_shop_paylog"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
@@ -46,11 +46,11 @@ class MerchantsPageTest : public WindowTest {
             pc::test::insert_staff(conn, {.shopid = id});
             insert_payment(conn, {.Shopid = id});
         }
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        page = create_main_window();
-        ASSERT_NE(page, nullptr);
-        page->show();
+        create_main();
+        if (HasFatalFailure()) {
+            return;
+        }
+        main->show();
     }
 
     void TearDown() override {
@@ -60,15 +60,15 @@ class MerchantsPageTest : public WindowTest {
 
     // What a user's choice of an item raises.
     void choose(int index) {
-        auto* combo = qobject_cast<QComboBox*>(page->control("组合框2"));
+        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
 
     std::vector<std::string> items() {
         std::vector<std::string> out;
-        for (int i = 0; i < page->combo_count("组合框2"); ++i) {
-            out.push_back(page->combo_item("组合框2", i));
+        for (int i = 0; i < main->combo_count("组合框2"); ++i) {
+            out.push_back(main->combo_item("组合框2", i));
         }
         return out;
     }
@@ -87,97 +87,97 @@ class MerchantsPageTest : public WindowTest {
 } // namespace
 
 TEST_F(MerchantsPageTest, FormAsDesigned) {
-    EXPECT_EQ(page->control("MerchantsPage")->size(), QSize(728, 544));
-    EXPECT_EQ(page->control("组合框2")->geometry(), QRect(224, 154, 136, 20));
-    EXPECT_EQ(page->control("按钮9")->geometry(), QRect(154, 312, 88, 32));
-    EXPECT_EQ(page->text("按钮9"), gbk("绑汇总OPENID"));
-    EXPECT_EQ(page->text("按钮7"), gbk("修改商户"));
-    EXPECT_EQ(page->text("透明标签33"), gbk("* 尽量精准输入商户名称，下方还需\n\n再次选一次"));
-    EXPECT_EQ(page->text("商户ID"), "");
-    EXPECT_EQ(page->text("商户登录名"), "");
+    EXPECT_EQ(main->control("MerchantsPage")->size(), QSize(728, 544));
+    EXPECT_EQ(main->control("组合框2")->geometry(), QRect(224, 154, 136, 20));
+    EXPECT_EQ(main->control("按钮9")->geometry(), QRect(154, 312, 88, 32));
+    EXPECT_EQ(main->text("按钮9"), gbk("绑汇总OPENID"));
+    EXPECT_EQ(main->text("按钮7"), gbk("修改商户"));
+    EXPECT_EQ(main->text("透明标签33"), gbk("* 尽量精准输入商户名称，下方还需\n\n再次选一次"));
+    EXPECT_EQ(main->text("商户ID"), "");
+    EXPECT_EQ(main->text("商户登录名"), "");
 }
 
 TEST_F(MerchantsPageTest, ReloadListsTheAccountsMerchantsWithNoneCurrent) {
-    reload_merchant_combo(*page);
+    reload_merchant_combo(*main);
     EXPECT_EQ(items(), (std::vector<std::string>{gbk("一号店"), "b_shop"}));
-    EXPECT_EQ(page->combo_index("组合框2"), -1);
+    EXPECT_EQ(main->combo_index("组合框2"), -1);
 
     // A sub-account with the merchants page open: its provider's merchants assigned to it, not the
     // merchant another provider gave to a sub-account of the same name.
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
     login_state().flags.is_shanghu = 1;
-    show_merchants_page(*page); // the page form alone has no tab control: only the reload shows
+    show_merchants_page(*main); // the page form alone has no tab control: only the reload shows
     EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
 }
 
 TEST_F(MerchantsPageTest, ChoosingAMerchantShowsItsIdAndLogin) {
-    reload_merchant_combo(*page);
+    reload_merchant_combo(*main);
     choose(1);
     EXPECT_EQ(selected_merchant().selected_shopname, "b_shop");
     EXPECT_EQ(selected_merchant().selected_shopid, "B2");
-    EXPECT_EQ(page->text("商户ID"), "B2");
-    EXPECT_EQ(page->text("商户登录名"), "u2");
+    EXPECT_EQ(main->text("商户ID"), "B2");
+    EXPECT_EQ(main->text("商户登录名"), "u2");
 
     // The row went away after the list was filled: nothing is chosen, and the labels say so.
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'A1'"));
     choose(0);
     EXPECT_EQ(selected_merchant().selected_shopname, "");
     EXPECT_EQ(selected_merchant().selected_shopid, "");
-    EXPECT_EQ(page->text("商户ID"), "");
-    EXPECT_EQ(page->text("商户登录名"), "");
+    EXPECT_EQ(main->text("商户ID"), "");
+    EXPECT_EQ(main->text("商户登录名"), "");
 }
 
 // What the page shows after a search is what its buttons act on: the found entry is chosen.
 TEST_F(MerchantsPageTest, SearchChoosesTheFoundEntry) {
-    reload_merchant_combo(*page);
+    reload_merchant_combo(*main);
     choose(0);
-    page->set_text("商户搜索框", "b_");
-    page->press("按钮13");
-    EXPECT_EQ(page->combo_index("组合框2"), 1);
+    main->set_text("商户搜索框", "b_");
+    main->press("按钮13");
+    EXPECT_EQ(main->combo_index("组合框2"), 1);
     EXPECT_EQ(selected_merchant().selected_shopname, "b_shop");
     EXPECT_EQ(selected_merchant().selected_shopid, "B2");
-    EXPECT_EQ(page->text("商户ID"), "B2");
-    EXPECT_EQ(page->text("商户登录名"), "u2");
+    EXPECT_EQ(main->text("商户ID"), "B2");
+    EXPECT_EQ(main->text("商户登录名"), "u2");
 
     // Another provider's merchant is not found: the current item and the choice stay.
-    page->set_text("商户搜索框", "c_");
-    page->press("按钮13");
-    EXPECT_EQ(page->combo_index("组合框2"), 1);
+    main->set_text("商户搜索框", "c_");
+    main->press("按钮13");
+    EXPECT_EQ(main->combo_index("组合框2"), 1);
     EXPECT_EQ(selected_merchant().selected_shopid, "B2");
 
     // The empty text finds the first of the account's merchants.
-    page->set_text("商户搜索框", "");
-    page->press("按钮13");
-    EXPECT_EQ(page->combo_index("组合框2"), 0);
-    EXPECT_EQ(page->text("商户ID"), "A1");
+    main->set_text("商户搜索框", "");
+    main->press("按钮13");
+    EXPECT_EQ(main->combo_index("组合框2"), 0);
+    EXPECT_EQ(main->text("商户ID"), "A1");
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
-    reload_merchant_combo(*page);
-    page->press("按钮5");
+    reload_merchant_combo(*main);
+    main->press("按钮5");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
 
     choose(0);
-    page->press("按钮5");
+    main->press("按钮5");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("已将当前商户密码重置为790862"));
     EXPECT_EQ(messages[1].title, gbk("信息："));
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
               md5_hex("790862"));
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'B2'"), "x");
-    EXPECT_EQ(page->combo_index("组合框2"), -1); // reloaded: nothing is chosen any more
-    EXPECT_EQ(page->text("商户ID"), "");
-    page->press("按钮5");
+    EXPECT_EQ(main->combo_index("组合框2"), -1); // reloaded: nothing is chosen any more
+    EXPECT_EQ(main->text("商户ID"), "");
+    main->press("按钮5");
     EXPECT_EQ(messages.back().text, gbk("请先选择商户名称"));
 
     // The password comes from the settings.
     choose(0);
     const std::string saved = app_settings().merchant_default_password;
     app_settings().merchant_default_password = "123456";
-    page->press("按钮5");
+    main->press("按钮5");
     app_settings().merchant_default_password = saved;
     EXPECT_EQ(messages.back().text, gbk("已将当前商户密码重置为123456"));
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'"),
@@ -185,14 +185,14 @@ TEST_F(MerchantsPageTest, ResetNeedsAChoiceThenStoresTheDefaultDigest) {
 }
 
 TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
-    reload_merchant_combo(*page);
-    page->press("按钮6");
+    reload_merchant_combo(*main);
+    main->press("按钮6");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
 
     choose(0);
     answers.push_back(ui::answer_no);
-    page->press("按钮6");
+    main->press("按钮6");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("慎重！！！确定删除商户？这将会清空全部数据且无法恢复！！"));
     EXPECT_EQ(messages[1].title, gbk("删除警告！"));
@@ -201,43 +201,43 @@ TEST_F(MerchantsPageTest, DeleteAsksThenClearsFourTables) {
     EXPECT_EQ(rows_of("A1"), "1111");
 
     answers.push_back(ui::answer_yes);
-    page->press("按钮6");
+    main->press("按钮6");
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[3].text, gbk("当前商户清空删除成功！"));
     EXPECT_EQ(rows_of("A1"), "0000");
     EXPECT_EQ(rows_of("B2"), "1111");
     EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
     // The reload leaves nothing chosen: deleting again runs nothing and asks for a choice.
-    EXPECT_EQ(page->text("商户ID"), "");
-    EXPECT_EQ(page->text("商户登录名"), "");
-    page->press("按钮6");
+    EXPECT_EQ(main->text("商户ID"), "");
+    EXPECT_EQ(main->text("商户登录名"), "");
+    main->press("按钮6");
     EXPECT_EQ(messages.back().text, gbk("请先选择商户名称"));
     EXPECT_EQ(rows_of("B2"), "1111");
 }
 
 TEST_F(MerchantsPageTest, ANameWithoutARowCannotBeDeletedOrStaffed) {
     pc::test::insert_payment(conn, {.Shopid = ""});
-    reload_merchant_combo(*page);
+    reload_merchant_combo(*main);
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'A1'"));
     choose(0);
-    page->press("按钮6");
+    main->press("按钮6");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请先选择商户名称"));
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_paylog WHERE Shopid = ''"), "1");
-    page->press("按钮4");
+    main->press("按钮4");
     EXPECT_EQ(messages.back().text, gbk("请先选择商户名称再新增"));
 }
 
 TEST_F(MerchantsPageTest, WindowButtonsNeedAChoice) {
-    page->press("按钮4");
-    page->press("按钮7");
+    main->press("按钮4");
+    main->press("按钮7");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, gbk("请先选择商户名称再新增"));
     EXPECT_EQ(messages[1].text, gbk("先选择商户再修改！"));
 }
 
 TEST_F(MerchantsPageTest, AddAndStaffButtonsOpenTheirWindowsModally) {
-    reload_merchant_combo(*page);
+    reload_merchant_combo(*main);
     choose(0);
     for (const char* button : {"按钮3", "按钮4"}) {
         QString seen;
@@ -249,7 +249,7 @@ TEST_F(MerchantsPageTest, AddAndStaffButtonsOpenTheirWindowsModally) {
                 w->close();
             }
         });
-        page->press(button);
+        main->press(button);
         EXPECT_TRUE(modal) << button;
         EXPECT_EQ(seen, std::string(button) == "按钮3" ? "MerchantWindow" : "StaffWindow");
     }
@@ -258,29 +258,29 @@ TEST_F(MerchantsPageTest, AddAndStaffButtonsOpenTheirWindowsModally) {
 // With the server out of reach every action of the page says so once, and no list or label is filled
 // as though the merchant had no rows.
 TEST_F(MerchantsPageTest, LostServerIsToldOncePerAction) {
-    reload_merchant_combo(*page);
+    reload_merchant_combo(*main);
     choose(0);
     const unsigned port = app_settings().database.port;
     app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
     const std::string told = db_failure_text(DbConnection{});
     // The delete asks first, then tells the failure; nothing was removed.
     answers.push_back(ui::answer_yes);
-    page->press("按钮6");
+    main->press("按钮6");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, told);
     app_settings().database.port = port;
     EXPECT_EQ(rows_of("A1"), "1111");
 
     const std::pair<const char*, std::function<void()>> actions[] = {
-        {"reset", [this] { page->press("按钮5"); }},
+        {"reset", [this] { main->press("按钮5"); }},
         {"choose", [this] { choose(1); }},
-        {"search", [this] { page->press("按钮13"); }},
-        {"reload", [this] { reload_merchant_combo(*page); }},
+        {"search", [this] { main->press("按钮13"); }},
+        {"reload", [this] { reload_merchant_combo(*main); }},
     };
     for (const auto& [name, act] : actions) {
         // Each starts from a filled list with a merchant chosen, then the server goes away.
         app_settings().database.port = port;
-        reload_merchant_combo(*page);
+        reload_merchant_combo(*main);
         choose(0);
         app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
         messages.clear();
@@ -289,6 +289,6 @@ TEST_F(MerchantsPageTest, LostServerIsToldOncePerAction) {
         EXPECT_EQ(messages[0].text, told) << name;
         EXPECT_EQ(messages.size(), 1u) << name;
     }
-    EXPECT_EQ(page->combo_count("组合框2"), 0);
+    EXPECT_EQ(main->combo_count("组合框2"), 0);
     app_settings().database.port = port;
 }
