@@ -14,15 +14,16 @@ namespace {
 
 constexpr const char* list = "商户列表";
 
-class ChannelConfigPageTest : public WindowTest {
+class ChannelConfigPageTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
     Settings saved_settings;
 
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         saved_settings = app_settings();
         app_settings().default_wx_appid = "wxapp";
         app_settings().default_wx_mch_id = "1900";
@@ -57,12 +58,12 @@ class ChannelConfigPageTest : public WindowTest {
                                      .shopid = "M3",
                                      .shopname = "x",
                                      .cj_name = "q"});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
         login_state().sub_user = "";
-        page = create_main_window();
-        ASSERT_NE(page, nullptr);
-        show_channel_config_page(*page);
+        create_main();
+        if (HasFatalFailure()) {
+            return;
+        }
+        show_channel_config_page(*main);
     }
 
     void TearDown() override {
@@ -72,7 +73,7 @@ class ChannelConfigPageTest : public WindowTest {
 
     void choose(int item) {
         menu_choice = item;
-        page->right_click(list);
+        main->right_click(list);
         menu_choice = -1;
     }
 
@@ -92,7 +93,7 @@ class ChannelConfigPageTest : public WindowTest {
     std::string row_text(int row) {
         std::string s;
         for (int c = 0; c < 5; ++c) {
-            s += (c ? "|" : "") + page->list_view_item_text(list, row, c);
+            s += (c ? "|" : "") + main->list_view_item_text(list, row, c);
         }
         return s;
     }
@@ -101,15 +102,15 @@ class ChannelConfigPageTest : public WindowTest {
 } // namespace
 
 TEST_F(ChannelConfigPageTest, ListsTheAccountsRowsUnderItsRole) {
-    EXPECT_EQ(page->list_view_column_count(list), 5);
-    EXPECT_EQ(page->list_view_column_title(list, 3), gbk("支付宝授权"));
-    ASSERT_EQ(page->list_view_count(list), 2);
+    EXPECT_EQ(main->list_view_column_count(list), 5);
+    EXPECT_EQ(main->list_view_column_title(list, 3), gbk("支付宝授权"));
+    ASSERT_EQ(main->list_view_count(list), 2);
     EXPECT_EQ(row_text(0), gbk("一号店") + "|s1|k1|t1|11");
 
     login_state().is_main_account = 0;
     login_state().sub_user = "s1";
-    reload_channel_list(*page);
-    ASSERT_EQ(page->list_view_count(list), 1);
+    reload_channel_list(*main);
+    ASSERT_EQ(main->list_view_count(list), 1);
     EXPECT_EQ(row_text(0), "two|s2|k2|t2|22");
 }
 
@@ -126,7 +127,7 @@ TEST_F(ChannelConfigPageTest, MenuAndMissingSelection) {
 
 TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesTheAccountsRowsOfTheName) {
     pc::test::insert_channel_config(conn, {.shopid = "Q9", .shopname = "two", .cj_name = "q"});
-    page->list_select_row(list, 1);
+    main->list_select_row(list, 1);
     answers = {ui::answer_no};
     choose(2);
     ASSERT_EQ(messages.size(), 1u);
@@ -134,32 +135,32 @@ TEST_F(ChannelConfigPageTest, DeleteAsksThenRemovesTheAccountsRowsOfTheName) {
     EXPECT_EQ(messages[0].title, gbk("删除商户配置"));
     EXPECT_EQ(messages[0].buttons, ui::MessageButtons::yes_no);
     EXPECT_EQ(messages[0].icon, ui::MessageIcon::none);
-    EXPECT_EQ(page->list_view_count(list), 2);
+    EXPECT_EQ(main->list_view_count(list), 2);
 
     answers = {ui::answer_yes};
     choose(2);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2].text, gbk("删除成功！"));
-    ASSERT_EQ(page->list_view_count(list), 1);
-    EXPECT_EQ(page->list_view_item_text(list, 0, 0), gbk("一号店"));
+    ASSERT_EQ(main->list_view_count(list), 1);
+    EXPECT_EQ(main->list_view_item_text(list, 0, 0), gbk("一号店"));
     // Provider q's row of the same name stays.
     EXPECT_EQ(query_scalar(conn, "SELECT GROUP_CONCAT(shopid) FROM zqv_shop_tools WHERE shopname = 'two'"),
               "Q9");
 }
 
 TEST_F(ChannelConfigPageTest, DeleteWithoutDatabaseFails) {
-    page->list_select_row(list, 0);
+    main->list_select_row(list, 0);
     app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
     answers = {ui::answer_yes};
     choose(2);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("删除失败，请重试"));
     EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
-    EXPECT_EQ(page->list_view_count(list), 2);
+    EXPECT_EQ(main->list_view_count(list), 2);
 }
 
 TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
-    page->list_select_row(list, 0);
+    main->list_select_row(list, 0);
     choose(1);
     ui::Window* window = open_config_window();
     ASSERT_NE(window, nullptr);
@@ -190,11 +191,11 @@ TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
 
 TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantLeavesShopIdEmpty) {
     pc::test::insert_channel_config(conn, {.shopid = "Z1", .shopname = "gone", .cj_name = "p"});
-    reload_channel_list(*page);
-    ASSERT_EQ(page->list_view_count(list), 3);
+    reload_channel_list(*main);
+    ASSERT_EQ(main->list_view_count(list), 3);
     for (int row = 0; row < 3; ++row) {
-        if (page->list_view_item_text(list, row, 0) == "gone") {
-            page->list_select_row(list, row);
+        if (main->list_view_item_text(list, row, 0) == "gone") {
+            main->list_select_row(list, row);
         }
     }
     choose(1);
@@ -205,7 +206,7 @@ TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantLeavesShopIdEmpty) {
 }
 
 TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
-    ui::Window* window = create_channel_config_window(*page);
+    ui::Window* window = create_channel_config_window(*main);
     ASSERT_NE(window, nullptr);
     window->show();
     window->press("按钮EX1");
@@ -251,7 +252,7 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     EXPECT_EQ(messages[6].text, gbk("新增或修改成功！"));
     delete_closed_windows();
     EXPECT_EQ(open_config_window(), nullptr);
-    ASSERT_EQ(page->list_view_count(list), 3);
+    ASSERT_EQ(main->list_view_count(list), 3);
     DbConnection check = open_database();
     ASSERT_TRUE(db_execute(check,
                            "SELECT CONCAT_WS('|', store_id, wx_key, wx_appid, wx_mch_id, wx_sub_mch_id, "
@@ -277,7 +278,7 @@ TEST_F(ChannelConfigPageTest, AddOpensModallyWithTheAccountsStores) {
 }
 
 TEST_F(ChannelConfigPageTest, AuthorisationThatNoBrowserOpensIsTold) {
-    page->list_select_row(list, 0);
+    main->list_select_row(list, 0);
     choose(1);
     ui::Window* window = open_config_window();
     ASSERT_NE(window, nullptr);
