@@ -45,10 +45,8 @@ std::string noisy_png(int side) {
     return bytes.toStdString();
 }
 
-class QrCodePageTest : public WindowTest {
+class QrCodePageTest : public pc::test::MainWindowFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
     Settings saved_settings;
     std::unique_ptr<pc::testing::LocalHttpServer> qr_service;
     std::string served_png = png_of_size(200);
@@ -57,7 +55,10 @@ class QrCodePageTest : public WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         saved_settings = app_settings();
         qr_service = std::make_unique<pc::testing::LocalHttpServer>(
             [this](const std::string&) { return pc::testing::http_response("200 OK", "", served_png); });
@@ -75,11 +76,11 @@ class QrCodePageTest : public WindowTest {
         insert_channel_config(
             conn, {.shopid = "A1", .shopname = "a", .cj_name = "p", .openid = "n1", .push_openid = "p1"});
         insert_channel_config(conn, {.shopid = "", .shopname = "blank", .cj_name = "p"});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        page = create_main_window();
-        ASSERT_NE(page, nullptr);
-        show_qr_code_page(*page);
+        create_main();
+        if (HasFatalFailure()) {
+            return;
+        }
+        show_qr_code_page(*main);
     }
 
     void TearDown() override {
@@ -89,7 +90,7 @@ class QrCodePageTest : public WindowTest {
         qr_service.reset();
     }
 
-    void right_click_list() { page->right_click(list); }
+    void right_click_list() { main->right_click(list); }
 
     void choose(int item) {
         menu_choice = item;
@@ -98,9 +99,9 @@ class QrCodePageTest : public WindowTest {
     }
 
     void select_shop(const std::string& shopid) {
-        for (int row = 0; row < page->list_view_count(list); ++row) {
-            if (page->list_view_item_text(list, row, 0) == shopid) {
-                page->list_select_row(list, row);
+        for (int row = 0; row < main->list_view_count(list); ++row) {
+            if (main->list_view_item_text(list, row, 0) == shopid) {
+                main->list_select_row(list, row);
             }
         }
     }
@@ -124,22 +125,22 @@ class QrCodePageTest : public WindowTest {
 } // namespace
 
 TEST_F(QrCodePageTest, ListsAndSearchesTheProvidersMerchants) {
-    EXPECT_EQ(page->list_view_column_title(list, 0), gbk("商户ID"));
-    EXPECT_EQ(page->list_view_column_title(list, 1), gbk("商户名称"));
-    EXPECT_EQ(page->list_view_count(list), 2);
+    EXPECT_EQ(main->list_view_column_title(list, 0), gbk("商户ID"));
+    EXPECT_EQ(main->list_view_column_title(list, 1), gbk("商户名称"));
+    EXPECT_EQ(main->list_view_count(list), 2);
 
-    page->set_text("编辑框1", "shop");
-    page->press("按钮11");
-    ASSERT_EQ(page->list_view_count(list), 1);
-    EXPECT_EQ(page->list_view_item_text(list, 0, 0), "B2");
-    EXPECT_EQ(page->list_view_item_text(list, 0, 1), "b shop");
+    main->set_text("编辑框1", "shop");
+    main->press("按钮11");
+    ASSERT_EQ(main->list_view_count(list), 1);
+    EXPECT_EQ(main->list_view_item_text(list, 0, 0), "B2");
+    EXPECT_EQ(main->list_view_item_text(list, 0, 1), "b shop");
 
-    page->set_text("编辑框1", "it's");
-    page->press("按钮11");
-    EXPECT_EQ(page->list_view_count(list), 0);
+    main->set_text("编辑框1", "it's");
+    main->press("按钮11");
+    EXPECT_EQ(main->list_view_count(list), 0);
 
-    page->press("按钮10");
-    EXPECT_EQ(page->list_view_count(list), 2);
+    main->press("按钮10");
+    EXPECT_EQ(main->list_view_count(list), 2);
 }
 
 TEST_F(QrCodePageTest, MenuNeedsASelectedRow) {
@@ -160,7 +161,7 @@ TEST_F(QrCodePageTest, NoConfigurationRowFetchesNothing) {
     EXPECT_EQ(messages[0].text, gbk("没有找到此商户线上配置记录，请先配置后再生成二维码！"));
     EXPECT_TRUE(qr_service->requests().empty());
     EXPECT_TRUE(dialogs.empty());
-    EXPECT_EQ(page->text("透明标签13"), "Loading..");
+    EXPECT_EQ(main->text("透明标签13"), "Loading..");
 }
 
 TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
@@ -173,10 +174,10 @@ TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
     EXPECT_EQ(qr_service->last_request().rfind(
                   "GET /qr/qr.php?w=20&text=https://pay.example.com/qr_pay/pay.php?id=A1 HTTP/1.1\r\n", 0),
               0u);
-    const ui::PictureSize shown = ui::picture_size(*page, "图片框2");
+    const ui::PictureSize shown = ui::picture_size(*main, "图片框2");
     EXPECT_EQ(shown.width, 126);
     EXPECT_EQ(shown.height, 126);
-    EXPECT_EQ(page->text("透明标签13"), gbk("一号店"));
+    EXPECT_EQ(main->text("透明标签13"), gbk("一号店"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, gbk("选择保存目录"));
     EXPECT_EQ(dialogs[0].file_name, gbk("PNG图片(*.png)"));
@@ -186,7 +187,7 @@ TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
     chosen_path = "";
     served_png = png_of_size(20);
     choose(0);
-    EXPECT_EQ(ui::picture_size(*page, "图片框2").width, 20);
+    EXPECT_EQ(ui::picture_size(*main, "图片框2").width, 20);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
 
@@ -261,8 +262,8 @@ TEST_F(QrCodePageTest, BadAnswersSaveNothing) {
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].text, c.message) << c.name;
         EXPECT_TRUE(dialogs.empty()) << c.name;
-        EXPECT_EQ(ui::picture_size(*page, "图片框2").width, 0) << c.name;
-        EXPECT_EQ(page->text("透明标签13"), gbk("一号店")) << c.name;
+        EXPECT_EQ(ui::picture_size(*main, "图片框2").width, 0) << c.name;
+        EXPECT_EQ(main->text("透明标签13"), gbk("一号店")) << c.name;
         EXPECT_EQ(pc::testing::read_whole_file(chosen_path), served_png) << c.name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << c.name;
     }
@@ -277,7 +278,7 @@ TEST_F(QrCodePageTest, FailedSaveIsTold) {
     choose(0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：保存的文件夹不存在。"));
-    EXPECT_EQ(ui::picture_size(*page, "图片框2").width, 126); // the fetched picture stays shown
+    EXPECT_EQ(ui::picture_size(*main, "图片框2").width, 126); // the fetched picture stays shown
 
     const std::filesystem::path locked = folder.path / "locked";
     std::filesystem::create_directory(locked);
@@ -348,7 +349,7 @@ TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
     choose(1);
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
-    open_push_openid_binding(*page);
+    open_push_openid_binding(*main);
     EXPECT_EQ(openid_window(), window);
     EXPECT_EQ(openid_mode(), 1);
     EXPECT_EQ(window->text("编辑框1"), "p1");
@@ -360,7 +361,7 @@ TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
 }
 
 TEST_F(QrCodePageTest, SummaryOpenIdWithoutSelectionWritesNothing) {
-    open_push_openid_binding(*page);
+    open_push_openid_binding(*main);
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->text("商户信息"), "");
@@ -375,7 +376,7 @@ TEST_F(QrCodePageTest, SummaryOpenIdWithoutSelectionWritesNothing) {
 }
 
 TEST_F(QrCodePageTest, EscapeClosesTheOpenIdWindow) {
-    open_push_openid_binding(*page);
+    open_push_openid_binding(*main);
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
     press_key(window->widget(), Qt::Key_Escape);
