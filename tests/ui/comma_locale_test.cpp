@@ -9,12 +9,13 @@
 #include "reporting/fee_rates.h"
 #include "reporting/flow_stats_page.h"
 #include "reporting/list_export_ui.h"
-#include "runtime/save_dialog.h"
 #include "runtime/event_wait.h"
+#include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <tuple>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -34,8 +35,8 @@ class CommaLocaleTest : public WindowTest {
              {"zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_tools", "zqv_shop_code"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
-        ASSERT_TRUE(db_execute(conn, "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES "
-                                     "('1001', 'one', 'p'), ('1002', 'two', 'p')"));
+        pc::test::insert_merchant(conn, {.shopid = "1001", .shopname = "one", .cj_name = "p"});
+        pc::test::insert_merchant(conn, {.shopid = "1002", .shopname = "two", .cj_name = "p"});
         merchant_cache() = MerchantCache{{"1001", "1002"}, {"one", "two"}, {}, {"", ""}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
@@ -75,12 +76,16 @@ TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
     ASSERT_NE(page, nullptr);
     page->set_text("开始时间框1", "2018-08-01 00:00:00");
     page->set_text("结束时间框1", "2018-08-01 23:59:59");
-    ASSERT_TRUE(
-        db_execute(conn, "INSERT INTO zqv_shop_paylog (Shopid, Payclass, Money, Time, status, sxf) VALUES "
-                         "('1001', '" +
-                             gbk("支付宝") + "', 50.5, 1533100000, '" + gbk("已支付") + "', 9), ('1001', '" +
-                             gbk("微信支付") + "', 100, 1533100000, '" + gbk("已支付") + "', 9), ('1002', '" +
-                             gbk("支付宝") + "', 0.25, 1533100000, '" + gbk("已支付") + "', 9)"));
+    for (const auto& [shopid, pay_class, money] :
+         {std::tuple{"1001", "支付宝", "50.5"}, std::tuple{"1001", "微信支付", "100"},
+          std::tuple{"1002", "支付宝", "0.25"}}) {
+        pc::test::insert_payment(conn, {.Shopid = shopid,
+                                        .Payclass = gbk(pay_class),
+                                        .Money = money,
+                                        .Time = 1533100000,
+                                        .status = gbk("已支付"),
+                                        .sxf = "9"});
+    }
     fee_rates() = FeeRates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
     page->set_checked("统计手续费", true);
 
@@ -119,13 +124,14 @@ TEST_F(CommaLocaleTest, CouponStatisticsKeepTheirPoints) {
     ASSERT_NE(page, nullptr);
     page->set_text("开始时间框2", "2018-08-01 00:00:00");
     page->set_text("结束时间框2", "2018-08-01 23:59:59");
-    auto coupon = [](const char* shopid, const char* coupon_class, const char* money) {
-        return "('" + std::string(shopid) + "', '" + gbk(coupon_class) + "', " + money + ", 1533100000)";
+    auto coupon = [this](const char* shopid, const char* coupon_class, const char* money) {
+        pc::test::insert_coupon(
+            conn, {.Shopid = shopid, .code_class = gbk(coupon_class), .money = money, .time = 1533100000});
     };
-    ASSERT_TRUE(db_execute(
-        conn, "INSERT INTO zqv_shop_code (Shopid, code_class, money, time) VALUES " +
-                  coupon("1001", "微团券", "50.5") + ", " + coupon("1001", "口碑券", "10.25") + ", " +
-                  coupon("1002", "口碑券", "20.25") + ", " + coupon("1001", "点评团购券", "12.50")));
+    coupon("1001", "微团券", "50.5");
+    coupon("1001", "口碑券", "10.25");
+    coupon("1002", "口碑券", "20.25");
+    coupon("1001", "点评团购券", "12.50");
     page->press("券码查询");
     ASSERT_TRUE(ui::wait_handling_events_until([] { return !coupon_statistics_running(); }, 60'000));
     EXPECT_TRUE(messages.empty());
