@@ -1,9 +1,9 @@
 #pragma once
 // The console's main window for a benchmark: the real forms and handlers on Qt's offscreen
 // platform, signed in as a main account of provider "p", pointed at the benchmark's server.
-#include "bench_support.h"
 #include "app/console_windows.h"
 #include "app/globals.h"
+#include "bench_support.h"
 #include "core/login_state.h"
 #include "core/program_exit.h"
 #include "core/settings.h"

@@ -2,8 +2,8 @@
 // The bills page's statements and rows: paid and failed orders by time range, payment class and
 // merchant name, refunded orders by refund time and shop id, and the fee of each order.
 #include "core/database.h"
-#include "reporting/fee_rates.h"
 #include "core/text_table.h"
+#include "reporting/fee_rates.h"
 
 #include <optional>
 #include <string>

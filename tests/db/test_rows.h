@@ -120,7 +120,9 @@ inline Column text(const DbConnection& conn, const char* name, const std::string
     return {name, "'" + db_escape(conn, value) + "'"};
 }
 
-inline Column number(const char* name, std::int64_t value) { return {name, std::to_string(value)}; }
+inline Column number(const char* name, std::int64_t value) {
+    return {name, std::to_string(value)};
+}
 
 inline bool insert(const DbConnection& conn, const char* table, const std::vector<Column>& columns) {
     std::string names{};
@@ -129,7 +131,8 @@ inline bool insert(const DbConnection& conn, const char* table, const std::vecto
         names += std::string(names.empty() ? "" : ", ") + c.name;
         values += (values.empty() ? "" : ", ") + c.literal;
     }
-    const std::string statement = std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ")";
+    const std::string statement =
+        std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ")";
     if (!db_execute(conn, statement)) {
         ADD_FAILURE() << statement << ": " << db_failure_text(conn);
         return false;
@@ -149,11 +152,11 @@ inline bool insert_admin(const DbConnection& conn, const rows::Admin& r) {
 inline bool insert_sub_account(const DbConnection& conn, const rows::SubAccount& r) {
     using namespace rows_detail;
     return insert(conn, "zqv_shop_sub_admin",
-                  {text(conn, "sub_user", r.sub_user), text(conn, "passwd", r.passwd), text(conn, "time", r.time),
-                   text(conn, "cj_name", r.cj_name), number("is_zhangdan", r.is_zhangdan),
-                   number("is_shanghu", r.is_shanghu), number("is_liushui", r.is_liushui),
-                   number("is_peizhi", r.is_peizhi), number("is_quanma", r.is_quanma),
-                   text(conn, "nickname", r.nickname)});
+                  {text(conn, "sub_user", r.sub_user), text(conn, "passwd", r.passwd),
+                   text(conn, "time", r.time), text(conn, "cj_name", r.cj_name),
+                   number("is_zhangdan", r.is_zhangdan), number("is_shanghu", r.is_shanghu),
+                   number("is_liushui", r.is_liushui), number("is_peizhi", r.is_peizhi),
+                   number("is_quanma", r.is_quanma), text(conn, "nickname", r.nickname)});
 }
 
 inline bool insert_merchant(const DbConnection& conn, const rows::Merchant& r) {
@@ -191,8 +194,8 @@ inline bool insert_payment(const DbConnection& conn, const rows::Payment& r) {
     return insert(conn, "zqv_shop_paylog",
                   {text(conn, "Shopid", r.Shopid), text(conn, "Shoppayid", r.Shoppayid),
                    text(conn, "Payclass", r.Payclass), text(conn, "Money", r.Money), number("Time", r.Time),
-                   text(conn, "Shopname", r.Shopname), text(conn, "Workid", r.Workid), text(conn, "Name", r.Name),
-                   text(conn, "status", r.status), text(conn, "sxf", r.sxf)});
+                   text(conn, "Shopname", r.Shopname), text(conn, "Workid", r.Workid),
+                   text(conn, "Name", r.Name), text(conn, "status", r.status), text(conn, "sxf", r.sxf)});
 }
 
 inline bool insert_coupon(const DbConnection& conn, const rows::Coupon& r) {
