@@ -41,9 +41,9 @@ std::string channel_list_statement(const DbConnection& conn, const LoginState& s
 }
 
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
-                                     const std::string& shopname) {
-    return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) + "' AND " +
-           own_config_rows(conn, state);
+                                     const std::string& shopname, const std::string& shopid) {
+    return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) +
+           "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows(conn, state);
 }
 
 std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
@@ -219,8 +219,9 @@ std::optional<std::string> config_store_shopid(const DbConnection& conn, const L
     return shopid;
 }
 
-bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname) {
-    return conn && db_execute(conn, channel_delete_statement(conn, state, shopname));
+bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname,
+                           const std::string& shopid) {
+    return conn && db_execute(conn, channel_delete_statement(conn, state, shopname, shopid));
 }
 
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,

@@ -35,9 +35,10 @@ ChannelDefaults channel_defaults();
 // The account's configuration rows: the provider's, and for a sub-account only those of the merchants
 // assigned to it now (zqv_shop_member.sub_admin).
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state);
-// The account's configuration rows with this store name (names repeat across providers).
+// The account's configuration row of this store name and shop id: the row chosen in the list, never
+// another store of the same name.
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
-                                     const std::string& shopname);
+                                     const std::string& shopname, const std::string& shopid);
 // The account's merchants with this store name.
 std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
                                     const std::string& shopname);
@@ -81,7 +82,8 @@ std::optional<std::vector<std::string>> config_merchant_names(const DbConnection
 // the query fails.
 std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
                                                const std::string& shopname);
-bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname);
+bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname,
+                           const std::string& shopid);
 // Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,
                          const ChannelDefaults& defaults);

@@ -39,11 +39,13 @@ TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
     EXPECT_EQ(channel_list_statement(conn, sub_account),
               "SELECT * FROM zqv_shop_tools WHERE cj_name = 'p' AND shopid IN (SELECT shopid FROM "
               "zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
-    EXPECT_EQ(channel_delete_statement(conn, sub_account, "n"),
-              "DELETE FROM `zqv_shop_tools` WHERE shopname = 'n' AND cj_name = 'p' AND shopid IN (SELECT "
-              "shopid FROM zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
-    EXPECT_EQ(channel_delete_statement(conn, quoted, "a'b"),
-              "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND cj_name = 'o\\'p'");
+    EXPECT_EQ(
+        channel_delete_statement(conn, sub_account, "n", "A1"),
+        "DELETE FROM `zqv_shop_tools` WHERE shopname = 'n' AND shopid = 'A1' AND cj_name = 'p' AND shopid IN "
+        "(SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
+    EXPECT_EQ(
+        channel_delete_statement(conn, quoted, "a'b", "x'y"),
+        "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND shopid = 'x\\'y' AND cj_name = 'o\\'p'");
     EXPECT_EQ(config_shopid_statement(conn, main_account, "n"),
               "SELECT * FROM zqv_shop_member WHERE cj_name = 'p' AND shopname = 'n'");
     EXPECT_EQ(config_shopid_statement(conn, sub_account, "n"),
@@ -177,7 +179,7 @@ TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
     EXPECT_EQ(config_store_shopid(conn, sub_account, "one"), ""); // not given to s1
 }
 
-TEST_F(ChannelConfigTest, DeleteTakesTheAccountsRowsOfTheName) {
+TEST_F(ChannelConfigTest, DeleteTakesOnlyTheChosenRowWhileItIsTheAccounts) {
     for (const rows::ChannelConfig& row : {
              rows::ChannelConfig{.shopid = "A1", .shopname = "n", .cj_name = "p"},
              rows::ChannelConfig{.shopid = "B2", .shopname = "n", .cj_name = "q"},
@@ -198,12 +200,15 @@ TEST_F(ChannelConfigTest, DeleteTakesTheAccountsRowsOfTheName) {
          }) {
         insert_merchant(conn, row);
     }
-    // The rows of the name of the merchants assigned to s1 now; then the provider's rows of the name.
-    ASSERT_TRUE(delete_channel_config(conn, sub_account, "n"));
+    // Only the chosen row goes, and only while it is the account's: D4 is no longer s1's merchant, and
+    // F6, of the same name, stays when D4 is deleted.
+    ASSERT_TRUE(delete_channel_config(conn, sub_account, "n", "D4"));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "A1,B2,C3,D4,E5,F6");
+    ASSERT_TRUE(delete_channel_config(conn, sub_account, "n", "A1"));
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,D4,E5,F6");
-    ASSERT_TRUE(delete_channel_config(conn, main_account, "n"));
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,E5");
+    ASSERT_TRUE(delete_channel_config(conn, main_account, "n", "D4"));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,E5,F6");
     DbConnection none;
-    EXPECT_FALSE(delete_channel_config(none, main_account, "m"));
+    EXPECT_FALSE(delete_channel_config(none, main_account, "m", "E5"));
     EXPECT_FALSE(save_channel_config(none, main_account, input("Z9"), defaults));
 }

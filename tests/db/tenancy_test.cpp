@@ -275,7 +275,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"delete the configuration of 一号店",
          [&] {
-             EXPECT_TRUE(delete_channel_config(conn, main_account_of(a), shop1));
+             EXPECT_TRUE(delete_channel_config(conn, main_account_of(a), shop1, "0"));
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_tools WHERE shopid = '0'"), "0");
              EXPECT_EQ(config_store_shopid(conn, main_account_of(a), shop1), "0");
          }},
