@@ -5,8 +5,6 @@
 #include "core/record_file.h"
 #include "net/http_request.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace pc {
 namespace {
@@ -113,24 +111,7 @@ int write_qr_file(const std::string& path, const QrImageFile& image) {
 }
 
 std::string qr_save_failure_text(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return gbk("二维码图片保存失败：该文件夹不能写入（只读或没有权限），请另选保存位置。");
-    case EISDIR:
-    case ENOTEMPTY:
-    case EEXIST:
-        return gbk("二维码图片保存失败：已有同名的文件夹，请换一个文件名。");
-    case ENOSPC:
-    case EDQUOT:
-        return gbk("二维码图片保存失败：磁盘空间不足，原有的同名文件未被改动。");
-    case ENOENT:
-    case ENOTDIR:
-        return gbk("二维码图片保存失败：保存的文件夹不存在。");
-    default:
-        return gbk("二维码图片保存失败：") + std::strerror(error);
-    }
+    return gbk("二维码图片保存失败：") + file_write_failure_reason(error);
 }
 
 } // namespace pc

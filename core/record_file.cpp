@@ -1,8 +1,11 @@
 #include "core/record_file.h"
 
+#include "core/gbk_text.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -156,6 +159,27 @@ bool file_write_all(const std::string& path, const std::string& bytes) {
 
 bool file_replace_all(const std::string& path, const std::string& bytes) {
     return write_whole(path, bytes, ReplacingAccess::like_target, false);
+}
+
+std::string file_write_failure_reason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return gbk("该文件夹不能写入（只读或没有权限），请另选保存位置。");
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+        return gbk("已有同名的文件夹，请换一个文件名。");
+    case ENOSPC:
+    case EDQUOT:
+        return gbk("磁盘空间不足，原有的同名文件未被改动。");
+    case ENOENT:
+    case ENOTDIR:
+        return gbk("保存的文件夹不存在。");
+    default:
+        return std::strerror(error);
+    }
 }
 
 } // namespace pc

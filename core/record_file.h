@@ -63,4 +63,9 @@ bool file_write_all(const std::string& path, const std::string& bytes);
 // The same, with the permissions of the file it replaces (or those of a new file).
 bool file_replace_all(const std::string& path, const std::string& bytes);
 
+// Why a file could not be written (GBK), for the system's error number: a folder that may not be
+// written, a folder of the file's name, a full disk (the earlier file kept), a missing folder, or
+// the system's own words. Callers put what failed before it.
+std::string file_write_failure_reason(int error);
+
 } // namespace pc

@@ -1,10 +1,8 @@
 #include "reporting/list_export.h"
 
 #include "core/gbk_text.h"
+#include "core/record_file.h"
 #include "core/text_number.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace pc {
 
@@ -30,24 +28,7 @@ std::string export_file_path(const std::string& chosen) {
 }
 
 std::string export_failure_text(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return gbk("导出失败：该文件夹不能写入（只读或没有权限），请另选保存位置。");
-    case EISDIR:
-    case ENOTEMPTY:
-    case EEXIST:
-        return gbk("导出失败：已有同名的文件夹，请换一个文件名。");
-    case ENOSPC:
-    case EDQUOT:
-        return gbk("导出失败：磁盘空间不足，原有的同名文件未被改动。");
-    case ENOENT:
-    case ENOTDIR:
-        return gbk("导出失败：保存的文件夹不存在。");
-    default:
-        return gbk("导出失败：") + std::strerror(error);
-    }
+    return gbk("导出失败：") + file_write_failure_reason(error);
 }
 
 std::string export_cut_text(const XlsCut& cut) {
