@@ -5,7 +5,6 @@
 #include "core/record_file.h"
 #include "net/http_request.h"
 
-
 namespace pc {
 namespace {
 
