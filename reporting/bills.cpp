@@ -83,6 +83,10 @@ PayClassChoice pay_class_choice(const bool (&selected)[6]) {
     return PayClassChoice::none;
 }
 
+bool bills_choice_has_statement(BillsSubList list, PayClassChoice choice) {
+    return condition_piece(list, choice).has_value();
+}
+
 std::optional<std::string> build_bills_statement(const DbConnection& conn, BillsSubList list,
                                                  PayClassChoice choice, const std::string& start_unix,
                                                  const std::string& end_unix, const std::string& shopname,

@@ -19,6 +19,9 @@ enum class PayClassChoice { none, alipay, wechat, every, alipay_6, alipay_12, lo
 // The first of the six radios that is selected (flags in the order 单选框1 ... 单选框6).
 PayClassChoice pay_class_choice(const bool (&selected)[6]);
 
+// Whether the sub-list has a statement for the choice (build_bills_statement gives one).
+bool bills_choice_has_statement(BillsSubList list, PayClassChoice choice);
+
 // The paid or failed orders' statement, values escaped on `conn`; none when the sub-list has no piece
 // for the choice (no choice, or 龙支付 on the failed list). Shop names repeat, across providers and
 // within one, so the orders are confined to the chosen merchant's shop id, which comes from the

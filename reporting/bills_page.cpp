@@ -60,9 +60,11 @@ struct BillsQuery {
     ChosenMerchant merchant;
     FeeRates rates;
     DbParams database;
-    // The export button's state before the press, given back when nothing is queried.
-    bool export_offered = false;
 };
+
+BillsSubList payment_list_of(int sub_list) {
+    return sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
+}
 
 const char* list_of(int sub_list) {
     switch (sub_list) {
@@ -113,35 +115,24 @@ void run_bills_query(const BillsQuery& query) {
     // What the user is told when the rows cannot be read (the server's words, or a missing column).
     std::string failure;
     std::optional<PackedRows> rows;
-    if (query.sub_list == 0 || query.sub_list == 1) {
-        const BillsSubList list = query.sub_list == 0 ? BillsSubList::paid : BillsSubList::failed;
-        std::optional<std::string> statement = build_bills_statement(
-            conn, list, query.choice, query.start_unix, query.end_unix, query.merchant.shopname, shopid);
-        if (!statement) {
-            // Each hand-over below waits for the user-interface thread (and a message box there): the
-            // worker's connection closes first.
-            db_close(conn);
-            query.page.call([&](ui::Window& main) {
-                end_on_page(main, query.export_offered);
-                ui::show_message(gbk("请选择查询类型！"));
-            });
-            return;
-        }
-        release_list(query);
-        // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong
-        // to no merchant of the account.
-        rows = shopid.empty() ? std::optional<PackedRows>(PackedRows{})
-                              : payment_list_rows(conn, *statement, query.rates, failure);
+    release_list(query);
+    // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong to
+    // no merchant of the account.
+    if (shopid.empty()) {
+        rows = PackedRows{};
     } else if (query.sub_list == 2) {
         const std::string statement = build_refund_statement(conn, query.start_box, query.end_box, shopid);
-        release_list(query);
-        rows = shopid.empty() ? std::optional<PackedRows>(PackedRows{})
-                              : refund_list_rows(conn, statement, query.rates, failure);
+        rows = refund_list_rows(conn, statement, query.rates, failure);
     } else {
-        db_close(conn);
-        query.page.call([&](ui::Window& main) { end_on_page(main, query.export_offered); });
-        return;
+        // query_bills starts a run only for a choice that has a statement.
+        const std::string statement =
+            build_bills_statement(conn, payment_list_of(query.sub_list), query.choice, query.start_unix,
+                                  query.end_unix, query.merchant.shopname, shopid)
+                .value();
+        rows = payment_list_rows(conn, statement, query.rates, failure);
     }
+    // The hand-over below waits for the user-interface thread (and a message box there): the worker's
+    // connection closes first.
     db_close(conn);
     show_rows(query, std::move(rows), failure);
 }
@@ -160,13 +151,23 @@ void query_bills(ui::Window& main) {
     if (!may_open_page(login_state(), ConsolePage::bills)) {
         return;
     }
+    const int sub_list = main.tab_current("高级选择夹1");
+    const PayClassChoice choice = chosen_class(main);
+    if (running || sub_list < 0 || sub_list > 2) {
+        return;
+    }
+    // Decided here, before any run: the paid and failed lists need a class their statement has.
+    if (sub_list < 2 && !bills_choice_has_statement(payment_list_of(sub_list), choice)) {
+        ui::show_message(gbk("请选择查询类型！"));
+        return;
+    }
     if (running.exchange(true)) {
         return;
     }
     auto query = std::make_shared<BillsQuery>();
     query->page = ui::WindowRef(&main);
-    query->sub_list = main.tab_current("高级选择夹1");
-    query->choice = chosen_class(main);
+    query->sub_list = sub_list;
+    query->choice = choice;
     query->start_unix = unix_bound(main, "开始时间框");
     query->end_unix = unix_bound(main, "结束时间框");
     query->start_box = main.text("开始时间框");
@@ -174,9 +175,9 @@ void query_bills(ui::Window& main) {
     query->merchant = chosen_merchant(main);
     query->rates = current_fee_rates();
     query->database = app_settings().database;
-    query->export_offered = main.is_enabled(export_button);
     // Both buttons wait for the end of the run: one query at a time, and no export of a list that
     // is being replaced.
+    const bool export_offered = main.is_enabled(export_button);
     main.set_enabled(query_button, false);
     main.set_enabled(export_button, false);
     const ThreadHandle worker = start_thread([query](std::int32_t) mutable {
@@ -187,7 +188,7 @@ void query_bills(ui::Window& main) {
         return 0;
     });
     if (worker == 0) {
-        end_on_page(main, query->export_offered);
+        end_on_page(main, export_offered);
         running = false;
         return;
     }
