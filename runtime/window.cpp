@@ -146,16 +146,21 @@ void remember_bytes(QWidget* w, std::string_view bytes, const QString& shown) {
     w->setProperty(stored_shown_property, shown);
 }
 
-// The bytes behind `shown`: those the control was given while it still shows them, otherwise the
-// text converted; none when `exact` and a character has no GBK code.
-std::optional<std::string> bytes_behind(const QWidget* w, const QString& shown, bool exact) {
-    if (w->property(stored_bytes_property).isValid() && shown == stored_shown(w)) {
-        return stored_bytes(w);
-    }
+// A typed text in GBK; none when `exact` and a character has no GBK code (otherwise it becomes "?").
+std::optional<std::string> typed_bytes(const QString& shown, bool exact) {
     if (exact) {
         return utf8_to_gbk_exact(shown.toStdString());
     }
     return from_qt(shown);
+}
+
+// The bytes behind `shown`: those the control was given while it still shows them, otherwise the
+// typed text.
+std::optional<std::string> bytes_behind(const QWidget* w, const QString& shown, bool exact) {
+    if (w->property(stored_bytes_property).isValid() && shown == stored_shown(w)) {
+        return stored_bytes(w);
+    }
+    return typed_bytes(shown, exact);
 }
 
 // A combo box's current text with the bytes of its entry, when it shows an entry's text unchanged.
@@ -168,10 +173,7 @@ std::optional<std::string> combo_bytes(const QComboBox* combo, bool exact) {
             return bytes.toByteArray().toStdString();
         }
     }
-    if (exact) {
-        return utf8_to_gbk_exact(shown.toStdString());
-    }
-    return from_qt(shown);
+    return typed_bytes(shown, exact);
 }
 
 } // namespace
