@@ -144,23 +144,21 @@ IniFileState ini_load(const std::string& path, std::string& content) {
     bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
                     static_cast<std::uintmax_t>(info.st_size) <= ini_file_max_bytes;
     std::string bytes;
-    if (readable) {
-        // Read to one byte past the limit, so a file that grows meanwhile is still caught.
-        bytes.resize(ini_file_max_bytes + 1);
-        std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                readable = n == 0;
-                break;
-            }
-            filled += static_cast<std::size_t>(n);
+    bytes.reserve(readable ? static_cast<std::size_t>(info.st_size) : 0);
+    // Read to the end, not to the size seen at opening, so a file that grows past the limit meanwhile
+    // is still caught.
+    char chunk[64 * 1024];
+    while (readable) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        readable = readable && filled <= ini_file_max_bytes;
-        bytes.resize(filled);
+        if (n <= 0) {
+            readable = n == 0;
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        readable = bytes.size() <= ini_file_max_bytes;
     }
     ::close(fd);
     if (!readable) {
