@@ -56,6 +56,25 @@ inline double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The smallest, middle and largest of a set of timings, so that one slow sample on a busy machine
+// shows as such and does not decide a verdict.
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+inline Spread spread_of(std::vector<double> values) {
+    if (values.empty()) {
+        return {};
+    }
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+// "min 1.234  median 1.300  max 1.420" in seconds, for a line of a benchmark's report.
+inline void print_spread(const char* name, const Spread& s) {
+    std::printf("%-34s min %8.4f s  median %8.4f s  max %8.4f s\n", name, s.min, s.median, s.max);
+}
+
 // Medians of `runs` timings of `measured` and `floor`, taken in turn so that both see the same
 // machine load.
 struct Timings {
