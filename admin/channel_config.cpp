@@ -2,7 +2,6 @@
 
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
-#include "core/merchant_cache.h"
 #include "core/settings.h"
 
 #include <cctype>
@@ -188,35 +187,6 @@ std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbC
         db_next_row(rs);
     }
     return rows;
-}
-
-std::optional<std::vector<std::string>> config_merchant_names(const DbConnection& conn,
-                                                              const LoginState& state) {
-    RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
-    if (!rs) {
-        return std::nullopt;
-    }
-    std::vector<std::string> names;
-    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        std::string name;
-        db_read_field(rs, "shopname", name);
-        names.push_back(std::move(name));
-        db_next_row(rs);
-    }
-    return names;
-}
-
-std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
-                                               const std::string& shopname) {
-    RecordSet rs = db_query(conn, config_shopid_statement(conn, state, shopname));
-    if (!rs) {
-        return std::nullopt;
-    }
-    std::string shopid;
-    if (db_row_count(rs) > 0) {
-        db_read_field(rs, "shopid", shopid);
-    }
-    return shopid;
 }
 
 bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname,

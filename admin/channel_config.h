@@ -74,14 +74,6 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
 inline constexpr int channel_row_shopid_cell = 5;
 std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbConnection& conn,
                                                                        const LoginState& state);
-// The shopname of each of the account's merchants, in the order the server returns them; none when
-// the query fails.
-std::optional<std::vector<std::string>> config_merchant_names(const DbConnection& conn,
-                                                              const LoginState& state);
-// The shopid of the account's first merchant with this store name; "" when there is none, none when
-// the query fails.
-std::optional<std::string> config_store_shopid(const DbConnection& conn, const LoginState& state,
-                                               const std::string& shopname);
 bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname,
                            const std::string& shopid);
 // Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.

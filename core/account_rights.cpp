@@ -50,10 +50,6 @@ bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, co
     return holders >= 0 && own >= 0 && holders == own;
 }
 
-bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
-    return shop_id_rows_all_own(conn, "zqv_shop_member", shopid, role_filter(conn, state));
-}
-
 bool may_open_page(const LoginState& state, ConsolePage page) {
     if (state.is_main_account == 1) {
         return true;

@@ -32,9 +32,6 @@ bool owns_merchant(const DbConnection& conn, const LoginState& state, const std:
 bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, const std::string& shopid,
                           const std::string& own_condition);
 
-// True when no merchant outside the account's own holds `shopid` (a failed lookup counts as held).
-bool shop_id_free_for(const DbConnection& conn, const LoginState& state, const std::string& shopid);
-
 // The pages of the main window's tab control, by number.
 enum class ConsolePage {
     home = 0,

@@ -2,7 +2,7 @@
 // The console's date-time value: days since 1899-12-30 00:00:00 as a double, the fraction being the
 // time of day. It carries no zone and always means the machine's local wall-clock time. Before
 // 1899-12-30 the whole part counts days backwards and the fraction still counts the time of day
-// forwards (-1.25 is 1899-12-29 06:00:00), as the OLE automation date does.
+// forwards (-1.25 is 1899-12-29 06:00:00).
 #include <cstdint>
 #include <optional>
 

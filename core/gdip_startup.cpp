@@ -67,7 +67,7 @@ std::optional<int> hex_value(char16_t c) {
 } // namespace
 
 int start_gdiplus() {
-    // Qt's painting needs no start; the token only records that the start has run.
+    // Drawing needs no set-up of its own: the token records that the layer has been started.
     token() = 1;
     return 0;
 }

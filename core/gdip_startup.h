@@ -11,7 +11,7 @@ namespace pc {
 // the identifier zero (pictures then keep their default frame). Safe to call more than once.
 void init_graphics();
 
-// Starts the layer (version 1) and keeps its token in gdiplus_token(); returns its status.
+// Starts the layer and keeps its token in gdiplus_token(); returns its status, 0 for a start.
 int start_gdiplus();
 std::uint32_t gdiplus_token();
 

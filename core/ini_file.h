@@ -1,5 +1,5 @@
 #pragma once
-// INI files with the usual Windows semantics: section and key names match regardless of ASCII case,
+// INI files: section and key names match regardless of ASCII case,
 // a missing key reads as "", and writing a key creates the file or section when missing while
 // keeping every other line as it was.
 //

@@ -12,6 +12,9 @@
 
 namespace pc {
 
+// The message that closes a PngControl window (send_message).
+inline constexpr std::uint32_t png_close_message = 0x0010;
+
 class PngControl {
   public:
     // Leaves the window, its properties, its timer and its pictures as they are.
@@ -37,7 +40,8 @@ class PngControl {
               std::optional<bool> no_redraw = std::nullopt);
     std::uintptr_t handle() const { return window_; }
     bool is_window() const;
-    // The window's answer; it answers only the close message (0x0010), which closes it.
+    // Delivers a message to the window and returns its answer, always 0: png_close_message closes
+    // the window, and every other message is ignored.
     std::intptr_t send_message(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
 
   private:

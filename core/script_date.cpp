@@ -27,8 +27,8 @@ bool is_hex_digit(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The script engine's string white space as it can occur in a GBK text: the ASCII blanks and the
-// ideographic space (A1 A1), which the engine sees as U+3000.
+// The white space ToNumber skips, as it can occur in a GBK text: the ASCII blanks and the
+// ideographic space (A1 A1), U+3000.
 std::string_view trim_script_space(std::string_view text) {
     auto blank_at = [&](std::size_t i) -> std::size_t {
         char c = text[i];
@@ -128,7 +128,7 @@ std::optional<double> script_text_to_number(std::string_view text) {
         return std::nullopt;
     }
     // The "C" locale: the process locale may write the decimal point as a comma. strtod_l, unlike
-    // from_chars, gives infinity for a number too large for a double, as the script engine does.
+    // from_chars, gives infinity for a number too large for a double, as ToNumber does.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
     double value = strtod_l(std::string(text.substr(start)).c_str(), nullptr, c_locale);
     return negative ? -value : value;

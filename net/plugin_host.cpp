@@ -1,6 +1,6 @@
 #include "net/plugin_host.h"
 
-#include "core/gbk_text.h"
+#include "core/text_number.h"
 #include "core/text_ops.h"
 #include "net/plugin_abi.h"
 
@@ -104,7 +104,7 @@ std::string plugin_path(const std::string& folder, const std::string& file) {
     return folder + "/" + file;
 }
 
-// The file search of Windows matches names without regard to letter case.
+// The suffix matches without regard to letter case: "x.LANXIU_MAIN" is a plugin too.
 bool has_plugin_suffix(const std::string& name) {
     const std::string_view suffix = plugin_suffix;
     return name.size() >= suffix.size() && text_lower(name.substr(name.size() - suffix.size())) == suffix;
@@ -119,7 +119,7 @@ std::vector<std::string>& plugin_files() {
 
 std::string plugin_context_text(const LoginState& state) {
     return state.sub_user + "#" + state.provider_name + "#" + state.nickname + "#" +
-           (state.is_main_account != 0 ? gbk("真") : gbk("假"));
+           bool_to_text(state.is_main_account != 0);
 }
 
 std::vector<std::string> find_plugin_files(const std::string& folder) {

@@ -106,8 +106,8 @@ void show_rows(const BillsQuery& query, std::optional<PackedRows> rows, const st
     });
 }
 
-// The query on the worker's own connection: the statements and the rows as the page's handler ran
-// them, with every read and write of the page handed to the user-interface thread.
+// The query on the worker's own connection; every read and write of the page is handed to the
+// user-interface thread.
 void run_bills_query(const BillsQuery& query) {
     DbConnection conn = open_database(query.database);
     db_execute(conn, "set names GBK");

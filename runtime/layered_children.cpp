@@ -8,7 +8,6 @@
 #include "runtime/layered_picture.h"
 #include "runtime/png_window.h"
 #include "runtime/qt_text.h"
-#include "runtime/window.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -85,7 +84,7 @@ void draw_text(QPainter& surface, const QRectF& layout, const std::string& text,
     format.set_alignments(string_alignment_near, string_alignment_centre);
     const FontDescription* f = gdip_font(font.handle());
     const StringFormatDescription* sf = gdip_string_format(format.handle());
-    // A refused font draws nothing, as the drawing layer refuses a text without one.
+    // Without a font and a layout there is nothing to set the text with: the child shows none.
     if (f == nullptr || sf == nullptr) {
         return;
     }
@@ -246,12 +245,6 @@ std::int64_t remove_child_property(QWidget* child, const char* name) {
     std::int64_t value = child_property(child, name);
     child->setProperty(name, QVariant());
     return value;
-}
-
-void control_set_property(Window& window, const char* control, const char* name, std::int64_t value) {
-    if (QWidget* c = window.control(control)) {
-        set_child_property(c, name, value);
-    }
 }
 
 int child_procedure(const QWidget* child) {

@@ -9,15 +9,11 @@ class QPainter;
 
 namespace pc::ui {
 
-class Window;
-
 // Numbered properties on a child control, 0 when absent.
 std::int64_t child_property(const QWidget* child, const char* name);
 bool child_has_property(const QWidget* child, const char* name);
 void set_child_property(QWidget* child, const char* name, std::int64_t value);
 std::int64_t remove_child_property(QWidget* child, const char* name);
-// How a window's owner marks one of its controls (by name) for drawing.
-void control_set_property(Window& window, const char* control, const char* name, std::int64_t value);
 
 // Who handles a child's input: its own handling, or the button or text-box procedure first.
 inline constexpr int child_proc_own = 1;

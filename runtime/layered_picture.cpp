@@ -54,8 +54,7 @@ std::uint32_t load_image_bytes(const std::string& bytes) {
     if (!image.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()))) {
         return 0;
     }
-    // Every picture has one frame here: QImage decodes the first frame of an animated file, which
-    // is what selecting frame 0 of the time dimension gives.
+    // Every picture has one frame: an animated file is shown still, at its first frame.
     QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     temporary.release();
     return picture_from_image(argb);

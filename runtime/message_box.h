@@ -9,7 +9,7 @@ namespace pc::ui {
 enum class MessageIcon { none, information, warning, error, question };
 enum class MessageButtons { ok, yes_no };
 
-// Answers as the platform numbers them.
+// The answers show_message returns, by the button pressed.
 inline constexpr int answer_ok = 1;
 inline constexpr int answer_yes = 6;
 inline constexpr int answer_no = 7;

@@ -197,7 +197,7 @@ CalendarDate calendar_date(const Window& window, const char* name) {
 
 void set_calendar_date(Window& window, const char* name, CalendarDate date) {
     if (QCalendarWidget* c = calendar(window, name)) {
-        // A date the calendar cannot show leaves it where it was, as the platform's control does.
+        // A date the calendar cannot show leaves it where it was.
         setting_calendar_date = true;
         c->setSelectedDate(QDate(date.year, date.month, date.day));
         setting_calendar_date = false;

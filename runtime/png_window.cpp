@@ -192,8 +192,7 @@ bool PngControl::attach(std::uintptr_t window) {
     if (presenter(w) == nullptr) {
         new Presenter(w);
     }
-    // The caret (1 x 12) is drawn by draw_caret from the text box's own caret position: the
-    // window needs no platform caret of its own.
+    // The caret (1 x 12) is drawn by draw_caret from the text box's own caret position.
     if (!window_has_property(*target, timer_property)) {
         auto* timer = new QTimer(w);
         timer->setInterval(png_caret_period_ms);
@@ -277,8 +276,7 @@ bool PngControl::is_window() const {
 std::intptr_t PngControl::send_message(std::uint32_t message, std::uintptr_t /*wparam*/,
                                        std::intptr_t /*lparam*/) {
     Window* target = window_from_handle(window_);
-    constexpr std::uint32_t close_message = 0x0010;
-    if (target != nullptr && message == close_message) {
+    if (target != nullptr && message == png_close_message) {
         target->close();
     }
     return 0;

@@ -16,7 +16,7 @@ ClientSize client_size(const Window& window) {
 
 void set_round_rect_region(Window& window, int width, int height, int corner_width, int corner_height) {
     QPainterPath path;
-    // Qt takes the radii of the corner ellipse, and shrinks them to fit as the platform does.
+    // The corner is given as the ellipse's width and height; Qt takes its radii and shrinks them to fit.
     path.addRoundedRect(QRectF(0, 0, width, height), corner_width / 2.0, corner_height / 2.0);
     window.widget()->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }

@@ -163,22 +163,6 @@ TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
     EXPECT_FALSE(channel_list_rows(none, main_account).has_value());
 }
 
-TEST_F(ChannelConfigTest, MerchantsAndShopIdLookup) {
-    for (const rows::Merchant& row : {
-             rows::Merchant{.shopid = "M1", .shopname = "one", .cj_name = "p"},
-             rows::Merchant{.shopid = "M2", .shopname = "two", .cj_name = "p", .sub_admin = "s1"},
-             rows::Merchant{.shopid = "M3", .shopname = "one", .cj_name = "q"},
-         }) {
-        insert_merchant(conn, row);
-    }
-    EXPECT_EQ(config_merchant_names(conn, main_account), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(config_merchant_names(conn, sub_account), (std::vector<std::string>{"two"}));
-    EXPECT_EQ(config_store_shopid(conn, main_account, "one"), "M1");
-    EXPECT_EQ(config_store_shopid(conn, main_account_of("q"), "one"), "M3");
-    EXPECT_EQ(config_store_shopid(conn, main_account, "none"), "");
-    EXPECT_EQ(config_store_shopid(conn, sub_account, "one"), ""); // not given to s1
-}
-
 TEST_F(ChannelConfigTest, DeleteTakesOnlyTheChosenRowWhileItIsTheAccounts) {
     for (const rows::ChannelConfig& row : {
              rows::ChannelConfig{.shopid = "A1", .shopname = "n", .cj_name = "p"},
