@@ -17,13 +17,7 @@ namespace pc {
 namespace {
 
 void release_records() {
-    LoginState& state = login_state();
-    state.is_main_account = 0;
-    state.provider_name.clear();
-    state.login_user.clear();
-    state.sub_user.clear();
-    state.nickname.clear();
-    state.flags = PermissionFlags{};
+    clear_account(login_state());
     merchant_cache() = MerchantCache{};
     announcement_json() = JsonObject{};
     plugin_files().clear();

@@ -81,8 +81,8 @@ QPointer<ui::Window>& main_window_pointer() {
 // id: the bills query asks for that merchant's orders by id, since names repeat.
 void fill_merchant_filter(ui::Window& main, const MerchantCache& cache) {
     main.combo_clear("组合框1");
-    for (std::size_t i = 0; i < cache.cache_shopname.size(); ++i) {
-        main.combo_add("组合框1", cache.cache_shopname[i], cache.cache_shopid[i]);
+    for (const MerchantCacheEntry& merchant : cache.entries) {
+        main.combo_add("组合框1", merchant.cache_shopname, merchant.cache_shopid);
     }
     main.combo_select("组合框1", 0);
 }

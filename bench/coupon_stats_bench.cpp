@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
     BenchWindow window(argc, argv);
     ui::Window& main = window.main();
-    require(merchant_cache().cache_shopid.size() == merchants, "the merchants in the cache");
+    require(merchant_cache().entries.size() == merchants, "the merchants in the cache");
     main.press("超级按钮7");
     main.set_text("开始时间框2", start_box);
     main.set_text("结束时间框2", end_box);

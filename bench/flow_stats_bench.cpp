@@ -145,8 +145,8 @@ double replay(const DbParams& params, const MerchantCache& cache, bool paused) {
     const std::string from = to_unix_time_text(to_time(kStart), true, true);
     const std::string to = to_unix_time_text(to_time(kEnd), true, true);
     std::vector<std::array<std::string, 8>> merchants;
-    for (const std::string& shopid : cache.cache_shopid) {
-        merchants.push_back(flow_row_statements(escaper, shopid, from, to, kStart, kEnd));
+    for (const MerchantCacheEntry& merchant : cache.entries) {
+        merchants.push_back(flow_row_statements(escaper, merchant.cache_shopid, from, to, kStart, kEnd));
     }
     auto send = [mysql](const std::string& s) {
         if (mysql_real_query(mysql, s.data(), s.size()) != 0) {
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     state.connection = open_database(params);
     ui::Window* page = create_main_window();
     const MerchantCache& cache = merchant_cache();
-    if (page == nullptr || cache.cache_shopid.size() != kMerchants) {
+    if (page == nullptr || cache.entries.size() != kMerchants) {
         std::fprintf(stderr, "the main window did not open with the merchants\n");
         return 1;
     }

@@ -13,10 +13,13 @@ struct PermissionFlags {
     int is_liushui = 0;  // flow statistics
     int is_peizhi = 0;   // channel configuration
     int is_quanma = 0;   // coupon statistics
+
+    bool operator==(const PermissionFlags&) const = default;
 };
 
-struct LoginState {
-    DbConnection connection; // the login's connection until the main window has been set up
+// Who is logged in: every field of the login but its connection. It is copied and reset as a whole,
+// so a field added here goes with every copy a worker takes and is emptied by every clean-up.
+struct AccountRecord {
     int is_main_account = 0; // 1 main account, 0 sub-account
     std::string provider_name;
     // The accepted main account's login name: one provider may have several logins, and the own
@@ -25,22 +28,30 @@ struct LoginState {
     std::string sub_user;
     std::string nickname;
     PermissionFlags flags; // of a sub-account; a main account's are not looked at
+
+    bool operator==(const AccountRecord&) const = default;
+};
+
+// The account and the login's connection, which it holds until the main window has been set up. The
+// connection is its only field of its own: anything else about the account belongs in AccountRecord.
+struct LoginState : AccountRecord {
+    DbConnection connection;
 };
 
 // The one LoginState of the process.
 LoginState& login_state();
 
-// Every field of the account but the login's connection: what a worker thread takes along, so that it
-// never reads the one LoginState, which the user-interface thread owns and clears on logging out.
+// The account without the login's connection: what a worker thread takes along, so that it never
+// reads the one LoginState, which the user-interface thread owns and clears on logging out.
 inline LoginState account_copy(const LoginState& state) {
     LoginState copy;
-    copy.is_main_account = state.is_main_account;
-    copy.provider_name = state.provider_name;
-    copy.login_user = state.login_user;
-    copy.sub_user = state.sub_user;
-    copy.nickname = state.nickname;
-    copy.flags = state.flags;
+    static_cast<AccountRecord&>(copy) = state;
     return copy;
+}
+
+// Empties the account; the connection stays as it is.
+inline void clear_account(LoginState& state) {
+    static_cast<AccountRecord&>(state) = AccountRecord{};
 }
 
 } // namespace pc

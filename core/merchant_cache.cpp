@@ -30,8 +30,13 @@ std::optional<OwnedMerchants> merchants_still_owned(const DbConnection& conn, co
                                                     const MerchantCache& cache) {
     OwnedMerchants owned;
     std::set<std::string> found;
-    if (!cache.cache_shopid.empty()) {
-        RecordSet rs = db_query(conn, owned_shopids_statement(conn, state, cache.cache_shopid));
+    if (!cache.entries.empty()) {
+        std::vector<std::string> shopids;
+        shopids.reserve(cache.entries.size());
+        for (const MerchantCacheEntry& merchant : cache.entries) {
+            shopids.push_back(merchant.cache_shopid);
+        }
+        RecordSet rs = db_query(conn, owned_shopids_statement(conn, state, shopids));
         if (!rs) {
             return std::nullopt;
         }
@@ -42,19 +47,12 @@ std::optional<OwnedMerchants> merchants_still_owned(const DbConnection& conn, co
             db_next_row(rs);
         }
     }
-    auto at = [](const std::vector<std::string>& column, std::size_t i) {
-        return i < column.size() ? column[i] : std::string();
-    };
-    for (std::size_t i = 0; i < cache.cache_shopid.size(); ++i) {
-        const std::string& id = cache.cache_shopid[i];
-        if (found.count(id) == 0) {
-            owned.left_out.push_back(id + " " + at(cache.cache_shopname, i));
-            continue;
+    for (const MerchantCacheEntry& merchant : cache.entries) {
+        if (found.count(merchant.cache_shopid) == 0) {
+            owned.left_out.push_back(merchant.cache_shopid + " " + merchant.cache_shopname);
+        } else {
+            owned.merchants.entries.push_back(merchant);
         }
-        owned.merchants.cache_shopid.push_back(id);
-        owned.merchants.cache_shopname.push_back(at(cache.cache_shopname, i));
-        owned.merchants.cache_cj_name.push_back(at(cache.cache_cj_name, i));
-        owned.merchants.cache_sub_admin.push_back(at(cache.cache_sub_admin, i));
     }
     return owned;
 }
@@ -76,16 +74,13 @@ std::string merchants_left_out_text(const std::vector<std::string>& left_out) {
 
 void load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
-    auto n = static_cast<std::size_t>(db_row_count(rs));
-    cache.cache_shopid.assign(n, {});
-    cache.cache_shopname.assign(n, {});
-    cache.cache_cj_name.assign(n, {});
-    cache.cache_sub_admin.assign(n, {});
-    for (std::size_t i = 0; i < n; ++i) {
-        db_read_field(rs, "shopid", cache.cache_shopid[i]);
-        db_read_field(rs, "shopname", cache.cache_shopname[i]);
-        db_read_field(rs, "cj_name", cache.cache_cj_name[i]);
-        db_read_field(rs, "sub_admin", cache.cache_sub_admin[i]);
+    const auto n = static_cast<std::size_t>(db_row_count(rs));
+    cache.entries.assign(n, {});
+    for (MerchantCacheEntry& merchant : cache.entries) {
+        db_read_field(rs, "shopid", merchant.cache_shopid);
+        db_read_field(rs, "shopname", merchant.cache_shopname);
+        db_read_field(rs, "cj_name", merchant.cache_cj_name);
+        db_read_field(rs, "sub_admin", merchant.cache_sub_admin);
         db_next_row(rs);
     }
 }

@@ -9,11 +9,19 @@
 
 namespace pc {
 
+// One row of the merchant query.
+struct MerchantCacheEntry {
+    std::string cache_shopid;
+    std::string cache_shopname;
+    std::string cache_cj_name;
+    std::string cache_sub_admin;
+
+    bool operator==(const MerchantCacheEntry&) const = default;
+};
+
+// The merchants in the order the server returned them.
 struct MerchantCache {
-    std::vector<std::string> cache_shopid;
-    std::vector<std::string> cache_shopname;
-    std::vector<std::string> cache_cj_name;
-    std::vector<std::string> cache_sub_admin;
+    std::vector<MerchantCacheEntry> entries;
 };
 
 MerchantCache& merchant_cache();

@@ -110,10 +110,10 @@ std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbC
                                                                        const std::string& start_unix,
                                                                        const std::string& end_unix) {
     std::vector<std::vector<std::string>> rows;
-    rows.reserve(cache.cache_shopid.size());
-    for (std::size_t i = 0; i < cache.cache_shopid.size(); ++i) {
-        const std::string name = i < cache.cache_shopname.size() ? cache.cache_shopname[i] : std::string();
-        auto row = coupon_stats_row(conn, cache.cache_shopid[i], name, start_unix, end_unix);
+    rows.reserve(cache.entries.size());
+    for (const MerchantCacheEntry& merchant : cache.entries) {
+        auto row =
+            coupon_stats_row(conn, merchant.cache_shopid, merchant.cache_shopname, start_unix, end_unix);
         if (!row) {
             return std::nullopt;
         }

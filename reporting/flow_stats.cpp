@@ -171,12 +171,12 @@ void fail_run(FlowStatsPageAccess& page, const std::string& failure) {
 // (with the page failed) at the first merchant whose updates fail.
 bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const MerchantCache& merchants,
                     DbConnection& conn, const std::string& from_bound, const std::string& to_bound) {
-    const std::size_t count = merchants.cache_shopid.size();
+    const std::size_t count = merchants.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         page.pause();
         // Read afresh for each merchant: a rate saved meanwhile applies from here on.
         const FeeRates rates = current_fee_rates();
-        const std::string& shopid = merchants.cache_shopid[i];
+        const std::string& shopid = merchants.entries[i].cache_shopid;
         const std::vector<std::string> updates = {
             flow_fee_update_statement(conn, account, flow_rate_text(rates.alipay_rate), shopid,
                                       FlowPayClass::alipay, from_bound, to_bound),
@@ -230,18 +230,18 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
         fail_run(page, db_failure_text(conn));
         return;
     }
-    const std::size_t count = merchants.cache_shopid.size();
+    const std::size_t count = merchants.entries.size();
     // The totals add the texts the rows show, so they are taken from the rows as they go over.
     std::vector<std::array<std::string, 6>> shown;
     shown.reserve(count);
     std::vector<FlowStatsRow> finished;
     auto handed_over = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (const MerchantCacheEntry& merchant : merchants.entries) {
         page.pause();
         FlowStatsRow row;
-        row[flow_shopid] = merchants.cache_shopid[i];
-        row[flow_shopname] = i < merchants.cache_shopname.size() ? merchants.cache_shopname[i] : "";
-        row[flow_sub_admin] = i < merchants.cache_sub_admin.size() ? merchants.cache_sub_admin[i] : "";
+        row[flow_shopid] = merchant.cache_shopid;
+        row[flow_shopname] = merchant.cache_shopname;
+        row[flow_sub_admin] = merchant.cache_sub_admin;
         const auto statements =
             flow_row_statements(conn, row[flow_shopid], from_bound, to_bound, refund_from, refund_to);
         if (!read_flow_row(conn, statements, row)) {

@@ -43,9 +43,7 @@ TEST_F(CouponStatsTest, RowsCountAndSumEachClassInTheRange) {
     add_coupon(shop, "点评团购券", "18", "1533100001");
     add_coupon("other", "微团券", "7", "1533100000");
 
-    MerchantCache cache;
-    cache.cache_shopid = {shop, "none"};
-    cache.cache_shopname = {gbk("一号店"), "empty"};
+    const MerchantCache cache{.entries = {{shop, gbk("一号店"), "", ""}, {"none", "empty", "", ""}}};
     // As a current MySQL server takes statements by default: a bare column beside an aggregate
     // without GROUP BY would be refused.
     ASSERT_TRUE(db_execute(conn, "SET SESSION sql_mode = 'ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES'"));
@@ -63,9 +61,7 @@ TEST_F(CouponStatsTest, RowsCountAndSumEachClassInTheRange) {
 // A lost connection gives no rows at all, never a row of zeros.
 TEST_F(CouponStatsTest, FailedStatementGivesNoRows) {
     add_coupon(shop, "微团券", "1", "1533100000");
-    MerchantCache cache;
-    cache.cache_shopid = {shop, "2"};
-    cache.cache_shopname = {"a", "b"};
+    const MerchantCache cache{.entries = {{shop, "a", "", ""}, {"2", "b", "", ""}}};
     EXPECT_FALSE(coupon_stats_rows(DbConnection{}, cache, start, end));
 
     DbConnection killed = open_database(params);

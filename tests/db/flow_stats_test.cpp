@@ -86,9 +86,7 @@ class FlowStatsTest : public DatabaseTest {
         insert_merchant(conn,
                         {.shopid = shop_a, .shopname = gbk("一号店"), .cj_name = "p", .sub_admin = "sub1"});
         insert_merchant(conn, {.shopid = shop_b, .shopname = "B", .cj_name = "p"});
-        cache.cache_shopid = {shop_a, shop_b};
-        cache.cache_shopname = {gbk("一号店"), "B"};
-        cache.cache_sub_admin = {"sub1", ""};
+        cache.entries = {{shop_a, gbk("一号店"), "p", "sub1"}, {shop_b, "B", "p", ""}};
         fee_rates() = FeeRates{};
     }
 
@@ -259,14 +257,12 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
         {false, 2, "9.00,9.00,9.00", ""},
     };
     insert_merchant(conn, {.shopid = "2018080158203949", .cj_name = "p"});
-    cache.cache_shopid = {shop_a, shop_b, "2018080158203949"};
-    cache.cache_shopname = {"A", "B", "C"};
-    cache.cache_sub_admin = {"", "", ""};
+    cache.entries = {{shop_a, "A", "", ""}, {shop_b, "B", "", ""}, {"2018080158203949", "C", "", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kill_at_pause);
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_paylog"));
-        for (const auto& shopid : cache.cache_shopid) {
-            pay(shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
+        for (const MerchantCacheEntry& merchant : cache.entries) {
+            pay(merchant.cache_shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
         }
         fee_rates().alipay_rate = fee_rate_from_text("0.38");
         DbConnection worker = second_connection();
@@ -378,11 +374,12 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     const std::string shop_d = "2018080158203950";
     insert_merchant(conn, {.shopid = shop_c, .shopname = "C", .cj_name = "p", .sub_admin = "sub1"});
     insert_merchant(conn, {.shopid = shop_d, .shopname = "D", .cj_name = "p", .sub_admin = "sub1"});
-    cache.cache_shopid = {shop_a, shop_b, shop_c, shop_d};
-    cache.cache_shopname = {"A", "B", "C", "D"};
-    cache.cache_sub_admin = {"sub1", "", "sub1", "sub1"};
-    for (const auto& shopid : cache.cache_shopid) {
-        pay(shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
+    cache.entries = {{shop_a, "A", "p", "sub1"},
+                     {shop_b, "B", "p", ""},
+                     {shop_c, "C", "p", "sub1"},
+                     {shop_d, "D", "p", "sub1"}};
+    for (const MerchantCacheEntry& merchant : cache.entries) {
+        pay(merchant.cache_shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
     }
     fee_rates().alipay_rate = fee_rate_from_text("0.38");
     // After login: shop_b deleted and its id taken by provider q; shop_c assigned to sub2.
@@ -421,7 +418,7 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
 
     // Everything still held: no notice.
     MemoryPage page;
-    cache.cache_shopid = {shop_a};
+    cache.entries = {{shop_a, "A", "p", "sub1"}};
     flow_statistics_worker(page, account, cache, second_connection());
     EXPECT_TRUE(page.notices.empty());
     EXPECT_EQ(page.rows.size(), 1u);

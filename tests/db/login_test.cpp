@@ -152,11 +152,11 @@ TEST_F(DatabaseTest, MerchantCacheFollowsTheRoleFilter) {
     main_account.provider_name = "p";
     EXPECT_EQ(merchant_list_statement(conn, main_account),
               "SELECT * FROM zqv_shop_member where cj_name = 'p'");
+    using Entries = std::vector<MerchantCacheEntry>;
     MerchantCache cache;
     load_merchant_cache(conn, main_account, cache);
-    EXPECT_EQ(cache.cache_shopid.size(), 3u);
-    EXPECT_EQ(cache.cache_shopname.size(), 3u);
-    EXPECT_EQ(cache.cache_sub_admin.size(), 3u);
+    // Each field of a row in its own place of the row's entry.
+    EXPECT_EQ(cache.entries, (Entries{{"1", "a", "p", ""}, {"2", "b", "p", "s1"}, {"4", "", "p", ""}}));
 
     LoginState sub;
     sub.sub_user = "s1";
@@ -165,18 +165,16 @@ TEST_F(DatabaseTest, MerchantCacheFollowsTheRoleFilter) {
               "SELECT * FROM zqv_shop_member where sub_admin = 's1' AND cj_name = 'p'");
     // Not the merchant that provider q gave to a sub-account of the same name.
     load_merchant_cache(conn, sub, cache);
-    ASSERT_EQ(cache.cache_shopid, std::vector<std::string>{"2"});
-    EXPECT_EQ(cache.cache_cj_name[0], "p");
+    EXPECT_EQ(cache.entries, (Entries{{"2", "b", "p", "s1"}}));
 
     LoginState empty;
     empty.is_main_account = 1;
     empty.provider_name = "nobody";
     load_merchant_cache(conn, empty, cache);
-    EXPECT_TRUE(cache.cache_shopid.empty());
-    EXPECT_TRUE(cache.cache_shopname.empty());
+    EXPECT_TRUE(cache.entries.empty());
 
     DbConnection none;
-    cache.cache_shopid = {"x"};
+    cache.entries = {{"x", "y", "p", ""}};
     load_merchant_cache(none, main_account, cache);
-    EXPECT_TRUE(cache.cache_shopid.empty());
+    EXPECT_TRUE(cache.entries.empty());
 }

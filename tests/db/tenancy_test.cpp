@@ -277,7 +277,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              EXPECT_TRUE(delete_channel_config(conn, main_account_of(a), shop1, "0"));
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_tools WHERE shopid = '0'"), "0");
-             EXPECT_EQ(config_store_shopid(conn, main_account_of(a), shop1), "0");
+             EXPECT_EQ(find_merchant(conn, main_account_of(a), "0")->shopid, "0"); // the merchant stays
          }},
         {"bind the summary OPENID with no row chosen or another provider's id",
          [&] {
@@ -324,7 +324,8 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              MerchantCache cache;
              load_merchant_cache(conn, sub_account_of(a, "ghost"), cache);
-             EXPECT_EQ(cache.cache_shopid, std::vector<std::string>{"A3"});
+             ASSERT_EQ(cache.entries.size(), 1u);
+             EXPECT_EQ(cache.entries[0].cache_shopid, "A3");
              EXPECT_EQ(account_merchants(conn, main_account_of(a))->size(), 3u);
              EXPECT_EQ(qr_merchant_rows(conn, a, std::nullopt)->size(), 3u);
              EXPECT_EQ(assign_rows(conn, a, std::nullopt, "ghost")->size(), 3u);

@@ -37,7 +37,7 @@ class CommaLocaleTest : public WindowTest {
         }
         pc::test::insert_merchant(conn, {.shopid = "1001", .shopname = "one", .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "1002", .shopname = "two", .cj_name = "p"});
-        merchant_cache() = MerchantCache{{"1001", "1002"}, {"one", "two"}, {}, {"", ""}};
+        merchant_cache() = MerchantCache{.entries = {{"1001", "one", "", ""}, {"1002", "two", "", ""}}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         export_path = folder.file("list.xls");

@@ -27,7 +27,7 @@ class CouponStatsPageTest : public WindowTest {
         bind_coupon_stats_page(*page);
         page->set_text("开始时间框2", "2018-08-01 00:00:00");
         page->set_text("结束时间框2", "2018-08-01 23:59:59");
-        merchant_cache() = MerchantCache{{"S1", "S2"}, {gbk("一号店"), "two"}, {}, {}};
+        merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", ""}, {"S2", "two", "", ""}}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
     }
@@ -90,7 +90,7 @@ TEST_F(CouponStatsPageTest, QueryFillsRowsAndTotals) {
     EXPECT_TRUE(messages.empty());
 
     // A second query replaces the rows.
-    merchant_cache() = MerchantCache{{"S2"}, {"two"}, {}, {}};
+    merchant_cache() = MerchantCache{.entries = {{"S2", "two", "", ""}}};
     query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 1);
     EXPECT_EQ(page->text("微信商城标签1"), "1");
@@ -131,7 +131,8 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
     add_coupon("S1", "微团券", "5", "1533100000");
     add_coupon("S2", "微团券", "7", "1533100000");
     add_coupon("S3", "微团券", "9", "1533100000");
-    merchant_cache() = MerchantCache{{"S1", "S2", "S3"}, {gbk("一号店"), "two", "three"}, {}, {}};
+    merchant_cache() = MerchantCache{
+        .entries = {{"S1", gbk("一号店"), "", ""}, {"S2", "two", "", ""}, {"S3", "three", "", ""}}};
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = 'S2'"));
     query();
     ASSERT_EQ(page->list_view_count("超级列表框3"), 1);
@@ -146,7 +147,7 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
     login_state().is_main_account = 0;
     login_state().sub_user = "s1";
     login_state().flags.is_quanma = 1;
-    merchant_cache() = MerchantCache{{"S1"}, {gbk("一号店")}, {}, {"s1"}};
+    merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", "s1"}}};
     query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
     ASSERT_EQ(messages.size(), 2u);

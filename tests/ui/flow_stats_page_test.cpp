@@ -31,7 +31,8 @@ class FlowStatsPageTest : public WindowTest {
         page->set_text("结束时间框1", "2018-08-01 23:59:59");
         pc::test::insert_merchant(conn, {.shopid = "1001", .cj_name = "p", .sub_admin = "sub"});
         pc::test::insert_merchant(conn, {.shopid = "1002", .cj_name = "p"});
-        merchant_cache() = MerchantCache{{"1001", "1002"}, {gbk("一号店"), "two"}, {}, {"sub", ""}};
+        merchant_cache() =
+            MerchantCache{.entries = {{"1001", gbk("一号店"), "", "sub"}, {"1002", "two", "", ""}}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
     }

@@ -1,3 +1,4 @@
+#include "../db/cache_columns.h"
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 
 using namespace pc;
+using pc::test::cache_column;
 using pc::test::WindowTest;
 
 namespace {
@@ -135,7 +137,7 @@ TEST_F(LoginWindowTest, ProviderNameTheServerCannotTellApartIsRefused) {
     }
     EXPECT_TRUE(login->is_visible());
     EXPECT_EQ(main_window(), nullptr);
-    // The provider without a twin logs in as before.
+    // The provider without a twin still logs in.
     log_in_with("boss", "secret");
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2].text, gbk("登录成功"));
@@ -210,8 +212,9 @@ TEST_F(LoginWindowTest, MerchantAddedAfterLoginStaysOutOfTheFilterAndCache) {
     main->press("超级按钮3");
     main->press("超级按钮7");
     EXPECT_EQ(combo_items(*main), at_login);
-    EXPECT_EQ(merchant_cache().cache_shopname, at_login);
-    EXPECT_EQ(merchant_cache().cache_shopid, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname), at_login);
+    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid),
+              (std::vector<std::string>{"1", "2"}));
 }
 
 // With the page headers hidden, the tab control's own keys must not walk to a page whose button the

@@ -1,3 +1,4 @@
+#include "../db/cache_columns.h"
 #include "app/console_windows.h"
 #include "core/date_time.h"
 #include "core/gbk_text.h"
@@ -5,6 +6,7 @@
 #include "ui_fixture.h"
 
 using namespace pc;
+using pc::test::cache_column;
 using pc::test::WindowTest;
 
 namespace {
@@ -33,8 +35,10 @@ class MainWindowTest : public pc::test::MainWindowFixture {
 
 TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {
     EXPECT_FALSE(login_state().connection);
-    EXPECT_EQ(merchant_cache().cache_shopid, (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(merchant_cache().cache_shopname, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(main->widget()->size(), QSize(981, 701));
     EXPECT_EQ(main->control("选择夹")->geometry(), QRect(232, 136, 728, 544));
     // The bills page's boxes show the time at which the window opened.

@@ -16,22 +16,16 @@ TEST(Globals, FreeGlobalsReleasesEveryKeptText) {
     init_globals();
     init_graphics();
     ASSERT_EQ(frame_dimension_time().size(), 16u);
-    login_state().provider_name = "p";
-    login_state().login_user = "u";
-    login_state().sub_user = "s";
-    login_state().nickname = "n";
-    merchant_cache().cache_shopid.push_back("1");
+    static_cast<AccountRecord&>(login_state()) = {1, "p", "u", "s", "n", {1, 1, 1, 1, 1}};
+    merchant_cache().entries.push_back({"1", "a", "p", ""});
     plugin_files().push_back("a.lanxiu_main");
     selected_merchant().selected_shopid = "1";
     openid_shopid() = "1";
     assign_sub_user() = "s";
 
     free_globals();
-    EXPECT_EQ(login_state().provider_name, "");
-    EXPECT_EQ(login_state().login_user, "");
-    EXPECT_EQ(login_state().sub_user, "");
-    EXPECT_EQ(login_state().nickname, "");
-    EXPECT_TRUE(merchant_cache().cache_shopid.empty());
+    EXPECT_EQ(static_cast<const AccountRecord&>(login_state()), AccountRecord{});
+    EXPECT_TRUE(merchant_cache().entries.empty());
     EXPECT_TRUE(plugin_files().empty());
     EXPECT_EQ(selected_merchant().selected_shopid, "");
     EXPECT_EQ(openid_shopid(), "");
