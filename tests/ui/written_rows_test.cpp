@@ -3,6 +3,7 @@
 // as a failure with its reason.
 #include "admin/channel_config.h"
 #include "admin/channel_config_page.h"
+#include "admin/merchant_window.h"
 #include "admin/merchants.h"
 #include "admin/merchants_page.h"
 #include "admin/openid_window.h"
@@ -68,14 +69,19 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
     }
     std::string scalar(const std::string& statement) { return query_scalar(conn, statement); }
 
-  public:
-    // The actions, as the user takes them (called from the case tables).
-    void reset_password_of(const char* shopid) {
-        reload_merchant_combo(*main);
+    // Chooses the merchant in 组合框2 as the user does.
+    void choose_merchant(const char* shopid) {
         const int index = main->combo_find_key("组合框2", shopid);
         auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+    }
+
+  public:
+    // The actions, as the user takes them (called from the case tables).
+    void reset_password_of(const char* shopid) {
+        reload_merchant_combo(*main);
+        choose_merchant(shopid);
         run_meanwhile();
         main->press("按钮5");
     }
@@ -113,6 +119,26 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         ui::Window* window = openid_window();
         ASSERT_NE(window, nullptr);
         window->set_text("编辑框1", openid);
+        window->press("按钮1");
+    }
+
+    void add_merchant_n1() {
+        ui::Window* window = create_merchant_window(*main);
+        ASSERT_NE(window, nullptr);
+        window->set_text("shopname_编辑框", "n");
+        window->set_text("shopid_编辑框", "N1");
+        window->set_text("user", "new");
+        window->set_text("passwd", "pw");
+        window->press("按钮1");
+    }
+
+    void change_huabei_of_a1() {
+        reload_merchant_combo(*main);
+        choose_merchant("A1");
+        ui::Window* window = open_merchant_window_for_edit(*main);
+        ASSERT_NE(window, nullptr);
+        window->set_text("最小限额", "1");
+        window->combo_select("花呗6期", 1);
         window->press("按钮1");
     }
 
@@ -166,6 +192,14 @@ TEST_F(WrittenRowsTest, ABusyRowIsToldAndNeverWrittenLater) {
         {"delete a sub-account", "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = 'li' FOR UPDATE",
          [](WrittenRowsTest& t) { t.delete_first_sub_account(); }, busy(gbk("删除失败，请重试") + "\n"),
          "SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'li'", "1"},
+        {"add a merchant whose shop id another session is inserting",
+         "INSERT INTO zqv_shop_member (shopid, user, cj_name) VALUES ('N1', 'held', 'q')",
+         [](WrittenRowsTest& t) { t.add_merchant_n1(); }, gbk("添加失败！！\n") + db_row_busy_text(),
+         "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'N1'", "0"},
+        {"change a merchant's Huabei settings", "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' FOR UPDATE",
+         [](WrittenRowsTest& t) { t.change_huabei_of_a1(); },
+         gbk("修改失败！！错误信息：") + db_row_busy_text(),
+         "SELECT CONCAT(huabei_mini, '|', huabei6) FROM zqv_shop_tools WHERE shopid = 'A1'", "|0"},
         {"add a staff login while the table is locked", "LOCK TABLES zqv_shop_sub_member WRITE",
          [](WrittenRowsTest& t) { t.add_staff_to_a1(); }, busy(""),
          "SELECT COUNT(*) FROM zqv_shop_sub_member", "0"},
