@@ -128,9 +128,11 @@ DbConnection db_connect(const DbParams& params) {
     mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
+    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it found, also those whose values it left as they
+    // were (db_matched_rows), in a count that does not depend on the server's message language.
     if (mysql_real_connect(handle, absent_if_empty(params.host), absent_if_empty(params.user),
                            absent_if_empty(params.password), absent_if_empty(params.database), params.port,
-                           nullptr, 0) == nullptr) {
+                           nullptr, CLIENT_FOUND_ROWS) == nullptr) {
         mysql_close(handle);
         return {};
     }
@@ -378,14 +380,8 @@ std::int64_t db_matched_rows(const DbConnection& conn) {
     if (!conn) {
         return -1;
     }
-    // An UPDATE reports "Rows matched: 1  Changed: 0  Warnings: 0"; its affected count would be the
-    // changed rows only.
-    if (const char* info = mysql_info(conn.handle())) {
-        static constexpr char matched[] = "Rows matched: ";
-        if (const char* at = std::strstr(info, matched)) {
-            return std::strtoll(at + sizeof matched - 1, nullptr, 10);
-        }
-    }
+    // The connection is made with CLIENT_FOUND_ROWS, so an UPDATE's affected count is the rows it
+    // matched. (The info text "Rows matched: 1  Changed: 0" is in the server's language.)
     const my_ulonglong affected = mysql_affected_rows(conn.handle());
     return affected == static_cast<my_ulonglong>(-1) ? -1 : static_cast<std::int64_t>(affected);
 }

@@ -211,18 +211,24 @@ TEST_F(DatabaseTest, SessionsAreStrictAndKeepTheServersOtherModes) {
     EXPECT_FALSE(db_use_strict_mode(DbConnection{}));
 }
 
-// An update that writes what a row already holds still found it.
+// An update that writes what a row already holds still found it, whatever language the server
+// speaks its messages in.
 TEST_F(DatabaseTest, MatchedRowsCountRowsFoundNotChanged) {
-    ASSERT_TRUE(
-        db_execute(conn, "insert into zqv_shop_member (shopid, cj_name) values ('1', 'p'), ('2', 'p')"));
-    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'p' where shopid = '1'"));
-    EXPECT_EQ(db_matched_rows(conn), 1);
-    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q'"));
-    EXPECT_EQ(db_matched_rows(conn), 2);
-    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q' where shopid = 'none'"));
-    EXPECT_EQ(db_matched_rows(conn), 0);
-    ASSERT_TRUE(db_execute(conn, "delete from zqv_shop_member where shopid = '2'"));
-    EXPECT_EQ(db_matched_rows(conn), 1);
+    for (const char* language : {"en_US", "de_DE", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(db_execute(conn, std::string("SET SESSION lc_messages = '") + language + "'"));
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member"));
+        ASSERT_TRUE(
+            db_execute(conn, "insert into zqv_shop_member (shopid, cj_name) values ('1', 'p'), ('2', 'p')"));
+        ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'p' where shopid = '1'"));
+        EXPECT_EQ(db_matched_rows(conn), 1);
+        ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q'"));
+        EXPECT_EQ(db_matched_rows(conn), 2);
+        ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q' where shopid = 'none'"));
+        EXPECT_EQ(db_matched_rows(conn), 0);
+        ASSERT_TRUE(db_execute(conn, "delete from zqv_shop_member where shopid = '2'"));
+        EXPECT_EQ(db_matched_rows(conn), 1);
+    }
     EXPECT_EQ(db_matched_rows(DbConnection{}), -1);
 }
 
