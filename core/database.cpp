@@ -395,7 +395,7 @@ bool db_row_was_busy(const DbConnection& conn) {
 }
 
 std::string db_row_busy_text() {
-    return gbk("所涉及的数据正被其他操作占用，本次操作没有生效，请稍后重试！");
+    return gbk("所涉及的数据正被其他操作占用，请稍后重试！");
 }
 
 std::string with_busy_row_reason(const std::string& failure_text, const DbConnection& conn) {
