@@ -25,11 +25,13 @@ using pc::test::WindowTest;
 namespace {
 
 // The read time-out of the console's connections in these tests: their lock wait is 2 seconds.
-constexpr unsigned short_read_timeout = 3;
+constexpr unsigned short_read_timeout = 4;
+static_assert(db_lock_wait_seconds(short_read_timeout) == 2);
 
 class WrittenRowsTest : public pc::test::MainWindowFixture {
   protected:
-    // The next test points the console at the database anew, with the usual time-outs.
+    // The short read time-out stays with this test: the next one points the console at the database
+    // anew, with the usual time-outs.
     void SetUp() override {
         WindowTest::SetUp();
         log_in_main_account();
@@ -152,6 +154,8 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         window->press("按钮1");
     }
 
+    int rows_listed(const char* list) const { return main->list_view_count(list); }
+
     void close_openid_window() {
         if (ui::Window* window = openid_window()) {
             window->close();
@@ -242,15 +246,24 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
         {"the OPENID the row already holds", "", [](WrittenRowsTest& t) { t.bind_openid("A1", false, "n1"); },
          gbk("提交成功"), "SELECT openid FROM zqv_shop_tools WHERE shopid = 'A1'", "n1"},
         {"configuration row deleted elsewhere after the list was filled", "DELETE FROM zqv_shop_tools",
-         [](WrittenRowsTest& t) { t.delete_first_config_row(); }, channel_config_gone_text(),
-         "SELECT COUNT(*) FROM zqv_shop_tools", "0"},
+         [](WrittenRowsTest& t) {
+             t.delete_first_config_row();
+             EXPECT_EQ(t.rows_listed("商户列表"), 0); // reloaded
+         },
+         channel_config_gone_text(), "SELECT COUNT(*) FROM zqv_shop_tools", "0"},
         {"password that already is the default",
          "UPDATE zqv_shop_member SET passwd = MD5('790862') WHERE shopid = 'A1'",
          [](WrittenRowsTest& t) { t.reset_password_of("A1"); }, password_reset_message("790862"),
          "SELECT passwd = MD5('790862') FROM zqv_shop_member WHERE shopid = 'A1'", "1"},
         {"sub-account deleted elsewhere after the list was filled", "DELETE FROM zqv_shop_sub_admin",
-         [](WrittenRowsTest& t) { t.delete_first_sub_account(); }, sub_account_gone_on_delete_text(),
-         "SELECT COUNT(*) FROM zqv_shop_sub_admin", "0"},
+         [](WrittenRowsTest& t) {
+             t.delete_first_sub_account();
+             EXPECT_EQ(t.rows_listed("超级列表框4"), 0); // reloaded
+         },
+         sub_account_gone_on_delete_text(), "SELECT COUNT(*) FROM zqv_shop_sub_admin", "0"},
+        {"merchant deleted elsewhere after it was chosen", "DELETE FROM zqv_shop_member WHERE shopid = 'A1'",
+         [](WrittenRowsTest& t) { t.reset_password_of("A1"); }, password_reset_gone_text(),
+         "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'A1'", "0"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +277,7 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
         EXPECT_EQ(messages.back().text, c.message);
         EXPECT_EQ(scalar(c.rows), c.expected_rows);
     }
-    // Refused, the OPENID window stays open for another try; and the lists show what is left.
+    // Refused, the OPENID window stays open for another try.
     bind_openid("B2", false, "o1");
     EXPECT_NE(openid_window(), nullptr);
-    EXPECT_EQ(main->list_view_count("超级列表框4"), 0);
-    EXPECT_EQ(main->list_view_count("商户列表"), 0);
 }
