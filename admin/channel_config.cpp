@@ -189,9 +189,16 @@ std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbC
     return rows;
 }
 
-bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname,
-                           const std::string& shopid) {
-    return conn && db_execute(conn, channel_delete_statement(conn, state, shopname, shopid));
+ConfigDeletion delete_channel_config(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopname, const std::string& shopid) {
+    if (!conn || !db_execute(conn, channel_delete_statement(conn, state, shopname, shopid))) {
+        return ConfigDeletion::failed;
+    }
+    return db_matched_rows(conn) > 0 ? ConfigDeletion::deleted : ConfigDeletion::gone;
+}
+
+std::string channel_config_gone_text() {
+    return gbk("删除失败：这条配置已不存在或已被修改（可能已在别处删除），列表已刷新，请重新选择。");
 }
 
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,

@@ -74,8 +74,13 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
 inline constexpr int channel_row_shopid_cell = 5;
 std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbConnection& conn,
                                                                        const LoginState& state);
-bool delete_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopname,
-                           const std::string& shopid);
+enum class ConfigDeletion { deleted, gone, failed };
+// Deletes the account's configuration row chosen in the list; `gone` when the delete found no such row
+// (deleted or changed elsewhere since the list was filled), `failed` when it did not run.
+ConfigDeletion delete_channel_config(const DbConnection& conn, const LoginState& state,
+                                     const std::string& shopname, const std::string& shopid);
+// What the user is told when the row was not there to delete (GBK).
+std::string channel_config_gone_text();
 // Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.
 bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,
                          const ChannelDefaults& defaults);

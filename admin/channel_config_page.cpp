@@ -27,12 +27,20 @@ void delete_channel_config(ui::Window& host) {
         ui::show_message(gbk("请先选择一个商户！"));
     } else if (ui::show_message(gbk("确定删除配置？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
                                 gbk("删除商户配置")) == ui::answer_yes) {
-        if (delete_channel_config(conn, login_state(), host.list_view_item_text(config_list, row, 0),
-                                  host.list_view_item_text(config_list, row, channel_row_shopid_cell))) {
+        switch (delete_channel_config(conn, login_state(), host.list_view_item_text(config_list, row, 0),
+                                      host.list_view_item_text(config_list, row, channel_row_shopid_cell))) {
+        case ConfigDeletion::deleted:
             ui::show_message(gbk("删除成功！"));
             reload_channel_list(host);
-        } else {
-            ui::show_message(gbk("删除失败，请重试"), ui::MessageButtons::ok, ui::MessageIcon::error);
+            break;
+        case ConfigDeletion::gone:
+            ui::show_message(channel_config_gone_text(), ui::MessageButtons::ok, ui::MessageIcon::error);
+            reload_channel_list(host);
+            break;
+        case ConfigDeletion::failed:
+            ui::show_message(gbk("删除失败，请重试") + "\n" + db_failure_text(conn), ui::MessageButtons::ok,
+                             ui::MessageIcon::error);
+            break;
         }
     }
 }

@@ -73,7 +73,7 @@ void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointe
     }
     // Also refused, with nothing written, for a shop id that is not one of the account's merchants.
     if (!save_channel_config(conn, login_state(), input, channel_defaults())) {
-        ui::show_message(gbk("操作失败，请重试！"));
+        ui::show_message(with_busy_row_reason(gbk("操作失败，请重试！"), conn));
         return;
     }
     ui::show_message(gbk("新增或修改成功！"));

@@ -212,7 +212,12 @@ HuabeiUpdate update_huabei(const DbConnection& conn, const LoginState& state, co
                                    db_escape(conn, shopid) + "' AND cj_name = '" +
                                    db_escape(conn, state.provider_name) + "'";
     auto fail = [&] {
-        db_last_error(conn, error);
+        // A row another operation holds is told in plain words, not as the server's text.
+        if (db_row_was_busy(conn)) {
+            error = db_row_busy_text();
+        } else {
+            db_last_error(conn, error);
+        }
         db_rollback(conn);
         return HuabeiUpdate::failed;
     };

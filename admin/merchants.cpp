@@ -51,6 +51,10 @@ std::string password_reset_message(const std::string& default_password) {
     return gbk("已将当前商户密码重置为") + default_password;
 }
 
+std::string password_reset_gone_text() {
+    return gbk("重置失败：该商户已被删除或已不属于当前账号，列表已刷新，请重新选择。");
+}
+
 std::optional<std::vector<MerchantEntry>> account_merchants(const DbConnection& conn,
                                                             const LoginState& state) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
@@ -98,9 +102,12 @@ PasswordReset run_password_reset(const DbConnection& conn, const LoginState& sta
     if (!*owned) {
         return PasswordReset::not_own;
     }
-    return db_execute(conn, password_reset_statement(conn, state, shopid, default_password))
-               ? PasswordReset::reset
-               : PasswordReset::failed;
+    if (!db_execute(conn, password_reset_statement(conn, state, shopid, default_password))) {
+        return PasswordReset::failed;
+    }
+    // Removed or moved between the lookup and the update: nothing was reset. A password that already
+    // was the default still matched.
+    return db_matched_rows(conn) > 0 ? PasswordReset::reset : PasswordReset::not_own;
 }
 
 MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState& state,

@@ -31,6 +31,8 @@ std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, 
 
 // What the user is told after a reset.
 std::string password_reset_message(const std::string& default_password);
+// What the user is told when the chosen merchant was no longer there to reset.
+std::string password_reset_gone_text();
 
 // One entry of a merchant list: what is shown and the key it is chosen by, both as stored.
 struct MerchantEntry {
@@ -60,8 +62,9 @@ std::optional<MerchantEntry> first_merchant_found(const DbConnection& conn, cons
 
 enum class PasswordReset { reset, not_own, failed };
 
-// Resets the password of the account's merchant `shopid`: `not_own` (nothing run) when the id is not,
-// or no longer, one of the account's merchants.
+// Resets the password of the account's merchant `shopid`: `not_own` when the id is not, or no longer,
+// one of the account's merchants (nothing run), also when the merchant went between the lookup and the
+// update (nothing matched).
 PasswordReset run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopid,
                                  const std::string& default_password);
 

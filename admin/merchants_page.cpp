@@ -98,7 +98,7 @@ void reset_merchant_password(ui::Window& host) {
         break;
     case PasswordReset::not_own:
         // Deleted or moved to another account since it was chosen.
-        ui::show_message(gbk("请先选择商户名称"));
+        ui::show_message(password_reset_gone_text());
         break;
     case PasswordReset::failed:
         show_db_failure(conn);

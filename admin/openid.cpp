@@ -1,6 +1,7 @@
 #include "admin/openid.h"
 
 #include "core/account_rights.h"
+#include "core/gbk_text.h"
 
 namespace pc {
 namespace {
@@ -61,10 +62,36 @@ std::optional<std::string> load_openid(const DbConnection& conn, const LoginStat
     return openid;
 }
 
-bool store_openid(const DbConnection& conn, const LoginState& state, int mode, const std::string& shopid,
-                  const std::string& openid) {
-    return conn && owns_merchant(conn, state, shopid) &&
-           db_execute(conn, store_openid_statement(conn, state, mode, shopid, openid));
+OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, int mode,
+                         const std::string& shopid, const std::string& openid) {
+    if (!conn) {
+        return OpenIdStore::failed;
+    }
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return OpenIdStore::failed;
+    }
+    if (!*owned) {
+        return OpenIdStore::not_own;
+    }
+    if (!db_execute(conn, store_openid_statement(conn, state, mode, shopid, openid))) {
+        return OpenIdStore::failed;
+    }
+    // Matched, not changed: binding the OPENID a row already holds still found the row.
+    return db_matched_rows(conn) > 0 ? OpenIdStore::stored : OpenIdStore::no_config;
+}
+
+std::string openid_refusal_text(OpenIdStore outcome, const DbConnection& conn) {
+    switch (outcome) {
+    case OpenIdStore::no_config:
+        return gbk("提交失败：该商户还没有支付通道配置，请先在“信息配置”中为它新增配置，再绑定OPENID。");
+    case OpenIdStore::failed:
+        return gbk("提交失败") + "\n" + db_failure_text(conn);
+    case OpenIdStore::not_own:
+    case OpenIdStore::stored:
+        break;
+    }
+    return gbk("提交失败");
 }
 
 } // namespace pc

@@ -29,10 +29,19 @@ std::string store_openid_statement(const DbConnection& conn, const LoginState& s
 // query fails.
 std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, int mode,
                                        const std::string& shopid);
-// True when the update ran, also when it matched no row (a merchant without configuration row).
-// False, with nothing run, when the shop id is not one of the account's merchants (the empty id with
-// no row chosen included).
-bool store_openid(const DbConnection& conn, const LoginState& state, int mode, const std::string& shopid,
-                  const std::string& openid);
+enum class OpenIdStore {
+    stored,
+    not_own,   // nothing run: the shop id is not one of the account's merchants (the empty id included)
+    no_config, // the merchant has no configuration row of the account's, so nothing could be stored
+    failed,    // a statement failed: db_failure_text tells why
+};
+
+// Stores the OPENID in the merchant's configuration row; `stored` only when the update found it.
+OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, int mode,
+                         const std::string& shopid, const std::string& openid);
+
+// What the user is told after a submit that stored nothing (GBK): "提交失败", with the reason when it
+// is known.
+std::string openid_refusal_text(OpenIdStore outcome, const DbConnection& conn);
 
 } // namespace pc

@@ -43,12 +43,14 @@ void submit_openid(ui::Window* window, DbConnection& conn) {
         ui::show_message(gbk("请先填写OPENID再提交！！"));
         return;
     }
-    // Refused as a failure when no row of the account's own is chosen.
-    if (store_openid(conn, login_state(), openid_mode(), openid_shopid(), openid)) {
+    // Refused as a failure when no row of the account's own is chosen, or the merchant has no
+    // configuration row to hold the OPENID.
+    const OpenIdStore outcome = store_openid(conn, login_state(), openid_mode(), openid_shopid(), openid);
+    if (outcome == OpenIdStore::stored) {
         ui::show_message(gbk("提交成功"));
         window->close();
     } else {
-        ui::show_message(gbk("提交失败"));
+        ui::show_message(openid_refusal_text(outcome, conn));
     }
 }
 

@@ -68,9 +68,11 @@ std::vector<std::string> sub_account_removal_statements(const DbConnection& conn
                 provider + "'"};
 }
 
-bool remove_sub_account(const DbConnection& conn, const std::string& provider_name,
-                        const std::string& sub_user, std::string& failure) {
-    return db_execute_all(conn, sub_account_removal_statements(conn, provider_name, sub_user), &failure);
+DbChange remove_sub_account(const DbConnection& conn, const std::string& provider_name,
+                            const std::string& sub_user, std::string& failure) {
+    // The delete comes first, so that a sub-account already gone changes nothing.
+    return db_execute_all_on_row(conn, sub_account_removal_statements(conn, provider_name, sub_user),
+                                 &failure);
 }
 
 std::optional<std::string> check_sub_account(const std::string& login_name, const std::string& password,
@@ -171,6 +173,10 @@ SubAccountSave save_sub_account(const DbConnection& conn, int mode, const SubAcc
 
 std::string sub_account_gone_text() {
     return gbk("此账号已不存在（可能已在别处删除），未保存。");
+}
+
+std::string sub_account_gone_on_delete_text() {
+    return gbk("删除失败：此账号已不存在（可能已在别处删除），列表已刷新。");
 }
 
 } // namespace pc

@@ -32,11 +32,20 @@ void delete_sub_account(ui::Window& host) {
                                 gbk("删除员工")) == ui::answer_yes) {
         const std::string sub_user = host.list_view_item_text(sub_account_list, row, 1);
         std::string failure;
-        if (remove_sub_account(conn, login_state().provider_name, sub_user, failure)) {
+        switch (remove_sub_account(conn, login_state().provider_name, sub_user, failure)) {
+        case DbChange::applied:
             ui::show_message(gbk("删除成功！"));
             reload_sub_account_list(host);
-        } else {
-            ui::show_message(gbk("删除失败，请重试"), ui::MessageButtons::ok, ui::MessageIcon::error);
+            break;
+        case DbChange::unmatched:
+            ui::show_message(sub_account_gone_on_delete_text(), ui::MessageButtons::ok,
+                             ui::MessageIcon::error);
+            reload_sub_account_list(host);
+            break;
+        case DbChange::failed:
+            ui::show_message(gbk("删除失败，请重试") + "\n" + failure, ui::MessageButtons::ok,
+                             ui::MessageIcon::error);
+            break;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <openssl/evp.h>
 #include <vector>
 
@@ -127,9 +128,11 @@ DbConnection db_connect(const DbParams& params) {
     mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
+    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it found, also those whose values it left as they
+    // were (db_matched_rows), in a count that does not depend on the server's message language.
     if (mysql_real_connect(handle, absent_if_empty(params.host), absent_if_empty(params.user),
                            absent_if_empty(params.password), absent_if_empty(params.database), params.port,
-                           nullptr, 0) == nullptr) {
+                           nullptr, CLIENT_FOUND_ROWS) == nullptr) {
         mysql_close(handle);
         return {};
     }
@@ -150,8 +153,26 @@ bool db_use_strict_mode(const DbConnection& conn) {
                             "'STRICT_ALL_TABLES'))");
 }
 
+bool db_use_lock_wait(const DbConnection& conn) {
+    if (!conn) {
+        return false;
+    }
+    unsigned read_timeout = 0;
+    if (mysql_get_optionv(conn.handle(), MYSQL_OPT_READ_TIMEOUT, &read_timeout) != 0) {
+        return false;
+    }
+    if (read_timeout == 0) {
+        return true;
+    }
+    // Row locks (innodb_lock_wait_timeout) and table locks (lock_wait_timeout, for a table another
+    // session has locked or is altering) alike.
+    const std::string seconds = std::to_string(db_lock_wait_seconds(read_timeout));
+    return db_execute(conn, "SET SESSION innodb_lock_wait_timeout = " + seconds +
+                                ", lock_wait_timeout = " + seconds);
+}
+
 bool db_set_up_session(const DbConnection& conn) {
-    return db_use_gbk(conn) && db_use_strict_mode(conn);
+    return db_use_gbk(conn) && db_use_strict_mode(conn) && db_use_lock_wait(conn);
 }
 
 DbConnection open_database(const DbParams& params) {
@@ -359,22 +380,35 @@ std::int64_t db_matched_rows(const DbConnection& conn) {
     if (!conn) {
         return -1;
     }
-    // An UPDATE reports "Rows matched: 1  Changed: 0  Warnings: 0"; its affected count would be the
-    // changed rows only.
-    if (const char* info = mysql_info(conn.handle())) {
-        static constexpr char matched[] = "Rows matched: ";
-        if (const char* at = std::strstr(info, matched)) {
-            return std::strtoll(at + sizeof matched - 1, nullptr, 10);
-        }
-    }
+    // The connection is made with CLIENT_FOUND_ROWS, so an UPDATE's affected count is the rows it
+    // matched. (The info text "Rows matched: 1  Changed: 0" is in the server's language.)
     const my_ulonglong affected = mysql_affected_rows(conn.handle());
     return affected == static_cast<my_ulonglong>(-1) ? -1 : static_cast<std::int64_t>(affected);
+}
+
+bool db_row_was_busy(const DbConnection& conn) {
+    if (!conn) {
+        return false;
+    }
+    const unsigned error = mysql_errno(conn.handle());
+    return error == ER_LOCK_WAIT_TIMEOUT || error == ER_LOCK_DEADLOCK;
+}
+
+std::string db_row_busy_text() {
+    return gbk("所涉及的数据正被其他操作占用，请稍后重试！");
+}
+
+std::string with_busy_row_reason(const std::string& failure_text, const DbConnection& conn) {
+    return db_row_was_busy(conn) ? failure_text + "\n" + db_row_busy_text() : failure_text;
 }
 
 std::string db_failure_text(const DbConnection& conn) {
     std::string error;
     if (!db_last_error(conn, error)) {
         return gbk("数据库连接失败，请检查网络或稍后重试！");
+    }
+    if (db_row_was_busy(conn)) {
+        return gbk("数据库操作失败：") + db_row_busy_text();
     }
     return gbk("数据库操作失败：") + error;
 }
@@ -391,25 +425,45 @@ bool db_rollback(const DbConnection& conn) {
     return db_execute(conn, "rollback");
 }
 
-bool db_execute_all(const DbConnection& conn, const std::vector<std::string>& statements,
-                    std::string* failure) {
+namespace {
+
+// The statements in one transaction; with `first_must_match`, a first statement that matches no row
+// rolls it back as `unmatched`.
+DbChange run_transaction(const DbConnection& conn, const std::vector<std::string>& statements,
+                         std::string* failure, bool first_must_match) {
     auto fail = [&] {
         // The failed statement's error is read before the rollback replaces it.
         if (failure != nullptr) {
             *failure = db_failure_text(conn);
         }
         db_rollback(conn);
-        return false;
+        return DbChange::failed;
     };
     if (!db_begin(conn)) {
         return fail();
     }
-    for (const std::string& statement : statements) {
-        if (!db_execute(conn, statement)) {
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (!db_execute(conn, statements[i])) {
             return fail();
         }
+        if (first_must_match && i == 0 && db_matched_rows(conn) == 0) {
+            db_rollback(conn);
+            return DbChange::unmatched;
+        }
     }
-    return db_commit(conn) || fail();
+    return db_commit(conn) ? DbChange::applied : fail();
+}
+
+} // namespace
+
+bool db_execute_all(const DbConnection& conn, const std::vector<std::string>& statements,
+                    std::string* failure) {
+    return run_transaction(conn, statements, failure, false) == DbChange::applied;
+}
+
+DbChange db_execute_all_on_row(const DbConnection& conn, const std::vector<std::string>& statements,
+                               std::string* failure) {
+    return run_transaction(conn, statements, failure, true);
 }
 
 std::string db_escape(const DbConnection& conn, std::string_view value) {

@@ -20,6 +20,14 @@ inline constexpr unsigned db_connect_timeout_seconds = 5;
 inline constexpr unsigned db_read_timeout_seconds = 30;
 inline constexpr unsigned db_write_timeout_seconds = 30;
 
+// Seconds the server lets a statement of a session with this read time-out wait for a row another
+// session holds: two thirds of it, so that the server gives the statement up, and undoes it, at least
+// a second before the console stops waiting for the answer. A statement the console reports as failed
+// then never lands later. 0 (no read time-out) keeps the server's own lock wait.
+constexpr unsigned db_lock_wait_seconds(unsigned read_timeout_seconds) {
+    return read_timeout_seconds * 2 / 3;
+}
+
 struct DbParams {
     std::string host;
     std::string user;
@@ -79,8 +87,8 @@ DbConnection open_database(const DbParams& params);
 
 // What every connection the console uses holds for its whole life, set on a new connection and again
 // on one opened in place of a dropped one: the GBK charset through the client library (so that
-// escaping is multi-byte safe), confirmed, and strict mode (db_use_strict_mode). False when any of it
-// cannot be set.
+// escaping is multi-byte safe), confirmed, strict mode (db_use_strict_mode) and the lock wait below
+// the read time-out (db_use_lock_wait). False when any of it cannot be set.
 bool db_set_up_session(const DbConnection& conn);
 
 // Makes sure the connection still reaches the server before an action runs on it. A connection the
@@ -99,6 +107,9 @@ bool db_use_gbk(const DbConnection& conn);
 // too long for its column is refused instead of cut (a cut text can equal another row's key). False
 // when the mode could not be set.
 bool db_use_strict_mode(const DbConnection& conn);
+// Sets the session's innodb_lock_wait_timeout and lock_wait_timeout to db_lock_wait_seconds of the
+// connection's own read time-out (nothing is set when it has none). False when they could not be set.
+bool db_use_lock_wait(const DbConnection& conn);
 void db_close(DbConnection& conn);
 bool db_execute(const DbConnection& conn, std::string_view statement);
 RecordSet db_store_result(const DbConnection& conn);
@@ -140,8 +151,19 @@ bool db_last_error(const DbConnection& conn, std::string& error);
 // there is no connection or the count is not known.
 std::int64_t db_matched_rows(const DbConnection& conn);
 
-// What the user is told when a statement fails (GBK): "数据库操作失败：" and the server's error text,
-// or "数据库连接失败，请检查网络或稍后重试！" when there is no connection at all.
+// True when the last statement on the connection failed because a row it needed was held by another
+// session past the lock wait (or the server broke a deadlock with it): the statement was undone, and
+// the same action can simply be tried again.
+bool db_row_was_busy(const DbConnection& conn);
+// What the user is told of such a failure (GBK).
+std::string db_row_busy_text();
+// `failure_text` as it stands, or followed on a new line by db_row_busy_text when the last statement
+// failed for that reason: the fixed failure texts of some actions name no cause.
+std::string with_busy_row_reason(const std::string& failure_text, const DbConnection& conn);
+
+// What the user is told when a statement fails (GBK): "数据库操作失败：" and the server's error text
+// (db_row_busy_text in place of it for a busy row), or "数据库连接失败，请检查网络或稍后重试！" when
+// there is no connection at all.
 std::string db_failure_text(const DbConnection& conn);
 
 // Transactions on the connection: a change made of several statements is all or nothing.
@@ -152,6 +174,14 @@ bool db_rollback(const DbConnection& conn);
 // and false, with db_failure_text of the statement that failed in `failure` when it is given.
 bool db_execute_all(const DbConnection& conn, const std::vector<std::string>& statements,
                     std::string* failure = nullptr);
+
+// How a change that must find its row went.
+enum class DbChange { applied, unmatched, failed };
+// db_execute_all for a change whose first statement addresses the row it is about: when that statement
+// matches no row (removed meanwhile, say), the transaction is rolled back and the change is
+// `unmatched`, so no part of it stands.
+DbChange db_execute_all_on_row(const DbConnection& conn, const std::vector<std::string>& statements,
+                               std::string* failure = nullptr);
 
 // The value escaped for the connection's charset, to be placed between single quotes in a statement.
 // "" on a connection that is none or not set to GBK, where no statement is sent anyway.

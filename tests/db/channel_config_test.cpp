@@ -186,13 +186,13 @@ TEST_F(ChannelConfigTest, DeleteTakesOnlyTheChosenRowWhileItIsTheAccounts) {
     }
     // Only the chosen row goes, and only while it is the account's: D4 is no longer s1's merchant, and
     // F6, of the same name, stays when D4 is deleted.
-    ASSERT_TRUE(delete_channel_config(conn, sub_account, "n", "D4"));
+    ASSERT_EQ(delete_channel_config(conn, sub_account, "n", "D4"), ConfigDeletion::gone);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "A1,B2,C3,D4,E5,F6");
-    ASSERT_TRUE(delete_channel_config(conn, sub_account, "n", "A1"));
+    ASSERT_EQ(delete_channel_config(conn, sub_account, "n", "A1"), ConfigDeletion::deleted);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,D4,E5,F6");
-    ASSERT_TRUE(delete_channel_config(conn, main_account, "n", "D4"));
+    ASSERT_EQ(delete_channel_config(conn, main_account, "n", "D4"), ConfigDeletion::deleted);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,E5,F6");
     DbConnection none;
-    EXPECT_FALSE(delete_channel_config(none, main_account, "m", "E5"));
+    EXPECT_EQ(delete_channel_config(none, main_account, "m", "E5"), ConfigDeletion::failed);
     EXPECT_FALSE(save_channel_config(none, main_account, input("Z9"), defaults));
 }

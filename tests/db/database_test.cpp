@@ -211,18 +211,24 @@ TEST_F(DatabaseTest, SessionsAreStrictAndKeepTheServersOtherModes) {
     EXPECT_FALSE(db_use_strict_mode(DbConnection{}));
 }
 
-// An update that writes what a row already holds still found it.
+// An update that writes what a row already holds still found it, whatever language the server
+// speaks its messages in.
 TEST_F(DatabaseTest, MatchedRowsCountRowsFoundNotChanged) {
-    ASSERT_TRUE(
-        db_execute(conn, "insert into zqv_shop_member (shopid, cj_name) values ('1', 'p'), ('2', 'p')"));
-    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'p' where shopid = '1'"));
-    EXPECT_EQ(db_matched_rows(conn), 1);
-    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q'"));
-    EXPECT_EQ(db_matched_rows(conn), 2);
-    ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q' where shopid = 'none'"));
-    EXPECT_EQ(db_matched_rows(conn), 0);
-    ASSERT_TRUE(db_execute(conn, "delete from zqv_shop_member where shopid = '2'"));
-    EXPECT_EQ(db_matched_rows(conn), 1);
+    for (const char* language : {"en_US", "de_DE", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(db_execute(conn, std::string("SET SESSION lc_messages = '") + language + "'"));
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member"));
+        ASSERT_TRUE(
+            db_execute(conn, "insert into zqv_shop_member (shopid, cj_name) values ('1', 'p'), ('2', 'p')"));
+        ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'p' where shopid = '1'"));
+        EXPECT_EQ(db_matched_rows(conn), 1);
+        ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q'"));
+        EXPECT_EQ(db_matched_rows(conn), 2);
+        ASSERT_TRUE(db_execute(conn, "update zqv_shop_member set cj_name = 'q' where shopid = 'none'"));
+        EXPECT_EQ(db_matched_rows(conn), 0);
+        ASSERT_TRUE(db_execute(conn, "delete from zqv_shop_member where shopid = '2'"));
+        EXPECT_EQ(db_matched_rows(conn), 1);
+    }
     EXPECT_EQ(db_matched_rows(DbConnection{}), -1);
 }
 
@@ -233,10 +239,82 @@ TEST_F(DatabaseTest, SilentServerFailsTheStatementAtTheReadTimeout) {
     quick.read_timeout_seconds = 1;
     DbConnection victim = open_database(quick);
     ASSERT_TRUE(victim);
+    // Its own lock wait would have the server answer first (see LockWaitEndsBeforeTheReadTimeout).
+    ASSERT_TRUE(db_execute(victim, "SET SESSION lock_wait_timeout = 10"));
     ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_member WRITE"));
     EXPECT_FALSE(db_query(victim, "SELECT * FROM zqv_shop_member"));
     EXPECT_EQ(db_failure_text(victim).rfind(gbk("数据库操作失败："), 0), 0u) << db_failure_text(victim);
     EXPECT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+}
+
+// Every session waits for a row or table another session holds for less time than the console waits
+// for an answer, so the server undoes the statement before the console calls it failed; the failure
+// is told as a busy row.
+TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
+    ASSERT_TRUE(db_execute(conn, "insert into zqv_shop_member set shopid='1', cj_name='p'"));
+    struct Case {
+        unsigned read_timeout;
+        const char* lock_wait;
+        const char* hold; // run by the holding session
+        const char* write;
+    };
+    const Case cases[] = {
+        {30, "20", nullptr, nullptr},
+        {3, "2", "SELECT * FROM zqv_shop_member WHERE shopid = '1' FOR UPDATE",
+         "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '1'"},
+        {2, "1", "LOCK TABLES zqv_shop_member WRITE", "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
+        {1, "0", "SELECT * FROM zqv_shop_member WHERE shopid = '1' FOR UPDATE",
+         "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read_timeout);
+        DbParams session = params;
+        session.read_timeout_seconds = c.read_timeout;
+        DbConnection writer = open_database(session);
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(pc::test::query_scalar(
+                      writer,
+                      "SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, ',', @@SESSION.lock_wait_timeout)"),
+                  std::string(c.lock_wait) + "," + c.lock_wait);
+        if (c.hold == nullptr) {
+            continue;
+        }
+        ASSERT_TRUE(db_execute(conn, "start transaction"));
+        ASSERT_TRUE(db_execute(conn, c.hold));
+        RecordSet held = db_store_result(conn);
+        EXPECT_FALSE(db_execute(writer, c.write));
+        EXPECT_TRUE(db_row_was_busy(writer));
+        EXPECT_EQ(db_failure_text(writer), gbk("数据库操作失败：") + db_row_busy_text());
+        EXPECT_EQ(with_busy_row_reason(gbk("添加失败！！"), writer),
+                  gbk("添加失败！！") + "\n" + db_row_busy_text());
+        held.reset();
+        ASSERT_TRUE(db_execute(conn, "rollback"));
+        ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
+        // Given up by the server, the write does not land once the row is free.
+        EXPECT_EQ(scalar("SELECT cj_name FROM zqv_shop_member WHERE shopid = '1'"), "p");
+        EXPECT_TRUE(db_execute(writer, "SELECT 1"));
+        RecordSet one = db_store_result(writer);
+        EXPECT_FALSE(db_row_was_busy(writer));
+    }
+    EXPECT_EQ(with_busy_row_reason(gbk("添加失败！！"), conn), gbk("添加失败！！"));
+}
+
+// A change whose first statement must find its row stands only when it did.
+TEST_F(DatabaseTest, ChangeOnARowIsUndoneWhenTheRowIsGone) {
+    ASSERT_TRUE(db_execute(conn, "insert into zqv_shop_member set shopid='1', cj_name='p'"));
+    const std::vector<std::string> release = {"UPDATE zqv_shop_member SET cj_name = 'p' WHERE shopid = '1'",
+                                              "insert into zqv_shop_member set shopid='2', cj_name='p'"};
+    const std::vector<std::string> gone = {"DELETE FROM zqv_shop_member WHERE shopid = '9'",
+                                           "insert into zqv_shop_member set shopid='3', cj_name='p'"};
+    std::string failure;
+    EXPECT_EQ(db_execute_all_on_row(conn, gone, &failure), DbChange::unmatched);
+    EXPECT_EQ(db_execute_all_on_row(conn, release, &failure), DbChange::applied); // matched, not changed
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_member"), "1,2");
+    EXPECT_EQ(db_execute_all_on_row(conn, {"DELETE FROM no_such_table"}, &failure), DbChange::failed);
+    EXPECT_NE(failure.find("no_such_table"), std::string::npos);
+    // db_execute_all keeps a first statement that found nothing.
+    EXPECT_TRUE(db_execute_all(conn, gone));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_member"), "1,2,3");
 }
 
 TEST(DatabaseNone, EveryOperationFailsQuietly) {
@@ -328,7 +406,8 @@ TEST(Md5, LowerCaseHex) {
 // same charset (escaping stays multi-byte safe) and the same session settings.
 TEST_F(DatabaseTest, DroppedConnectionIsReopenedWithItsSession) {
     const std::string session = "SELECT CONCAT_WS('|', @@character_set_client, @@character_set_connection, "
-                                "@@character_set_results, @@SESSION.sql_mode)";
+                                "@@character_set_results, @@SESSION.sql_mode, "
+                                "@@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout)";
     DbConnection used = open_database(params);
     ASSERT_TRUE(used);
     const std::string first_session = pc::test::query_scalar(used, session);
@@ -346,6 +425,7 @@ TEST_F(DatabaseTest, DroppedConnectionIsReopenedWithItsSession) {
     EXPECT_NE(second_id, first_id);
     EXPECT_EQ(pc::test::query_scalar(used, session), first_session);
     EXPECT_EQ(first_session.substr(0, 12), "gbk|gbk|gbk|");
+    EXPECT_EQ(first_session.substr(first_session.size() - 6), "|20|20");
     EXPECT_EQ(db_escape(used, "\xBF\x27"), db_escape(conn, "\xBF\x27"));
     EXPECT_FALSE(db_escape(used, "\xBF\x27").empty());
 

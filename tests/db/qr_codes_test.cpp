@@ -123,19 +123,21 @@ TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {
     EXPECT_EQ(load_openid(conn, p, 0, "A1"), "");
     EXPECT_EQ(load_openid(conn, p, 1, "A1"), "old");
     EXPECT_EQ(load_openid(conn, p, 1, "B2"), ""); // no configuration row
-    ASSERT_TRUE(store_openid(conn, p, 0, "A1", "abc"));
+    ASSERT_EQ(store_openid(conn, p, 0, "A1", "abc"), OpenIdStore::stored);
     EXPECT_EQ(scalar("SELECT CONCAT(openid, '|', push_openid) FROM zqv_shop_tools WHERE shopid = 'A1'"),
               "abc|old");
-    // A merchant of the provider without configuration row: nothing matched still counts as stored.
-    EXPECT_TRUE(store_openid(conn, p, 1, "B2", "y"));
+    // The same OPENID again still finds its row; a merchant of the provider without configuration row
+    // has nothing to hold it.
+    EXPECT_EQ(store_openid(conn, p, 0, "A1", "abc"), OpenIdStore::stored);
+    EXPECT_EQ(store_openid(conn, p, 1, "B2", "y"), OpenIdStore::no_config);
     // The empty shop id (no row chosen) is no merchant's: refused, and the rows with an empty shop id
     // keep their OPENID; likewise another provider's merchant.
-    EXPECT_FALSE(store_openid(conn, p, 1, "", "x"));
+    EXPECT_EQ(store_openid(conn, p, 1, "", "x"), OpenIdStore::not_own);
     EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = ''"), "");
     EXPECT_EQ(load_openid(conn, pc::test::main_account_of("q"), 1, "A1"), "");
-    EXPECT_FALSE(store_openid(conn, pc::test::main_account_of("q"), 1, "A1", "x"));
+    EXPECT_EQ(store_openid(conn, pc::test::main_account_of("q"), 1, "A1", "x"), OpenIdStore::not_own);
     EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = 'A1'"), "old");
     DbConnection none;
-    EXPECT_FALSE(store_openid(none, p, 0, "A1", "z"));
+    EXPECT_EQ(store_openid(none, p, 0, "A1", "z"), OpenIdStore::failed);
     EXPECT_EQ(load_openid(none, p, 0, "A1"), std::nullopt);
 }

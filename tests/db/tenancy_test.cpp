@@ -275,16 +275,16 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"delete the configuration of 一号店",
          [&] {
-             EXPECT_TRUE(delete_channel_config(conn, main_account_of(a), shop1, "0"));
+             EXPECT_EQ(delete_channel_config(conn, main_account_of(a), shop1, "0"), ConfigDeletion::deleted);
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_tools WHERE shopid = '0'"), "0");
              EXPECT_EQ(find_merchant(conn, main_account_of(a), "0")->shopid, "0"); // the merchant stays
          }},
         {"bind the summary OPENID with no row chosen or another provider's id",
          [&] {
-             EXPECT_FALSE(store_openid(conn, main_account_of(a), 1, "", "x"));
-             EXPECT_FALSE(store_openid(conn, main_account_of(a), 1, "B1", "x"));
+             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "", "x"), OpenIdStore::not_own);
+             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "B1", "x"), OpenIdStore::not_own);
              EXPECT_EQ(load_openid(conn, main_account_of(a), 1, "B1"), "");
-             EXPECT_TRUE(store_openid(conn, main_account_of(a), 1, "0", "x"));
+             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "0", "x"), OpenIdStore::stored);
              EXPECT_EQ(own("SELECT push_openid FROM zqv_shop_tools WHERE shopid = '0'"), "x");
          }},
         {"list the paid bills and the refunds of 一号店",
@@ -344,14 +344,15 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
         {"delete sub-accounts clerk (乙's) and ghost (甲's)",
          [&] {
              std::string failure;
-             EXPECT_TRUE(remove_sub_account(conn, a, "clerk", failure));
-             EXPECT_TRUE(remove_sub_account(conn, a, "ghost", failure));
+             // 甲 has no clerk to delete: nothing of the removal stands.
+             EXPECT_EQ(remove_sub_account(conn, a, "clerk", failure), DbChange::unmatched);
+             EXPECT_EQ(remove_sub_account(conn, a, "ghost", failure), DbChange::applied);
              EXPECT_EQ(own("SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'ghost'"), "0");
-             // 甲's merchants keep no assignment to either name.
+             // 甲's merchants keep no assignment to ghost.
              EXPECT_EQ(
                  own("SELECT GROUP_CONCAT(sub_admin SEPARATOR '') FROM zqv_shop_member WHERE cj_name = '" +
                      a + "'"),
-                 "");
+                 "clerk");
          }},
         {"assign and release another provider's merchant",
          [&] {

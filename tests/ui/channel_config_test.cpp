@@ -154,7 +154,7 @@ TEST_F(ChannelConfigPageTest, DeleteWithoutDatabaseFails) {
     answers = {ui::answer_yes};
     choose(2);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试"));
+    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试\n数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
     EXPECT_EQ(main->list_view_count(list), 2);
 }

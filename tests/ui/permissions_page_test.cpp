@@ -317,7 +317,7 @@ TEST_F(PermissionsPageTest, DeleteWithoutDatabaseSaysItFailed) {
     answers = {ui::answer_yes};
     right_click_menu(2);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试"));
+    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试\n数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
     EXPECT_EQ(page->list_view_count(sub_list), 1);
 }

@@ -395,7 +395,7 @@ TEST_F(QrCodePageTest, FailedStoreKeepsTheWindowOpen) {
     window->press("按钮1");
     ASSERT_TRUE(db_execute(conn, "ALTER TABLE zqv_shop_tools_away RENAME TO zqv_shop_tools"));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("提交失败"));
+    EXPECT_EQ(messages[0].text.rfind(gbk("提交失败\n数据库操作失败："), 0), 0u) << messages[0].text;
     delete_closed_windows();
     EXPECT_EQ(openid_window(), window);
 }
