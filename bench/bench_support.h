@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: the database server they are given (the PC_TEST_DB_* variables that
-// scripts/bench sets, as scripts/test does), timing with medians, and the process's memory.
+// scripts/bench sets, as scripts/test does), timings as min, median and max, and the process's memory.
 #include "core/database.h"
 
 #include <algorithm>

@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
 
     // The window layer pumps messages through this callback; an empty body measures its cost alone.
     long pumps = 0;
+    // The writer, and the table it takes over, go after the clock stops: the floor has none to free.
     auto streamed = [&](TextTable handed_over) {
         XlsWriter writer([&pumps] { ++pumps; });
         clear_writer_rows(writer);
         return pc::bench::time_once([&] { writer.export_table(std::move(handed_over), streamed_path); });
-        // The writer frees the table it took after the clock: the floor has none to free.
     };
     std::string image;
     std::vector<double> builds, writes;
