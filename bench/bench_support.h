@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: the database server they are given (the PC_TEST_DB_* variables that
-// scripts/bench sets, as scripts/test does), timing with medians, and the process's memory.
+// scripts/bench sets, as scripts/test does), timings as min, median and max, and the process's memory.
 #include "core/database.h"
 
 #include <algorithm>
@@ -75,11 +75,18 @@ inline void print_spread(const char* name, const Spread& s) {
     std::printf("%-34s min %8.4f s  median %8.4f s  max %8.4f s\n", name, s.min, s.median, s.max);
 }
 
-// Medians of `runs` timings of `measured` and `floor`, taken in turn so that both see the same
-// machine load.
+// A line "name: ratio x (target <= limit x) ok|OVER".
+inline bool report_ratio(const char* name, double ratio, double limit) {
+    const bool ok = ratio <= limit;
+    std::printf("%-34s %6.2f x   (target <= %.1f x)  %s\n", name, ratio, limit, ok ? "ok" : "OVER");
+    return ok;
+}
+
+// The spreads of `runs` timings of `measured` and `floor`, taken in turn so that both see the same
+// machine load. Verdicts compare the medians.
 struct Timings {
-    double measured = 0;
-    double floor = 0;
+    Spread measured;
+    Spread floor;
 };
 inline Timings time_against_floor(int runs, const std::function<void()>& measured,
                                   const std::function<void()>& floor) {
@@ -88,14 +95,15 @@ inline Timings time_against_floor(int runs, const std::function<void()>& measure
         m.push_back(time_once(measured));
         f.push_back(time_once(floor));
     }
-    return {median(m), median(f)};
+    return {spread_of(m), spread_of(f)};
 }
 
-// A line "name: ratio x (target <= limit x) ok|OVER".
-inline bool report_ratio(const char* name, double ratio, double limit) {
-    const bool ok = ratio <= limit;
-    std::printf("%-34s %6.2f x   (target <= %.1f x)  %s\n", name, ratio, limit, ok ? "ok" : "OVER");
-    return ok;
+// The two spreads, one line each, and the line of the ratio of their medians against `limit`.
+inline bool report_against_floor(const char* measured_name, const char* floor_name, const char* ratio_name,
+                                 const Timings& t, double limit) {
+    print_spread(measured_name, t.measured);
+    print_spread(floor_name, t.floor);
+    return report_ratio(ratio_name, t.measured.median / t.floor.median, limit);
 }
 
 // The process's resident memory now and its peak since the last reset_peak_memory(), in bytes

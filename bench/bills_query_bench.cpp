@@ -1,10 +1,13 @@
 // The bills query of 100,000 paid orders as the user runs it: 按钮19 pressed on the bills page, the
 // rows read on the query's worker thread, their fee and time cells made, the list filled and painted.
-// Floor: the fetch alone, mysql_store_result on the same statement over an open connection. Memory:
+// Floor: the fetch alone, a bare client streaming the same statement's rows off a plain connection
+// opened beforehand (mysql_use_result, as the console reads them) and reading every field of every
+// row. Times are the median of the runs, printed with their min and max. Memory:
 // the process's peak during a first long query and during a query over the full list of the one
 // before (whose rows must be gone before the new ones are read), and what it still holds after the
 // query, against the text of the list's cells.
 // Usage (through scripts/bench): bills_query_bench
+#include "bare_client.h"
 #include "bench_window.h"
 #include "bills_data.h"
 #include "core/time_text.h"
@@ -13,7 +16,6 @@
 #include "runtime/list_view.h"
 
 #include <QApplication>
-#include <mysql.h>
 
 using namespace pc;
 using namespace pc::bench;
@@ -55,18 +57,14 @@ int main(int argc, char** argv) {
         *build_bills_statement(conn, BillsSubList::paid, PayClassChoice::every,
                                to_unix_time_text(to_time(bills_start_box), true, true),
                                to_unix_time_text(to_time(bills_end_box), true, true), gbk("一号店"), "S0001");
+    BareConnection bare(bench_database());
     // Each query replaces the full list of the one before, as a user's next query does.
-    const Timings t = time_against_floor(runs, query, [&] {
-        require(mysql_real_query(conn.handle(), statement.data(), statement.size()) == 0, "floor statement");
-        MYSQL_RES* result = mysql_store_result(conn.handle());
-        require(result != nullptr && mysql_num_rows(result) == rows, "floor rows");
-        mysql_free_result(result);
-    });
+    const Timings t = time_against_floor(
+        runs, query, [&] { require(bare.read_every_field(statement, true) == rows, "floor rows"); });
 
-    std::printf("bills query of %d paid orders, list text %.1f MB (%.0f bytes a row), medians of %d runs\n",
-                rows, text / 1e6, text / rows, runs);
-    std::printf("  page handler: %.3f s   floor (mysql_store_result alone): %.3f s\n", t.measured, t.floor);
-    bool ok = report_ratio("  query / fetch", t.measured / t.floor, 1.3);
+    std::printf("bills query of %d paid orders, list text %.1f MB (%.0f bytes a row), %d runs\n", rows,
+                text / 1e6, text / rows, runs);
+    bool ok = report_against_floor("  page handler", "  floor (streamed fetch)", "  query / fetch", t, 1.3);
     std::printf("  memory: peak +%.1f MB (first query), +%.1f MB (query over a full list), held after the "
                 "query +%.1f MB\n",
                 static_cast<double>(peak) / 1e6, static_cast<double>(requery_peak) / 1e6,

@@ -3,7 +3,8 @@
 // 400,000 each in the range. Measured: 按钮19 pressed on the bills page with 一号店 chosen, as the user
 // runs it (the console's own statement, whatever its shape), until the list is filled and painted.
 // Floor: a bare client fetching the same 100,000 rows by shop id and time range (mysql_store_result).
-// Also printed: how many rows the server read for each (its Handler_read counters). The server's
+// Times are the median of the runs, printed with their min and max. Also printed: how many rows the
+// server read for each (its Handler_read counters). The server's
 // statistics are left as the load leaves them, as on a server whose orders have just grown.
 // Usage (through scripts/bench): bills_small_provider_bench
 #include "bench_window.h"
@@ -87,11 +88,13 @@ int main(int argc, char** argv) {
     const long long floor_read = server_rows_read(conn) - mark;
 
     const Timings t = time_against_floor(runs, query, fetch);
+    std::printf("bills of a provider with 3 merchants and 1,200,000 orders, %d returned, %d runs\n", returned,
+                runs);
     std::printf(
-        "bills of a provider with 3 merchants and 1,200,000 orders, %d returned, medians of %d runs\n",
-        returned, runs);
-    std::printf("  page handler: %.3f s, server read %lld rows   floor (by shop id and time range): %.3f s, "
-                "server read %lld rows\n",
-                t.measured, query_read, t.floor, floor_read);
-    return report_ratio("  query / fetch by shop id", t.measured / t.floor, 1.3) ? 0 : 1;
+        "  server read %lld rows for the page handler, %lld for the floor (by shop id and time range)\n",
+        query_read, floor_read);
+    return report_against_floor("  page handler", "  floor (by shop id)", "  query / fetch by shop id", t,
+                                1.3)
+               ? 0
+               : 1;
 }

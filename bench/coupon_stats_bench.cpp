@@ -2,10 +2,12 @@
 // turn, all in the range) through the real main window and its coupon page, whose run goes on a
 // worker thread. Measured: the longest time the window thread's event loop goes unanswered from the
 // press of 券码查询 until the list is filled and painted (a timer on that thread), and the run's time
-// against the same statements run the way the page ran them before it had a worker: one after the
-// other on the window thread, on a connection opened for the run. The list must hold exactly what
-// that way computes.
-// Usage (through scripts/bench): coupon_stats_bench [folder] [runs]   (runs default 3; medians)
+// against a bare client replaying the same statements (the merchants still owned, then the six of
+// each merchant) on a plain connection, every field of every result read. The list must hold exactly
+// what coupon_stats_run computes. Each figure is the median of the runs, printed with their min and
+// max.
+// Usage (through scripts/bench): coupon_stats_bench [folder] [runs]   (runs default 3)
+#include "bare_client.h"
 #include "bench_window.h"
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
@@ -65,10 +67,53 @@ void generate(const DbConnection& conn) {
     }
 }
 
+// The statements of a run as the worker sends them, built on `escaper` before any clock starts: the
+// one that confirms the merchants still owned, then for each merchant and class its count and sum.
+std::vector<std::string> run_statements(const DbConnection& escaper, const std::string& from,
+                                        const std::string& to) {
+    std::vector<std::string> shopids;
+    for (int i = 0; i < merchants; ++i) {
+        shopids.push_back(shop_id(i));
+    }
+    std::vector<std::string> statements{owned_shopids_statement(escaper, login_state(), shopids)};
+    for (const std::string& shopid : shopids) {
+        for (CouponClass c : {CouponClass::wetuan, CouponClass::koubei, CouponClass::dianping}) {
+            for (CouponMeasure m : {CouponMeasure::count, CouponMeasure::sum}) {
+                statements.push_back(build_coupon_statement(escaper, m, shopid, c, from, to));
+            }
+        }
+    }
+    return statements;
+}
+
+// The statements replayed by a bare client on its own connection, opened before the clock starts;
+// the seconds they take. Every coupon must be counted once.
+double replay(const std::vector<std::string>& statements) {
+    BareConnection bare(bench_database());
+    std::uint64_t sink = 0;
+    long long counted = 0;
+    const double seconds = time_once([&] {
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            const bool count = i % 2 == 1; // after the first, a count and a sum in turn
+            bare.rows(statements[i], false,
+                      [&](MYSQL_ROW row, const unsigned long* lengths, unsigned fields) {
+                          touch_fields(row, lengths, fields, sink);
+                          if (count) {
+                              counted += std::atoll(row[1]);
+                          }
+                      });
+        }
+    });
+    require(counted == static_cast<long long>(merchants) * coupons_each,
+            "every coupon counted by the replay");
+    read_sink = sink;
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(3, std::atoi(argv[2])) : 3;
     {
         DbConnection conn = open_database(bench_database());
         require(conn.is_open(), "connection");
@@ -83,38 +128,36 @@ int main(int argc, char** argv) {
     const std::string from = to_unix_time_text(to_time(start_box), true, true);
     const std::string to = to_unix_time_text(to_time(end_box), true, true);
 
-    std::vector<double> page_runs, thread_runs, gaps;
-    std::vector<std::vector<std::string>> computed;
+    const std::vector<std::string> statements = [&] {
+        DbConnection escaper = open_database(bench_database());
+        return run_statements(escaper, from, to);
+    }();
+    std::vector<double> page_runs, replay_runs, gaps;
     for (int r = 0; r < runs; ++r) {
         EventLoopLatency latency;
         latency.start();
         page_runs.push_back(time_once([&] {
             window.press_and_wait("券码查询", coupon_statistics_running);
-            ui::wait_handling_events(50); // the list's first paint
+            QApplication::processEvents(); // the list's first paint
         }));
         gaps.push_back(latency.stop());
-        thread_runs.push_back(time_once([&] {
-            DbConnection conn = open_database(bench_database());
-            auto counted = coupon_stats_run(conn, login_state(), merchant_cache(), from, to);
-            require(counted.has_value() && counted->notice.empty(), "the statements on the window thread");
-            computed = std::move(counted->rows);
-            db_close(conn);
-        }));
-        std::printf("run %d: page %.3f s (longest event-loop gap %.0f ms), on the window thread %.3f s\n",
-                    r + 1, page_runs.back(), gaps.back(), thread_runs.back());
+        replay_runs.push_back(replay(statements));
+        std::printf("run %d: page %.3f s (longest event-loop gap %.0f ms), bare client replay %.3f s\n",
+                    r + 1, page_runs.back(), gaps.back(), replay_runs.back());
     }
     TextTable shown = ui::list_view_table(main, "超级列表框3");
     require(!shown.empty(), "the list");
     shown.erase(shown.begin()); // the titles
-    const bool same = shown == computed;
+    DbConnection conn = open_database(bench_database());
+    const auto computed = coupon_stats_run(conn, login_state(), merchant_cache(), from, to);
+    require(computed.has_value() && computed->notice.empty(), "the rows as coupon_stats_run computes them");
+    const bool same = shown == computed->rows;
 
-    const double page = median(page_runs);
-    const double thread = median(thread_runs);
-    std::printf("coupon statistics, %d merchants, %d coupons, 6 statements a merchant (medians of %d runs)\n",
-                merchants, merchants * coupons_each, runs);
-    std::printf("  page run: %.3f s   the same statements on the window thread: %.3f s\n", page, thread);
-    bool ok = report_ratio("  page run / window-thread run", page / thread, 1.1);
-    ok = report_event_gap("  longest event-loop gap", *std::max_element(gaps.begin(), gaps.end())) && ok;
-    std::printf("  list as computed on the window thread: %s\n", same ? "yes" : "NO");
+    std::printf("coupon statistics, %d merchants, %d coupons, 6 statements a merchant (%d runs)\n", merchants,
+                merchants * coupons_each, runs);
+    bool ok = report_against_floor("  page run", "  bare client replay", "  page run / replay",
+                                   {spread_of(page_runs), spread_of(replay_runs)}, 1.1);
+    ok = report_event_gaps("  longest event-loop gap", gaps) && ok;
+    std::printf("  list as coupon_stats_run computes it: %s\n", same ? "yes" : "NO");
     return ok && same ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace pc::bench {
 
@@ -49,11 +50,13 @@ class EventLoopLatency {
     Clock::duration longest_{};
 };
 
-// A line "name: N ms (target <= 250 ms) ok|OVER".
-inline bool report_event_gap(const char* name, double milliseconds) {
-    const bool ok = milliseconds <= event_gap_limit_milliseconds;
-    std::printf("%-34s %6.0f ms  (target <= %.0f ms)  %s\n", name, milliseconds, event_gap_limit_milliseconds,
-                ok ? "ok" : "OVER");
+// A line "name: min, median and max of the runs' longest gaps (target <= 250 ms) ok|OVER", the verdict
+// on the median, so that one run held up by a busy machine does not decide it.
+inline bool report_event_gaps(const char* name, const std::vector<double>& milliseconds) {
+    const Spread s = spread_of(milliseconds);
+    const bool ok = s.median <= event_gap_limit_milliseconds;
+    std::printf("%-34s min %8.0f ms median %8.0f ms max %8.0f ms  (target <= %.0f ms)  %s\n", name, s.min,
+                s.median, s.max, event_gap_limit_milliseconds, ok ? "ok" : "OVER");
     return ok;
 }
 

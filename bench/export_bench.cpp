@@ -1,6 +1,7 @@
 // The export of a 65,535-row bills list as the user runs it: 账单导出按钮 pressed on the main window,
 // the list read, the worksheet streamed to disk with window events pumped on their time budget.
-// Floor: building the same file image in memory and writing it in one call.
+// Floor: building the same file image in memory and writing it in one call. Times are the median of
+// the runs, printed with their min and max.
 // Usage (through scripts/bench): export_bench [folder]   (default: the system's temporary folder)
 #include "bench_window.h"
 #include "bills_data.h"
@@ -42,11 +43,10 @@ int main(int argc, char** argv) {
         [&] { write_once(floor_file, xls_file_image(table)); });
     const bool same = read_file(exported) == read_file(floor_file);
 
-    std::printf("export of a %d-row bills list (%zu bytes), medians of %d runs\n", rows,
+    std::printf("export of a %d-row bills list (%zu bytes), %d runs\n", rows,
                 static_cast<std::size_t>(std::filesystem::file_size(exported)), runs);
-    std::printf("  window export: %.3f s   floor (file image built and written once): %.3f s\n", t.measured,
-                t.floor);
-    const bool ok = report_ratio("  export / floor", t.measured / t.floor, 2.0);
+    const bool ok = report_against_floor("  window export", "  floor (image built, one write)",
+                                         "  export / floor", t, 2.0);
     std::printf("  files identical: %s\n", same ? "yes" : "NO");
     std::remove(exported.c_str());
     std::remove(floor_file.c_str());

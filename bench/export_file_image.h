@@ -5,6 +5,7 @@
 #include "core/text_table.h"
 #include "reporting/xls_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -13,24 +14,28 @@
 
 namespace pc::bench {
 
-inline void put_word(std::string& out, std::uint16_t w) {
-    out.push_back(static_cast<char>(w & 0xFF));
-    out.push_back(static_cast<char>(w >> 8));
+// Puts the word at `out` little-endian and gives the place after it.
+inline char* put_word(char* out, std::uint16_t w) {
+    out[0] = static_cast<char>(w & 0xFF);
+    out[1] = static_cast<char>(w >> 8);
+    return out + 2;
 }
 
+// The image is sized first and its records then put in place, each word and text copied once.
 inline std::string xls_file_image(const TextTable& table) {
-    std::size_t size = 22;
-    for (const TextRow& row : table) {
-        for (const std::string& text : row) {
+    const std::size_t rows = std::min(table.size(), kXlsMaxRows);
+    std::size_t size = kXlsFrameBytes;
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (const std::string& text : table[r]) {
             size += text.empty() ? 10 : 12 + text.size();
         }
     }
-    std::string out;
-    out.reserve(size);
+    std::string image(size, '\0');
+    char* out = image.data();
     for (std::uint16_t w : {0x0809, 0x0008, 0x0000, 0x0010, 0x0000, 0x0000, 0x0042, 0x0002, 936}) {
-        put_word(out, w);
+        out = put_word(out, w);
     }
-    for (std::size_t r = 0; r < table.size() && r < kXlsMaxRows; ++r) {
+    for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < table[r].size(); ++c) {
             const std::string& text = table[r][c];
             auto row = static_cast<std::uint16_t>(r);
@@ -38,21 +43,21 @@ inline std::string xls_file_image(const TextTable& table) {
             if (text.empty()) {
                 for (std::uint16_t w :
                      {std::uint16_t{0x0201}, std::uint16_t{6}, row, col, std::uint16_t{0x17}}) {
-                    put_word(out, w);
+                    out = put_word(out, w);
                 }
             } else {
                 auto l = static_cast<std::uint16_t>(text.size());
                 for (std::uint16_t w : {std::uint16_t{0x0204}, static_cast<std::uint16_t>(l + 8), row, col,
                                         std::uint16_t{0}, l}) {
-                    put_word(out, w);
+                    out = put_word(out, w);
                 }
-                out += text;
+                out = std::copy(text.begin(), text.end(), out);
             }
         }
     }
-    put_word(out, 0x000A);
+    out = put_word(out, 0x000A);
     put_word(out, 0x0000);
-    return out;
+    return image;
 }
 
 // Writes the bytes to the file in one call.

@@ -1,19 +1,25 @@
 // How much the record-by-record streaming of XlsWriter costs against writing the finished file in
 // one go, for a table of 65,535 list rows of 11 columns and a title row: every row a worksheet can
-// number. (The export through the window, with its list and its pump, is export_bench.)
-// Usage: xls_writer_bench [folder]   (default: the system's temporary folder)
+// number. The writer is given the table as the exports give it theirs, handed over (export_table of
+// a table the caller is done with), and the clock runs from the hand-over until the file is in
+// place: the table's copy is made before it and freed after it, as the floor neither copies nor
+// frees one. Floor: the same bytes built in memory and written in one call. Times are the median
+// of the runs, printed with their min and max. (The export through the window, with its list, its
+// table and its pump, is export_bench.)
+// Usage: xls_writer_bench [folder] [runs]   (default: the system's temporary folder, 11 runs)
 #include "bench_support.h"
 #include "core/gbk_text.h"
 #include "export_file_image.h"
 #include "reporting/xls_writer.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace pc;
 namespace fs = std::filesystem;
@@ -22,12 +28,6 @@ namespace {
 
 constexpr int kRows = 65535;
 constexpr int kColumns = 11;
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 long peak_rss_kib() {
     rusage usage{};
@@ -70,43 +70,55 @@ TextTable make_table() {
 
 int main(int argc, char** argv) {
     fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+    const int runs = argc > 2 ? std::max(3, std::atoi(argv[2])) : 11;
     std::string streamed_path =
         (folder / ("xls_bench_streamed_" + std::to_string(::getpid()) + ".xls")).string();
     std::string whole_path = (folder / ("xls_bench_whole_" + std::to_string(::getpid()) + ".xls")).string();
 
-    TextTable table = make_table();
-    long rss_table = peak_rss_kib();
+    const TextTable table = make_table();
+    const long rss_table = peak_rss_kib();
 
     // The window layer pumps messages through this callback; an empty body measures its cost alone.
     long pumps = 0;
-    XlsWriter writer([&pumps] { ++pumps; });
-    clear_writer_rows(writer);
-    auto start = Clock::now();
-    writer.export_table(table, streamed_path);
-    double streamed = seconds_since(start);
-    long rss_streamed = peak_rss_kib();
-
-    start = Clock::now();
-    std::string image = pc::bench::xls_file_image(table);
-    double build = seconds_since(start);
-    start = Clock::now();
-    if (FILE* f = std::fopen(whole_path.c_str(), "wb")) {
-        std::fwrite(image.data(), 1, image.size(), f);
-        std::fclose(f);
+    // The writer, and the table it takes over, go after the clock stops: the floor has none to free.
+    auto streamed = [&](TextTable handed_over) {
+        XlsWriter writer([&pumps] { ++pumps; });
+        clear_writer_rows(writer);
+        return pc::bench::time_once([&] { writer.export_table(std::move(handed_over), streamed_path); });
+    };
+    std::string image;
+    std::vector<double> builds, writes;
+    auto whole = [&] {
+        builds.push_back(pc::bench::time_once([&] { image = pc::bench::xls_file_image(table); }));
+        writes.push_back(pc::bench::time_once([&] { pc::bench::write_once(whole_path, image); }));
+        return builds.back() + writes.back();
+    };
+    // Peak memory of each way, the writer's first (ru_maxrss only grows).
+    streamed(table);
+    const long rss_streamed = peak_rss_kib();
+    whole();
+    const long rss_whole = peak_rss_kib();
+    builds.clear();
+    writes.clear();
+    pumps = 0;
+    // Taken in turn, so that both see the same machine load.
+    std::vector<double> streamed_runs, whole_runs;
+    for (int r = 0; r < runs; ++r) {
+        streamed_runs.push_back(streamed(table));
+        whole_runs.push_back(whole());
     }
-    double write = seconds_since(start);
-    long rss_whole = peak_rss_kib();
-
-    bool same = pc::bench::read_file(streamed_path) == image;
-    std::printf("table: %d rows x %d cells + title row, file %zu bytes, %ld pumps\n", kRows, kColumns,
-                image.size(), pumps);
-    std::printf("XlsWriter (copy + streamed records): %.3f s\n", streamed);
-    std::printf("whole image: build %.3f s + one write %.3f s = %.3f s\n", build, write, build + write);
-    const bool ok = pc::bench::report_ratio("ratio streamed / whole", streamed / (build + write), 2.0);
-    std::printf(
-        "peak memory (ru_maxrss): after table %ld KiB, after XlsWriter %ld KiB, after whole image %ld KiB\n",
-        rss_table, rss_streamed, rss_whole);
-    std::printf("files identical: %s\n", same ? "yes" : "NO");
+    const bool same = pc::bench::read_file(streamed_path) == image;
+    std::printf("table: %d rows x %d cells + title row, file %zu bytes, %ld pumps a run, %d runs\n", kRows,
+                kColumns, image.size(), pumps / runs, runs);
+    pc::bench::print_spread("  image built", pc::bench::spread_of(builds));
+    pc::bench::print_spread("  image written in one call", pc::bench::spread_of(writes));
+    const bool ok = pc::bench::report_against_floor(
+        "  XlsWriter (streamed)", "  whole image (built + written)", "  streamed / whole",
+        {pc::bench::spread_of(streamed_runs), pc::bench::spread_of(whole_runs)}, 2.0);
+    std::printf("  peak memory (ru_maxrss): after table %ld KiB, after XlsWriter %ld KiB, after whole image "
+                "%ld KiB\n",
+                rss_table, rss_streamed, rss_whole);
+    std::printf("  files identical: %s\n", same ? "yes" : "NO");
 
     std::remove(streamed_path.c_str());
     std::remove(whole_path.c_str());

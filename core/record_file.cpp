@@ -62,7 +62,8 @@ bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access)
     } else if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ::fchmod(fd_, existing.st_mode & 07777);
     }
-    buffer_.reserve(kChunkSize);
+    buffer_.resize(kChunkSize);
+    buffered_ = 0;
     return true;
 }
 
@@ -71,14 +72,15 @@ void RecordFile::append(const void* data, std::size_t size) {
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (buffer_.size() + size > kChunkSize) {
+    if (buffered_ + size > kChunkSize) {
         flush();
     }
     if (size >= kChunkSize) {
         write_through(bytes, size);
         return;
     }
-    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    std::memcpy(buffer_.data() + buffered_, bytes, size);
+    buffered_ += size;
 }
 
 bool RecordFile::close(bool sync) {
@@ -93,6 +95,7 @@ bool RecordFile::close(bool sync) {
         error_ = errno;
     }
     fd_ = -1;
+    buffered_ = 0;
     buffer_.clear();
     buffer_.shrink_to_fit();
     if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
@@ -113,12 +116,13 @@ void RecordFile::abandon() {
     fd_ = -1;
     ::unlink(temporary_.c_str());
     temporary_.clear();
+    buffered_ = 0;
     buffer_.clear();
 }
 
 void RecordFile::flush() {
-    write_through(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    write_through(buffer_.data(), buffered_);
+    buffered_ = 0;
 }
 
 // The first write the system refuses ends the writing: the file can no longer be whole.

@@ -52,7 +52,8 @@ class RecordFile {
     int error_ = 0;
     std::string target_;
     std::string temporary_;
-    std::vector<unsigned char> buffer_;
+    std::vector<unsigned char> buffer_; // kChunkSize bytes while a file is open
+    std::size_t buffered_ = 0;          // of which the first are waiting to be written
 };
 
 // Writes the whole file, creating or replacing it, readable and writable by its owner only, and on

@@ -1,4 +1,5 @@
 #include "core/gbk_text.h"
+#include "core/record_file.h"
 #include "folder_faults.h"
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"
@@ -52,6 +53,37 @@ TEST(RecordFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
     const std::string longest = std::string(251, 'n') + ".xls";
     EXPECT_EQ(save({{"ID"}}, folder.file(longest)), 0);
     EXPECT_TRUE(fs::exists(folder.file(longest)));
+}
+
+TEST(RecordFile, AppendsOfEverySizeReachTheFileInOrder) {
+    // Small records that end exactly on, and straddle, the 64 KB the file gathers before a write, and
+    // pieces of that size and beyond, which go to the system at once.
+    constexpr std::size_t chunk = 64 * 1024;
+    const std::vector<std::vector<std::size_t>> cases = {
+        {7, 7, 7},
+        std::vector<std::size_t>(chunk / 8 + 3, 8),
+        std::vector<std::size_t>(2 * chunk / 7 + 5, 7),
+        {chunk - 1, 1, 1},
+        {5, chunk, 5},
+        {3, chunk + 17, chunk - 3, 2},
+    };
+    pc::testing::TempFolder folder;
+    const std::string path = folder.file("r.bin");
+    for (const auto& sizes : cases) {
+        std::string expected;
+        RecordFile file;
+        ASSERT_TRUE(file.open_replacing(path));
+        for (std::size_t size : sizes) {
+            std::string piece(size, '\0');
+            for (char& c : piece) {
+                c = static_cast<char>('a' + expected.size() % 26);
+                expected.push_back(c);
+            }
+            file.append(piece.data(), piece.size());
+        }
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(pc::testing::read_whole_file(path), expected) << sizes.size() << " pieces";
+    }
 }
 
 TEST(RecordFile, AFolderOfThatNameIsLeftAloneAndSaid) {
