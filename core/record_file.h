@@ -55,6 +55,10 @@ class RecordFile {
     std::vector<unsigned char> buffer_;
 };
 
+// Removes the temporary file of every RecordFile still open, leaving each target as it was: the
+// program is ending while it writes one (end_program), and no hidden partial file is to stay behind.
+void remove_unfinished_files();
+
 // Writes the whole file, creating or replacing it, readable and writable by its owner only, and on
 // the disk before it takes the target's place; false when it could not be written, and then an
 // earlier file of that name is left as it was.
