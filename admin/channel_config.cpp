@@ -129,6 +129,32 @@ std::optional<std::string> channel_save_statement(const DbConnection& conn, cons
     return s;
 }
 
+std::string channel_edit_statement(const DbConnection& conn, const LoginState& state,
+                                   const ChannelConfigRow& input) {
+    return "UPDATE `zqv_shop_tools` SET `store_id`='" + db_escape(conn, input.store_id) +
+           "',`koubei_shopid`='" + db_escape(conn, input.koubei_shopid) + "',`auth_token`='" +
+           db_escape(conn, input.auth_token) + "',`wx_sub_mch_id`=" + input.wx_sub_mch_id +
+           " WHERE shopid = '" + db_escape(conn, input.shopid) + "' AND cj_name = '" +
+           db_escape(conn, state.provider_name) + "'";
+}
+
+std::optional<std::string> channel_defaults_refusal(const ChannelDefaults& defaults) {
+    std::string missing;
+    if (defaults.wx_key.empty()) {
+        missing += gbk("\n[wechat] 节的 default_wx_key（微信支付密钥）没有设置");
+    }
+    if (defaults.wx_mch_id.empty()) {
+        missing += gbk("\n[wechat] 节的 default_wx_mch_id（微信支付商户号）没有设置");
+    } else if (!is_number_literal(defaults.wx_mch_id)) {
+        missing += gbk("\n[wechat] 节的 default_wx_mch_id（微信支付商户号）不是数字");
+    }
+    if (missing.empty()) {
+        return std::nullopt;
+    }
+    return gbk("该门店还没有支付通道配置，新增配置所需的 console.ini 设置有缺：") + missing +
+           gbk("\n请补上后重新启动程序再新增；已有配置的修改不受影响。");
+}
+
 std::optional<std::string> first_missing_channel_field(const ChannelConfigRow& input) {
     if (input.store_id.empty()) {
         return gbk("外部门店没有填");
@@ -201,13 +227,22 @@ std::string channel_config_gone_text() {
     return gbk("删除失败：这条配置已不存在或已被修改（可能已在别处删除），列表已刷新，请重新选择。");
 }
 
-bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,
-                         const ChannelDefaults& defaults) {
-    if (!conn || !may_save_channel_config(conn, state, input.shopid)) {
-        return false;
+ChannelSaving save_channel_config(const DbConnection& conn, const LoginState& state,
+                                  const ChannelConfigRow& input, const ChannelDefaults& defaults) {
+    if (!conn || !may_save_channel_config(conn, state, input.shopid) ||
+        !is_number_literal(input.wx_sub_mch_id)) {
+        return ChannelSaving::failed;
     }
-    std::optional<std::string> statement = channel_save_statement(conn, state, input, defaults);
-    return statement && db_execute(conn, *statement);
+    if (!channel_defaults_refusal(defaults)) {
+        std::optional<std::string> statement = channel_save_statement(conn, state, input, defaults);
+        return statement && db_execute(conn, *statement) ? ChannelSaving::saved : ChannelSaving::failed;
+    }
+    // The defaults go only into a new row: the shop's existing row is changed as the insert would
+    // change it, and a shop without one is refused with nothing written.
+    if (!db_execute(conn, channel_edit_statement(conn, state, input))) {
+        return ChannelSaving::failed;
+    }
+    return db_matched_rows(conn) > 0 ? ChannelSaving::saved : ChannelSaving::defaults_missing;
 }
 
 } // namespace pc

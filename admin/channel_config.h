@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/login_state.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,16 @@ bool is_number_literal(const std::string& text);
 std::optional<std::string> channel_save_statement(const DbConnection& conn, const LoginState& state,
                                                   const ChannelConfigRow& input,
                                                   const ChannelDefaults& defaults);
+// What the insert-or-update changes in the row the shop already has (its four typed columns), as an
+// update of the provider's row alone: what a save sends when console.ini lacks the defaults a new row
+// would take. The sub-merchant id goes in unquoted, so the caller checks it is a number first.
+std::string channel_edit_statement(const DbConnection& conn, const LoginState& state,
+                                   const ChannelConfigRow& input);
+
+// What the user is told when a new row cannot be written for want of WeChat Pay defaults in
+// console.ini, naming each setting missing (no default_wx_key, no default_wx_mch_id, or one that is
+// not a number); none when both are usable.
+std::optional<std::string> channel_defaults_refusal(const ChannelDefaults& defaults);
 
 // The message naming the first empty required box, in the window's order; none when all are filled.
 std::optional<std::string> first_missing_channel_field(const ChannelConfigRow& input);
@@ -81,8 +92,16 @@ ConfigDeletion delete_channel_config(const DbConnection& conn, const LoginState&
                                      const std::string& shopname, const std::string& shopid);
 // What the user is told when the row was not there to delete (GBK).
 std::string channel_config_gone_text();
-// Writes the configuration; false, with nothing written, when may_save_channel_config refuses it.
-bool save_channel_config(const DbConnection& conn, const LoginState& state, const ChannelConfigRow& input,
-                         const ChannelDefaults& defaults);
+enum class ChannelSaving : std::uint8_t {
+    saved,
+    failed,           // refused by may_save_channel_config, a sub-merchant id not a number, or the server
+    defaults_missing, // a new row, and console.ini lacks its defaults (channel_defaults_refusal)
+};
+
+// Writes the configuration, nothing when it is not `saved`. An edit of the row the shop already has
+// needs no defaults: without them it goes through channel_edit_statement, and a shop with no row yet
+// is refused (defaults_missing).
+ChannelSaving save_channel_config(const DbConnection& conn, const LoginState& state,
+                                  const ChannelConfigRow& input, const ChannelDefaults& defaults);
 
 } // namespace pc

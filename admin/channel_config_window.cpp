@@ -72,8 +72,16 @@ void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointe
         return;
     }
     // Also refused, with nothing written, for a shop id that is not one of the account's merchants.
-    if (!save_channel_config(conn, login_state(), input, channel_defaults())) {
+    const ChannelDefaults defaults = channel_defaults();
+    switch (save_channel_config(conn, login_state(), input, defaults)) {
+    case ChannelSaving::saved:
+        break;
+    case ChannelSaving::failed:
         ui::show_message(with_busy_row_reason(gbk("操作失败，请重试！"), conn));
+        return;
+    case ChannelSaving::defaults_missing:
+        ui::show_message(channel_defaults_refusal(defaults).value_or(""), ui::MessageButtons::ok,
+                         ui::MessageIcon::warning);
         return;
     }
     ui::show_message(gbk("新增或修改成功！"));

@@ -18,8 +18,11 @@ void log_in(ui::Window& login) {
     db_close(state.connection);
     state.connection = open_database();
     if (!state.connection) {
-        ui::show_message(gbk("服务器连接异常！"), ui::MessageButtons::ok, ui::MessageIcon::warning,
-                         gbk("错误"));
+        // Settings that name no port were said at start-up and are said again: no server was asked.
+        ui::show_message(database_settings_usable(app_settings())
+                             ? gbk("服务器连接异常！")
+                             : settings_file_warning(app_settings()).value_or(gbk("服务器连接异常！")),
+                         ui::MessageButtons::ok, ui::MessageIcon::warning, gbk("错误"));
     }
     const std::string name = login.text("user");
     if (name.empty()) {

@@ -3,10 +3,12 @@
 #include "app/program_entry.h"
 #include "core/gbk_text.h"
 #include "core/gdip_startup.h"
+#include "core/program_exit.h"
 #include "core/settings.h"
 #include "runtime/app.h"
 #include "runtime/message_box.h"
 #include "runtime/shell.h"
+#include "runtime/termination_signals.h"
 #include "runtime/window.h"
 
 #include <optional>
@@ -15,6 +17,9 @@ namespace pc {
 
 int program_entry(int argc, char** argv) {
     ui::run_program(argc, argv, [] {
+        // A shutdown or Ctrl+C ends the program as its own exits do, so an export under way leaves
+        // no partial file.
+        ui::on_termination_signals([] { end_program(); });
         init_globals();
         init_graphics();
         app_settings() = load_settings(ui::run_directory());

@@ -250,6 +250,10 @@ ui::Window* open_date_picker(ui::Window& window, const char* control) {
         popup->show();
     }
     window.set_enabled(control, true);
+    // Disabling the box moved its window's focus on to the next control; it goes back to the box, so
+    // that when the popup closes (a pick, Escape, a click elsewhere) the keyboard is the box's again and
+    // a key typed next cannot tick or press whatever follows the box.
+    window.set_focus(control);
     return popup;
 }
 

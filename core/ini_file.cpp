@@ -173,6 +173,10 @@ std::string ini_value(const std::string& content, const std::string& section, co
     return loc.key_found ? unquote(loc.value) : std::string();
 }
 
+bool ini_has_section(const std::string& content, const std::string& section) {
+    return locate(split_lines(content).lines, section, {}).section_found;
+}
+
 std::string ini_read(const std::string& path, const std::string& section, const std::string& key) {
     std::string content;
     if (ini_load(path, content) != IniFileState::read) {

@@ -20,6 +20,8 @@ IniFileState ini_load(const std::string& path, std::string& content);
 
 // The value of a key in the bytes of a file that ini_load read.
 std::string ini_value(const std::string& content, const std::string& section, const std::string& key);
+// Whether those bytes hold a header of the section.
+bool ini_has_section(const std::string& content, const std::string& section);
 
 std::string ini_read(const std::string& path, const std::string& section, const std::string& key);
 // False, with the file as it was, when it is unreadable or cannot be written; the new contents are

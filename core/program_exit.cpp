@@ -1,5 +1,7 @@
 #include "core/program_exit.h"
 
+#include "core/record_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,9 @@ void end_program() {
     if (exit_cleanup() != nullptr) {
         exit_cleanup()();
     }
+    // An export (or any other file) still being written when the program ends, during the event
+    // pumping of its writing, leaves no hidden partial file beside its target.
+    remove_unfinished_files();
     if (terminator()) {
         terminator()(0);
         return;

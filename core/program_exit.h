@@ -4,7 +4,8 @@
 
 namespace pc {
 
-// Runs the exit clean-up once and ends the process with exit code 0.
+// Runs the exit clean-up once, removes the temporary files of writes still under way
+// (remove_unfinished_files) and ends the process with exit code 0.
 void end_program();
 
 // The exit clean-up that end_program runs: the composition of the program sets it at start-up

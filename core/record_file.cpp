@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +31,39 @@ std::string random_suffix(std::random_device& random) {
     return out;
 }
 
+// The temporary files of the RecordFiles open now, so an ending program can remove them.
+struct OpenTemporaries {
+    std::mutex lock;
+    std::set<std::string> paths;
+};
+
+OpenTemporaries& open_temporaries() {
+    static OpenTemporaries open;
+    return open;
+}
+
+void note_open(const std::string& temporary) {
+    OpenTemporaries& open = open_temporaries();
+    const std::lock_guard<std::mutex> guard(open.lock);
+    open.paths.insert(temporary);
+}
+
+void note_closed(const std::string& temporary) {
+    OpenTemporaries& open = open_temporaries();
+    const std::lock_guard<std::mutex> guard(open.lock);
+    open.paths.erase(temporary);
+}
+
 } // namespace
+
+void remove_unfinished_files() {
+    OpenTemporaries& open = open_temporaries();
+    const std::lock_guard<std::mutex> guard(open.lock);
+    for (const std::string& temporary : open.paths) {
+        ::unlink(temporary.c_str());
+    }
+    open.paths.clear();
+}
 
 RecordFile::~RecordFile() {
     abandon();
@@ -56,6 +90,7 @@ bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access)
             return false;
         }
     }
+    note_open(temporary_);
     struct stat existing {};
     if (access == ReplacingAccess::owner_only) {
         ::fchmod(fd_, S_IRUSR | S_IWUSR); // whatever the umask left out
@@ -104,6 +139,7 @@ bool RecordFile::close(bool sync) {
     if (error_ != 0) {
         ::unlink(temporary_.c_str());
     }
+    note_closed(temporary_);
     temporary_.clear();
     return error_ == 0;
 }
@@ -115,6 +151,7 @@ void RecordFile::abandon() {
     ::close(fd_);
     fd_ = -1;
     ::unlink(temporary_.c_str());
+    note_closed(temporary_);
     temporary_.clear();
     buffered_ = 0;
     buffer_.clear();

@@ -56,6 +56,10 @@ class RecordFile {
     std::size_t buffered_ = 0;          // of which the first are waiting to be written
 };
 
+// Removes the temporary file of every RecordFile still open, leaving each target as it was: the
+// program is ending while it writes one (end_program), and no hidden partial file is to stay behind.
+void remove_unfinished_files();
+
 // Writes the whole file, creating or replacing it, readable and writable by its owner only, and on
 // the disk before it takes the target's place; false when it could not be written, and then an
 // earlier file of that name is left as it was.

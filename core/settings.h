@@ -4,10 +4,13 @@
 #include "core/database.h"
 #include "core/ini_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace pc {
+
+enum class DatabaseSettingsFault : std::uint8_t { none, no_section, bad_port };
 
 struct Settings {
     DbParams database{"127.0.0.1", "", "", "qinfutong", 3306};
@@ -29,14 +32,27 @@ struct Settings {
     std::string support_phone = "400-000-0000";
     // Whether console.ini was there and could be read (a regular file of at most 1 MiB).
     IniFileState file_state = IniFileState::missing;
+    // What the file's [database] section lacks: the section itself, or a port that is a whole number
+    // from 1 to 65535 (an empty or missing port is 3306). With a bad port no connection is tried.
+    DatabaseSettingsFault database_fault = DatabaseSettingsFault::none;
 };
 
 // Reads `folder`/console.ini over the defaults; a missing or unreadable file, or a missing key, keeps
 // the default.
 Settings load_settings(const std::string& folder);
 
-// What the user is told at start-up about console.ini (GBK); none when it was read or is not there.
+// The port text of [database] as a port: a whole number from 1 to 65535 in ASCII digits (blanks
+// around it allowed), 3306 when empty; none otherwise.
+std::optional<unsigned> database_port_from_text(const std::string& text);
+
+// What the user is told at start-up about console.ini (GBK): a file that is not there or cannot be
+// read, a missing [database] section, a port that is not one; none when the database settings were
+// read.
 std::optional<std::string> settings_file_warning(const Settings& settings);
+
+// False when the settings name no port to connect to: open_database and reopen_database_if_dropped
+// then try no connection.
+bool database_settings_usable(const Settings& settings);
 
 // The settings of this process (defaults until the program or a test sets them).
 Settings& app_settings();

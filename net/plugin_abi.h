@@ -9,7 +9,7 @@
  *       the scan; a plugin sets the slots it wants with blocks it allocates with malloc. The host
  *       frees a block once no slot holds it any more: when a later plugin of the scan puts another
  *       block in its place, or after the scan. A slot left alone keeps what the previous plugin put
- *       there.
+ *       there. A plugin that sets *cell to 0 has failed to start: it gets no row.
  *   intptr_t _windows(intptr_t window, uint32_t message, uintptr_t wparam, intptr_t lparam);
  *       Called like a window procedure when the user clicks the plugin's row: window 0, message 0,
  *       wparam the address of the context text "sub_user#provider#nickname#真" (GBK, NUL-ended;

@@ -154,6 +154,12 @@ std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std:
         const PluginDescriptor before = *record;
         PluginDescriptor* cell = record;
         start_up(&cell);
+        if (cell == nullptr) {
+            // The plugin emptied the cell: it failed to start, like one without _StartUp, and gives
+            // no row. Blocks it put into the shared record and then replaced are freed all the same.
+            free_replaced_blocks(before, *record);
+            continue;
+        }
         const PluginDescriptor& d = *cell;
         rows.push_back({name, slot_text(d.plugin_name), slot_bytes(d.plugin_icon), slot_text(d.plugin_text1),
                         slot_text(d.plugin_text2)});

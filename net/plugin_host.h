@@ -28,9 +28,10 @@ std::string plugin_context_text(const LoginState& state);
 std::vector<std::string> find_plugin_files(const std::string& folder);
 
 // Loads each named library of `folder` (kept loaded, at most 20 at a time), calls its _StartUp with
-// the descriptor shared by the whole scan and returns the rows; a file that cannot be loaded or has
-// no _StartUp gives no row. A block of the descriptor is freed once no slot holds it: when a later
-// plugin replaces it, or at the end. Slots are read within the blocks that hold them.
+// the descriptor shared by the whole scan and returns the rows; a file that cannot be loaded, has
+// no _StartUp or leaves the cell empty (null) after it gives no row. A block of the descriptor is freed once
+// no slot holds it: when a later plugin replaces it, or at the end. Slots are read within the blocks that
+// hold them.
 std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std::vector<std::string>& names);
 
 // Calls an export shaped like a window procedure; -1 when the library cannot be loaded or lacks it.

@@ -88,7 +88,21 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::string refusal_line(const char* rate_name, FeeRateFault fault) {
+// A fault of the whole file, told once for both rates; "" for a fault of one rate.
+std::string file_refusal(FeeRateFault fault) {
+    switch (fault) {
+    case FeeRateFault::no_file:
+        return gbk("程序文件夹中没有 sxf.ini 文件，支付宝和微信费率均未设置");
+    case FeeRateFault::unreadable_file:
+        return gbk("无法读取 sxf.ini（它须是不大于 1 MiB 的普通文件），支付宝和微信费率均未设置");
+    case FeeRateFault::no_section:
+        return gbk("sxf.ini 中没有 [sxf] 节，支付宝和微信费率均未设置");
+    default:
+        return {};
+    }
+}
+
+std::string refusal_line(const char* rate_name, const char* key, FeeRateFault fault) {
     switch (fault) {
     case FeeRateFault::none:
         break;
@@ -98,8 +112,46 @@ std::string refusal_line(const char* rate_name, FeeRateFault fault) {
         return gbk(rate_name) + gbk("费率不能为负数");
     case FeeRateFault::above_100:
         return gbk(rate_name) + gbk("费率不能大于100%");
+    case FeeRateFault::unset:
+        return gbk("sxf.ini 中没有设置") + gbk(rate_name) + gbk("费率（") + key + gbk("）");
+    case FeeRateFault::no_section:
+    case FeeRateFault::unreadable_file:
+    case FeeRateFault::no_file:
+        return file_refusal(fault);
     }
     return {};
+}
+
+// The fault of a percentage in force: as fee_rate_fault, but a text with nothing in it sets no rate.
+FeeRateFault rate_in_force_fault(std::string_view gbk_text) {
+    return trim(fullwidth_to_ascii(gbk_text)).empty() ? FeeRateFault::unset : fee_rate_fault(gbk_text);
+}
+
+// sxf.ini's two texts and what it lacks as a whole (none when its section sxf is there).
+struct StoredRates {
+    FeeRateTexts texts;
+    FeeRateFault file_fault = FeeRateFault::no_file;
+};
+
+StoredRates read_stored_rates(const std::string& folder) {
+    StoredRates stored;
+    // Read once, so both rates come from the same file; one that cannot be read (not a regular file,
+    // over the size limit) counts as none, and a save then refuses to replace it.
+    std::string content;
+    switch (ini_load(fee_rate_file_path(folder), content)) {
+    case IniFileState::missing:
+        return stored;
+    case IniFileState::unreadable:
+        stored.file_fault = FeeRateFault::unreadable_file;
+        return stored;
+    case IniFileState::read:
+        break;
+    }
+    stored.texts.file_exists = true;
+    stored.texts.alipay_text = ini_value(content, kSection, kAlipayKey);
+    stored.texts.wechat_text = ini_value(content, kSection, kWechatKey);
+    stored.file_fault = ini_has_section(content, kSection) ? FeeRateFault::none : FeeRateFault::no_section;
+    return stored;
 }
 
 } // namespace
@@ -151,8 +203,11 @@ FeeRateFault fee_rate_fault(std::string_view gbk_text) {
 }
 
 std::string fee_rate_refusal(FeeRateFault alipay, FeeRateFault wechat) {
-    const std::string alipay_line = refusal_line("支付宝", alipay);
-    const std::string wechat_line = refusal_line("微信", wechat);
+    const std::string alipay_line = refusal_line("支付宝", kAlipayKey, alipay);
+    const std::string wechat_line = refusal_line("微信", kWechatKey, wechat);
+    if (alipay_line == wechat_line) {
+        return alipay_line; // a fault of the whole file, or none
+    }
     if (alipay_line.empty() || wechat_line.empty()) {
         return alipay_line + wechat_line;
     }
@@ -168,28 +223,24 @@ std::string fee_rate_file_path(const std::string& folder) {
 }
 
 FeeRateTexts read_fee_rate_texts(const std::string& folder) {
-    FeeRateTexts texts;
-    // Read once, so both rates come from the same file; one that cannot be read (not a regular file,
-    // over the size limit) counts as none, and a save then refuses to replace it.
-    std::string content;
-    if (ini_load(fee_rate_file_path(folder), content) != IniFileState::read) {
-        return texts;
-    }
-    texts.file_exists = true;
-    texts.alipay_text = ini_value(content, kSection, kAlipayKey);
-    texts.wechat_text = ini_value(content, kSection, kWechatKey);
-    return texts;
+    return read_stored_rates(folder).texts;
 }
 
 void load_fee_rates(const std::string& folder) {
-    FeeRateTexts texts = read_fee_rate_texts(folder);
-    if (!texts.file_exists) {
+    const StoredRates stored = read_stored_rates(folder);
+    if (!stored.texts.file_exists) {
+        store_fault(g_fee_rates.alipay_fault, stored.file_fault);
+        store_fault(g_fee_rates.wechat_fault, stored.file_fault);
         return;
     }
+    const FeeRateTexts& texts = stored.texts;
     store_rate(g_fee_rates.alipay_rate, fee_rate_from_text(texts.alipay_text));
     store_rate(g_fee_rates.wechat_rate, fee_rate_from_text(texts.wechat_text));
-    store_fault(g_fee_rates.alipay_fault, fee_rate_fault(texts.alipay_text));
-    store_fault(g_fee_rates.wechat_fault, fee_rate_fault(texts.wechat_text));
+    const bool file_fault = stored.file_fault != FeeRateFault::none;
+    store_fault(g_fee_rates.alipay_fault,
+                file_fault ? stored.file_fault : rate_in_force_fault(texts.alipay_text));
+    store_fault(g_fee_rates.wechat_fault,
+                file_fault ? stored.file_fault : rate_in_force_fault(texts.wechat_text));
 }
 
 FeeRateSave store_fee_rates(const std::string& folder, const std::string& alipay_text,
@@ -200,8 +251,8 @@ FeeRateSave store_fee_rates(const std::string& folder, const std::string& alipay
     }
     store_rate(g_fee_rates.alipay_rate, fee_rate_from_text(alipay_text));
     store_rate(g_fee_rates.wechat_rate, fee_rate_from_text(wechat_text));
-    store_fault(g_fee_rates.alipay_fault, FeeRateFault::none);
-    store_fault(g_fee_rates.wechat_fault, FeeRateFault::none);
+    store_fault(g_fee_rates.alipay_fault, rate_in_force_fault(alipay_text));
+    store_fault(g_fee_rates.wechat_fault, rate_in_force_fault(wechat_text));
     std::string path = fee_rate_file_path(folder);
     bool alipay_written = ini_write(path, kSection, kAlipayKey, alipay_text);
     bool wechat_written = ini_write(path, kSection, kWechatKey, wechat_text);

@@ -156,6 +156,18 @@ std::string flow_fee_failure_text(const std::string& failure, std::size_t done, 
            gbk(" 个商户已更新，其余商户的手续费未变。");
 }
 
+std::string flow_stats_failure_text(const std::string& failure, std::size_t fees_updated) {
+    if (fees_updated == 0) {
+        return failure;
+    }
+    return failure + "\n" + gbk("统计未完成，但手续费已更新：") + std::to_string(fees_updated) + "/" +
+           std::to_string(fees_updated) + gbk(" 个商户的手续费已重新计算并保存。");
+}
+
+std::string flow_fee_refusal_text(const std::string& refusal) {
+    return gbk("sxf.ini 中的费率不能用于更新手续费，未更新手续费，也未统计：\n") + refusal;
+}
+
 namespace {
 
 // Leaves the page as for no rows, without an export, and says why.
@@ -174,8 +186,13 @@ bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const 
     const std::size_t count = merchants.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         page.pause();
-        // Read afresh for each merchant: a rate saved meanwhile applies from here on.
+        // Read afresh for each merchant: a rate saved meanwhile applies from here on, and a rate
+        // emptied meanwhile stops the run before it is written.
         const FeeRates rates = current_fee_rates();
+        if (const std::string refusal = fee_rate_refusal(rates); !refusal.empty()) {
+            fail_run(page, flow_fee_failure_text(flow_fee_refusal_text(refusal), i, count));
+            return false;
+        }
         const std::string& shopid = merchants.entries[i].cache_shopid;
         const std::vector<std::string> updates = {
             flow_fee_update_statement(conn, account, flow_rate_text(rates.alipay_rate), shopid,
@@ -206,7 +223,7 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
         if (!refusal.empty()) {
             // Stored fees are never rewritten from a rate nobody could have meant.
             page.close_wait_window();
-            page.show_failure(gbk("sxf.ini 中的费率有误，未更新手续费，也未统计：\n") + refusal);
+            page.show_failure(flow_fee_refusal_text(refusal));
             return;
         }
     }
@@ -222,15 +239,17 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
         return;
     }
     const MerchantCache& merchants = owned->merchants;
+    const std::size_t count = merchants.entries.size();
     page.clear_list();
     if (update_fees && !recompute_fees(page, account, merchants, conn, from_bound, to_bound)) {
         return;
     }
+    // From here on a failure also says that the recomputed fees stand.
+    const std::size_t fees_updated = update_fees ? count : 0;
     if (!db_execute(conn, "set names GBK")) {
-        fail_run(page, db_failure_text(conn));
+        fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
         return;
     }
-    const std::size_t count = merchants.entries.size();
     // The totals add the texts the rows show, so they are taken from the rows as they go over.
     std::vector<std::array<std::string, 6>> shown;
     shown.reserve(count);
@@ -245,7 +264,7 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
         const auto statements =
             flow_row_statements(conn, row[flow_shopid], from_bound, to_bound, refund_from, refund_to);
         if (!read_flow_row(conn, statements, row)) {
-            fail_run(page, db_failure_text(conn));
+            fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
             return;
         }
         auto& cells = shown.emplace_back();

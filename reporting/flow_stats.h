@@ -69,6 +69,12 @@ FlowTotals flow_totals(const std::vector<std::array<std::string, 6>>& rows);
 // The message when the fee recomputation stopped at a failed merchant: the failure text, then how
 // many merchants of how many had their fees recomputed (the failed merchant's own update is undone).
 std::string flow_fee_failure_text(const std::string& failure, std::size_t done, std::size_t total);
+// The message when the run stopped after the fees of every one of `fees_updated` merchants were
+// recomputed and committed: the failure text, then that those fees stand. Only the failure text when
+// no fee was written.
+std::string flow_stats_failure_text(const std::string& failure, std::size_t fees_updated);
+// The message when the fee rates in force may not be written over stored fees (fee_rate_refusal).
+std::string flow_fee_refusal_text(const std::string& refusal);
 
 // The finished rows go to the page together at most this often (and once more at the end), so the
 // list still grows while the run goes on but the worker seldom waits for the window thread.
@@ -102,8 +108,10 @@ class FlowStatsPageAccess {
 // totals, export offered, wait window closed.
 // Fee rates are read through current_fee_rates() as each update is built. The range boxes are read
 // once, at the start. A statement that fails ends the run at once: the list is left empty, the totals
-// empty, the export not offered, and the failure is shown. With the box ticked and a fee rate from
-// sxf.ini that has a fault, the run does not start: the refusal is shown and the page is left as it is.
+// empty, the export not offered, and the failure is shown (after the fee recomputation, with how many
+// merchants' fees were already written). With the box ticked and a fee rate that was not read as a
+// number from sxf.ini (fee_rate_refusal), the run does not start: the refusal is shown and the page is
+// left as it is.
 void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account,
                             const MerchantCache& merchants, DbConnection conn);
 

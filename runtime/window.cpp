@@ -348,6 +348,17 @@ bool Window::is_enabled(const char* name) const {
     return w != nullptr && w->isEnabled();
 }
 
+void Window::set_read_only(const char* name, bool read_only) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control(name))) {
+        edit->setReadOnly(read_only);
+    }
+}
+
+bool Window::is_read_only(const char* name) const {
+    auto* edit = qobject_cast<QLineEdit*>(control(name));
+    return edit != nullptr && edit->isReadOnly();
+}
+
 void Window::set_visible(const char* name, bool visible) {
     if (QWidget* w = control(name)) {
         w->setVisible(visible);

@@ -63,6 +63,9 @@ class Window : public QObject {
     std::optional<std::string> storable_text(const char* name) const;
     void set_enabled(const char* name, bool enabled);
     bool is_enabled(const char* name) const;
+    // An edit box that shows its text, which may be selected and copied but not typed over.
+    void set_read_only(const char* name, bool read_only);
+    bool is_read_only(const char* name) const;
     void set_visible(const char* name, bool visible);
     bool is_control_visible(const char* name) const;
     void set_focus(const char* name);

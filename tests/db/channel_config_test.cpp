@@ -81,17 +81,66 @@ TEST_F(ChannelConfigTest, UnquotedNumbersMustBeNumbers) {
                   c.number)
             << c.text;
     }
+}
+
+// The WeChat Pay defaults of console.ini go only into a new row: without them a store that has no
+// configuration is refused, naming what is missing, and one that has its row is still changed, in
+// the four typed columns only.
+TEST_F(ChannelConfigTest, DefaultsFromTheSettingsAreNeededForANewRowOnly) {
     add_own_merchants();
-    // A default left out of console.ini refuses the new row rather than writing it without.
-    ChannelDefaults no_mch_id = defaults;
-    no_mch_id.wx_mch_id = "";
-    ChannelDefaults no_key = defaults;
-    no_key.wx_key = "";
-    for (const ChannelDefaults& unset : {no_mch_id, no_key}) {
-        EXPECT_FALSE(channel_save_statement(conn, main_account, input("A1"), unset).has_value());
-        EXPECT_FALSE(save_channel_config(conn, main_account, input("A1"), unset));
+    insert_channel_config(conn, {.store_id = "old",
+                                 .wx_key = "kx",
+                                 .wx_appid = "ax",
+                                 .wx_mch_id = "5",
+                                 .wx_sub_mch_id = "6",
+                                 .shopid = "B2",
+                                 .shopname = "b",
+                                 .cj_name = "p"});
+    struct Case {
+        const char* kind;
+        ChannelDefaults defaults;
+        std::vector<const char*> says; // each setting named; none: usable
+    };
+    const Case cases[] = {
+        {"all set", {"k0", "wxapp", "1900"}, {}},
+        {"no key", {"", "wxapp", "1900"}, {"default_wx_key（微信支付密钥）没有设置"}},
+        {"no merchant id", {"k0", "wxapp", ""}, {"default_wx_mch_id（微信支付商户号）没有设置"}},
+        {"merchant id not a number", {"k0", "wxapp", "19x"}, {"default_wx_mch_id（微信支付商户号）不是数字"}},
+        {"neither", {"", "", ""}, {"default_wx_key", "default_wx_mch_id（微信支付商户号）没有设置"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools WHERE shopid = 'A1'"));
+        const std::optional<std::string> refusal = channel_defaults_refusal(c.defaults);
+        ASSERT_EQ(refusal.has_value(), !c.says.empty());
+        for (const char* said : c.says) {
+            EXPECT_NE(refusal->find(gbk(said)), std::string::npos) << gbk_to_utf8(*refusal);
+        }
+        if (refusal) {
+            EXPECT_EQ(
+                refusal->rfind(gbk("该门店还没有支付通道配置，新增配置所需的 console.ini 设置有缺："), 0),
+                0u);
+            EXPECT_FALSE(channel_save_statement(conn, main_account, input("A1"), c.defaults).has_value());
+        }
+        // A1 has no row yet.
+        EXPECT_EQ(save_channel_config(conn, main_account, input("A1"), c.defaults),
+                  refusal ? ChannelSaving::defaults_missing : ChannelSaving::saved);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_tools WHERE shopid = 'A1'"), refusal ? "0" : "1");
+        // B2 has one: changed whatever the settings (also to what it already holds), its WeChat Pay
+        // values kept.
+        ChannelConfigRow edit = input("B2", "78");
+        EXPECT_EQ(save_channel_config(conn, sub_account, edit, c.defaults), ChannelSaving::saved);
+        EXPECT_EQ(
+            scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, "
+                   "wx_mch_id, wx_sub_mch_id, shopname, cj_name) FROM zqv_shop_tools WHERE shopid = 'B2'"),
+            "stB2|kbB2|tokB2|kx|ax|5|78|b|p");
+        // A sub-merchant id that is no number is refused before anything is sent.
+        edit.wx_sub_mch_id = "1 OR 1";
+        EXPECT_EQ(save_channel_config(conn, main_account, edit, c.defaults), ChannelSaving::failed);
     }
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_tools"), "0");
+    EXPECT_EQ(channel_edit_statement(conn, main_account_of("o'p"), {"s'1", "k1", "t1", "77", "A'1", "n1"}),
+              "UPDATE `zqv_shop_tools` SET `store_id`='s\\'1',`koubei_shopid`='k1',`auth_token`='t1',"
+              "`wx_sub_mch_id`=77 WHERE shopid = 'A\\'1' AND cj_name = 'o\\'p'");
 }
 
 TEST_F(ChannelConfigTest, FirstEmptyRequiredFieldInWindowOrder) {
@@ -117,7 +166,7 @@ TEST_F(ChannelConfigTest, AuthorisationAddress) {
 
 TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
     add_own_merchants();
-    ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
+    ASSERT_EQ(save_channel_config(conn, main_account, input("A1"), defaults), ChannelSaving::saved);
     EXPECT_EQ(
         scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, wx_mch_id, "
                "wx_sub_mch_id, shopid, cj_name, sub_admin) FROM zqv_shop_tools"),
@@ -125,7 +174,8 @@ TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
 
     // The same shopid again, from a sub-account with other defaults: only the four typed columns change.
     ChannelConfigRow again{"s2", "k2", "t2", "456", "A1", "other"};
-    ASSERT_TRUE(save_channel_config(conn, sub_account, again, ChannelDefaults{"k9", "app9", "9"}));
+    ASSERT_EQ(save_channel_config(conn, sub_account, again, ChannelDefaults{"k9", "app9", "9"}),
+              ChannelSaving::saved);
     EXPECT_EQ(
         scalar("SELECT CONCAT_WS('|', store_id, koubei_shopid, auth_token, wx_key, wx_appid, wx_mch_id, "
                "wx_sub_mch_id, shopid, shopname, cj_name, sub_admin) FROM zqv_shop_tools"),
@@ -137,8 +187,8 @@ TEST_F(ChannelConfigTest, AddThenUpdateKeepsDefaultsAndOwner) {
 // configuration row itself was written by (assignment never rewrites it).
 TEST_F(ChannelConfigTest, ListsFollowTheMerchantsAssignedNow) {
     add_own_merchants(); // A1 and B2, both assigned to s1
-    ASSERT_TRUE(save_channel_config(conn, main_account, input("A1"), defaults));
-    ASSERT_TRUE(save_channel_config(conn, sub_account, input("B2"), defaults));
+    ASSERT_EQ(save_channel_config(conn, main_account, input("A1"), defaults), ChannelSaving::saved);
+    ASSERT_EQ(save_channel_config(conn, sub_account, input("B2"), defaults), ChannelSaving::saved);
     insert_channel_config(conn, {.shopid = "C3", .shopname = "x", .cj_name = "q"});
     // A configuration row of another provider's sub-account of the same name.
     insert_channel_config(conn, {.shopid = "D4", .shopname = "y", .cj_name = "q", .sub_admin = "s1"});
@@ -194,5 +244,5 @@ TEST_F(ChannelConfigTest, DeleteTakesOnlyTheChosenRowWhileItIsTheAccounts) {
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,E5,F6");
     DbConnection none;
     EXPECT_EQ(delete_channel_config(none, main_account, "m", "E5"), ConfigDeletion::failed);
-    EXPECT_FALSE(save_channel_config(none, main_account, input("Z9"), defaults));
+    EXPECT_EQ(save_channel_config(none, main_account, input("Z9"), defaults), ChannelSaving::failed);
 }

@@ -92,6 +92,11 @@ class FlowStatsTest : public DatabaseTest {
 
     void TearDown() override { fee_rates() = FeeRates{}; }
 
+    // Rates in force as read from sxf.ini as numbers.
+    static void set_rates(float alipay, float wechat) {
+        fee_rates() = FeeRates{alipay, wechat, FeeRateFault::none, FeeRateFault::none};
+    }
+
     void pay(const char* shopid, const char* pay_class, const char* money, const char* time,
              const char* status = "已支付", const char* sxf = "0") {
         pc::test::insert_payment(conn, {.Shopid = shopid,
@@ -210,7 +215,7 @@ TEST_F(FlowStatsTest, TickedRecomputesTheFeesFromTheRates) {
     pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
     pay(shop_a, "微信支付", "100", "1533100000", "已支付", "9");
     pay(shop_a, "支付宝", "100", "1533139200", "已支付", "9"); // outside the range: kept
-    fee_rates().alipay_rate = fee_rate_from_text("0.38");      // WeChat Pay rate never set
+    set_rates(fee_rate_from_text("0.38"), 0.0F);               // the WeChat Pay rate read as 0
 
     MemoryPage page;
     page.ticked = true;
@@ -232,6 +237,7 @@ TEST_F(FlowStatsTest, NoMerchantsGiveEmptyTotals) {
 
 TEST_F(FlowStatsTest, NoConnectionLeavesTheListEmptyAndSaysSo) {
     pay(shop_a, "支付宝", "100", "1533100000");
+    set_rates(fee_rate_from_text("0.38"), 0.0F);
     MemoryPage page;
     page.ticked = true;
     flow_statistics_worker(page, account, cache, DbConnection{});
@@ -252,8 +258,10 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
         const char* note; // in the message, or "" for none
     };
     const Case cases[] = {
-        {true, 2, "0.38,9.00,9.00", "1/3"},
-        {true, 4, "0.38,0.38,0.38", ""},
+        {true, 2, "0.38,9.00,9.00", "手续费更新未完成：1/3 个商户已更新"},
+        // After the last fee update: every merchant's fees stand, and the message says so.
+        {true, 4, "0.38,0.38,0.38", "统计未完成，但手续费已更新：3/3 个商户"},
+        {true, 6, "0.38,0.38,0.38", "统计未完成，但手续费已更新：3/3 个商户"},
         {false, 2, "9.00,9.00,9.00", ""},
     };
     insert_merchant(conn, {.shopid = "2018080158203949", .cj_name = "p"});
@@ -264,7 +272,7 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
         for (const MerchantCacheEntry& merchant : cache.entries) {
             pay(merchant.cache_shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
         }
-        fee_rates().alipay_rate = fee_rate_from_text("0.38");
+        set_rates(fee_rate_from_text("0.38"), 0.0F);
         DbConnection worker = second_connection();
         const std::string id = pc::test::query_scalar(worker, "SELECT CONNECTION_ID()");
 
@@ -282,10 +290,11 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
                   (std::vector<std::string>{"no export", "wait closed", "failure"}));
         ASSERT_EQ(page.failures.size(), 1u);
         EXPECT_EQ(page.failures[0].rfind(gbk("数据库操作失败："), 0), 0u) << gbk_to_utf8(page.failures[0]);
-        const bool noted = page.failures[0].find(gbk("手续费更新未完成")) != std::string::npos;
+        const bool noted = page.failures[0].find(gbk("手续费更新未完成")) != std::string::npos ||
+                           page.failures[0].find(gbk("手续费已更新")) != std::string::npos;
         EXPECT_EQ(noted, *c.note != '\0');
         if (noted) {
-            EXPECT_NE(page.failures[0].find(c.note), std::string::npos);
+            EXPECT_NE(page.failures[0].find(gbk(c.note)), std::string::npos) << gbk_to_utf8(page.failures[0]);
         }
         EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), c.fees_after);
     }
@@ -295,9 +304,8 @@ TEST_F(FlowStatsTest, KilledConnectionStopsTheRunAndSaysSo) {
 TEST_F(FlowStatsTest, EachMerchantsFeeUpdateIsAllOrNothing) {
     pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
     pay(shop_a, "微信支付", "100", "1533100000", "已支付", "9");
-    fee_rates().alipay_rate = fee_rate_from_text("0.38");
     // Far beyond what the fee column holds: a strict server refuses the WeChat Pay update.
-    fee_rates().wechat_rate = 1e12F;
+    set_rates(fee_rate_from_text("0.38"), 1e12F);
     DbConnection worker = second_connection();
     ASSERT_TRUE(db_execute(worker, "SET SESSION sql_mode = 'STRICT_TRANS_TABLES'"));
     MemoryPage page;
@@ -308,21 +316,33 @@ TEST_F(FlowStatsTest, EachMerchantsFeeUpdateIsAllOrNothing) {
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf) FROM zqv_shop_paylog"), "9.00,9.00");
 }
 
-// A rate in sxf.ini that is not a number, negative or above 100 % stops a recomputation before it
-// rewrites anything; the page keeps what it showed. Without recomputation the run goes on.
-TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
+// Stored fees are recomputed only from rates read as numbers from sxf.ini: a file that is not there,
+// is empty or misspells its section, a missing or empty key, and a rate that is not a number, negative
+// or above 100 % stop a recomputation before it rewrites anything, and the page keeps what it showed.
+// Without recomputation the run goes on.
+TEST_F(FlowStatsTest, RatesNotReadAsNumbersRefuseTheRecomputation) {
     pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
     struct Case {
-        const char* text;
+        const char* content; // nullptr: no sxf.ini
         const char* says;
     };
     const Case cases[] = {
-        {"abc", "支付宝费率不是数字"}, {"-5", "支付宝费率不能为负数"}, {"101", "支付宝费率不能大于100%"}};
+        {nullptr, "程序文件夹中没有 sxf.ini 文件"},
+        {"", "sxf.ini 中没有 [sxf] 节"},
+        {"[sfx]\r\nzhifubao=0.38\r\nweixin=0.6\r\n", "sxf.ini 中没有 [sxf] 节"},
+        {"[sxf]\r\nzhifubao=0.38\r\n", "sxf.ini 中没有设置微信费率（weixin）"},
+        {"[sxf]\r\nzhifubao=\r\nweixin=0.6\r\n", "sxf.ini 中没有设置支付宝费率（zhifubao）"},
+        {"[sxf]\r\nzhifubao=abc\r\nweixin=0.6\r\n", "支付宝费率不是数字"},
+        {"[sxf]\r\nzhifubao=-5\r\nweixin=0.6\r\n", "支付宝费率不能为负数"},
+        {"[sxf]\r\nzhifubao=101\r\nweixin=0.6\r\n", "支付宝费率不能大于100%"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.content == nullptr ? "no file" : c.content);
         pc::testing::TempFolder dir;
-        std::ofstream(dir.path / "sxf.ini", std::ios::binary)
-            << "[sxf]\r\nzhifubao=" << c.text << "\r\nweixin=0.6\r\n";
+        if (c.content != nullptr) {
+            std::ofstream(dir.path / "sxf.ini", std::ios::binary) << c.content;
+        }
+        fee_rates() = FeeRates{};
         load_fee_rates(dir.folder());
 
         MemoryPage page;
@@ -330,6 +350,9 @@ TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
         flow_statistics_worker(page, account, cache, second_connection());
         EXPECT_EQ(page.events, (std::vector<std::string>{"wait closed", "failure"}));
         ASSERT_EQ(page.failures.size(), 1u);
+        EXPECT_EQ(
+            page.failures[0].rfind(gbk("sxf.ini 中的费率不能用于更新手续费，未更新手续费，也未统计：\n"), 0),
+            0u);
         EXPECT_NE(page.failures[0].find(gbk(c.says)), std::string::npos) << gbk_to_utf8(page.failures[0]);
         EXPECT_EQ(page.row(0)[0], "left from before");
         EXPECT_EQ(scalar("SELECT sxf FROM zqv_shop_paylog"), "9.00");
@@ -340,6 +363,27 @@ TEST_F(FlowStatsTest, FaultyRateFromTheFileRefusesTheRecomputation) {
         EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "totals", "export", "wait closed"}));
         EXPECT_EQ(page.row(0)[flow_alipay_fee], "9");
     }
+}
+
+// A rate emptied in the fee-rate window while a recomputation runs stops it before the next merchant,
+// and the message says how far it got.
+TEST_F(FlowStatsTest, ARateEmptiedDuringTheRecomputationStopsIt) {
+    pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
+    pay(shop_b, "支付宝", "100", "1533100000", "已支付", "9");
+    set_rates(fee_rate_from_text("0.38"), 0.0F);
+    MemoryPage page;
+    page.ticked = true;
+    page.on_pause = [](int n) {
+        if (n == 2) {
+            fee_rates().wechat_fault = FeeRateFault::unset;
+        }
+    };
+    flow_statistics_worker(page, account, cache, second_connection());
+    ASSERT_EQ(page.failures.size(), 1u);
+    EXPECT_NE(page.failures[0].find(gbk("sxf.ini 中没有设置微信费率（weixin）")), std::string::npos);
+    EXPECT_NE(page.failures[0].find(gbk("手续费更新未完成：1/2")), std::string::npos)
+        << gbk_to_utf8(page.failures[0]);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), "0.38,9.00");
 }
 
 TEST_F(FlowStatsTest, UnreadableBoxesStillEndTheRun) {
@@ -381,7 +425,7 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     for (const MerchantCacheEntry& merchant : cache.entries) {
         pay(merchant.cache_shopid.c_str(), "支付宝", "100", "1533100000", "已支付", "9");
     }
-    fee_rates().alipay_rate = fee_rate_from_text("0.38");
+    set_rates(fee_rate_from_text("0.38"), 0.0F);
     // After login: shop_b deleted and its id taken by provider q; shop_c assigned to sub2.
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q', sub_admin = '' WHERE shopid = '" +
                                      std::string(shop_b) + "'"));

@@ -266,11 +266,11 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              const ChannelDefaults defaults{"k", "app", "1900"};
              ChannelConfigRow in{"s", "k", "t", "7", "B1", shop1};
-             EXPECT_FALSE(save_channel_config(conn, main_account_of(a), in, defaults));
+             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::failed);
              in.shopid = "";
-             EXPECT_FALSE(save_channel_config(conn, main_account_of(a), in, defaults));
+             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::failed);
              in.shopid = "0";
-             EXPECT_TRUE(save_channel_config(conn, main_account_of(a), in, defaults));
+             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::saved);
              EXPECT_EQ(own("SELECT store_id FROM zqv_shop_tools WHERE shopid = '0'"), "s");
          }},
         {"delete the configuration of 一号店",

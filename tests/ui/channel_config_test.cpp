@@ -159,6 +159,25 @@ TEST_F(ChannelConfigPageTest, DeleteWithoutDatabaseFails) {
     EXPECT_EQ(main->list_view_count(list), 2);
 }
 
+// "修改信息" of a store's existing row needs none of the WeChat Pay settings a new row takes.
+TEST_F(ChannelConfigPageTest, EditOfAnExistingRowNeedsNoWeChatSettings) {
+    app_settings().default_wx_key = "";
+    app_settings().default_wx_mch_id = "";
+    main->list_select_row(list, 0);
+    choose(1);
+    ui::Window* window = open_config_window();
+    ASSERT_NE(window, nullptr);
+    window->set_text("外部门店", "s9");
+    window->press("按钮EX1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("新增或修改成功！"));
+    EXPECT_EQ(query_scalar(conn,
+                           "SELECT CONCAT_WS('|', store_id, koubei_shopid, wx_sub_mch_id, wx_mch_id) FROM "
+                           "zqv_shop_tools WHERE shopid = 'M1'"),
+              "s9|k1|11|");
+    EXPECT_EQ(row_text(0), gbk("一号店") + "|s9|k1|t1|11");
+}
+
 TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
     main->list_select_row(list, 0);
     choose(1);
@@ -240,12 +259,17 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
 
     window->set_text("沁付通商户ID", "N1");
-    // Nor is a row written without the WeChat Pay key from console.ini.
+    // Nor is a new row written without the WeChat Pay key from console.ini: the message names it.
     app_settings().default_wx_key = "";
     window->press("按钮EX1");
     ASSERT_EQ(messages.size(), 6u);
-    EXPECT_EQ(messages[5].text, gbk("操作失败，请重试！"));
+    EXPECT_NE(messages[5].text.find(gbk("console.ini")), std::string::npos);
+    EXPECT_NE(messages[5].text.find(gbk("[wechat] 节的 default_wx_key（微信支付密钥）没有设置")),
+              std::string::npos)
+        << gbk_to_utf8(messages[5].text);
+    EXPECT_EQ(messages[5].icon, ui::MessageIcon::warning);
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
+    EXPECT_EQ(open_config_window(), window);
     app_settings().default_wx_key = "k0";
     window->press("按钮EX1");
     ASSERT_EQ(messages.size(), 7u);

@@ -86,7 +86,8 @@ TEST_F(CommaLocaleTest, FlowStatisticsKeepTheirPointsAndRecomputeFees) {
                                         .status = gbk("已支付"),
                                         .sxf = "9"});
     }
-    fee_rates() = FeeRates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6")};
+    fee_rates() = FeeRates{fee_rate_from_text("0.38"), fee_rate_from_text("0.6"), FeeRateFault::none,
+                           FeeRateFault::none};
     page->set_checked("统计手续费", true);
 
     page->press("按钮2");

@@ -132,7 +132,7 @@ TEST_F(FlowStatsPageTest, RunFillsTheListOffTheUserInterfaceThread) {
 
 TEST_F(FlowStatsPageTest, TickedRunRecomputesFees) {
     pay("1001", "支付宝", "100", "9");
-    fee_rates().alipay_rate = fee_rate_from_text("0.38");
+    fee_rates() = FeeRates{fee_rate_from_text("0.38"), 0.0F, FeeRateFault::none, FeeRateFault::none};
     page->set_checked("统计手续费", true);
     page->press("按钮2");
     ASSERT_TRUE(finish_run());

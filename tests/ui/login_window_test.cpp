@@ -159,6 +159,20 @@ TEST_F(LoginWindowTest, NoServerWarnsThenStillChecksTheBoxes) {
     EXPECT_FALSE(login_state().connection);
 }
 
+// With a port in console.ini that is not one, the login names the setting again instead of a server
+// it never asked, and logs no one in.
+TEST_F(LoginWindowTest, BadPortSettingIsToldAtLogin) {
+    app_settings().file_state = IniFileState::read;
+    app_settings().database_fault = DatabaseSettingsFault::bad_port;
+    log_in_with("boss", "secret");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, settings_file_warning(app_settings()).value_or(""));
+    EXPECT_NE(messages[0].text.find(gbk("[database] 节的 port")), std::string::npos);
+    EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
+    EXPECT_FALSE(login_state().connection);
+    app_settings().database_fault = DatabaseSettingsFault::none;
+}
+
 TEST_F(LoginWindowTest, MainAccountLandsOnBillsWithEverything) {
     log_in_with("boss", "secret");
     ASSERT_EQ(messages.size(), 1u);

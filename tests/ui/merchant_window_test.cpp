@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
+#include "window_input.h"
 
 #include <QComboBox>
 
@@ -189,6 +190,34 @@ TEST_F(MerchantWindowTest, ModifyIsPrefilledFromTheChosenMerchant) {
     // The first window keeps what it was filled with.
     EXPECT_EQ(window->text("shopid_编辑框"), "A1");
     EXPECT_TRUE(messages.empty());
+}
+
+// In modify mode the name, login and password boxes are shown only (no statement uses them): typing
+// cannot change them. The shop id, the key of the update, and the Huabei boxes stay editable; in add
+// mode every box is.
+TEST_F(MerchantWindowTest, ModifyShowsTheAccountBoxesOnly) {
+    choose(0);
+    ui::Window* modify = open_merchant_window_for_edit(*page);
+    ASSERT_NE(modify, nullptr);
+    ui::Window* add = add_window();
+    ASSERT_NE(add, nullptr);
+    struct Case {
+        const char* box;
+        bool shown_only;
+    };
+    for (const Case& c : {Case{"shopname_编辑框", true}, Case{"user", true}, Case{"passwd", true},
+                          Case{"shopid_编辑框", false}, Case{"最小限额", false}, Case{"最大限额", false}}) {
+        SCOPED_TRACE(c.box);
+        EXPECT_EQ(modify->is_read_only(c.box), c.shown_only);
+        EXPECT_FALSE(add->is_read_only(c.box));
+        QWidget* box = modify->control(c.box);
+        modify->widget()->activateWindow();
+        box->setFocus();
+        pc::test::settle();
+        const std::string before = modify->text(c.box);
+        pc::test::key_click(modify->widget(), Qt::Key_9, QStringLiteral("9"));
+        EXPECT_EQ(modify->text(c.box) == before, c.shown_only) << modify->text(c.box);
+    }
 }
 
 TEST_F(MerchantWindowTest, ModifyWritesBothTables) {

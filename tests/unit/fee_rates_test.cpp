@@ -206,3 +206,68 @@ TEST_F(FeeRatesTest, FaultyTextsAreRefusedOnSaveAndMarkedOnLoad) {
         EXPECT_EQ(fee_rate_refusal(current_fee_rates()), "");
     }
 }
+
+// What sxf.ini holds decides whether the rates in force may be written over stored fees: only both
+// read as numbers. The lists still show each rate (0 when unset); the refusal names the file and what
+// it lacks.
+TEST_F(FeeRatesTest, KindsOfSxfIniAndTheirRefusal) {
+    struct Case {
+        const char* kind;
+        const char* content; // nullptr: no file; "/": a folder of that name
+        float alipay;
+        FeeRateFault alipay_fault;
+        FeeRateFault wechat_fault;
+        const char* refusal;
+    };
+    const float a038 = fee_rate_from_text("0.38");
+    const Case cases[] = {
+        {"both rates", "[sxf]\r\nzhifubao=0.38\r\nweixin=0\r\n", a038, FeeRateFault::none, FeeRateFault::none,
+         ""},
+        {"section in other letter case", "[SXF]\r\nZhiFuBao=0.38\r\nweixin=0.6%\r\n", a038,
+         FeeRateFault::none, FeeRateFault::none, ""},
+        {"no file", nullptr, 0.0F, FeeRateFault::no_file, FeeRateFault::no_file,
+         "程序文件夹中没有 sxf.ini 文件，支付宝和微信费率均未设置"},
+        {"a folder of that name", "/", 0.0F, FeeRateFault::unreadable_file, FeeRateFault::unreadable_file,
+         "无法读取 sxf.ini（它须是不大于 1 MiB 的普通文件），支付宝和微信费率均未设置"},
+        {"empty file", "", 0.0F, FeeRateFault::no_section, FeeRateFault::no_section,
+         "sxf.ini 中没有 [sxf] 节，支付宝和微信费率均未设置"},
+        {"misspelt section", "[sfx]\r\nzhifubao=0.38\r\nweixin=0.6\r\n", 0.0F, FeeRateFault::no_section,
+         FeeRateFault::no_section, "sxf.ini 中没有 [sxf] 节，支付宝和微信费率均未设置"},
+        {"one key missing", "[sxf]\r\nzhifubao=0.38\r\n", a038, FeeRateFault::none, FeeRateFault::unset,
+         "sxf.ini 中没有设置微信费率（weixin）"},
+        {"both values empty", "[sxf]\r\nzhifubao= \r\nweixin=\r\n", 0.0F, FeeRateFault::unset,
+         FeeRateFault::unset,
+         "sxf.ini 中没有设置支付宝费率（zhifubao）\nsxf.ini 中没有设置微信费率（weixin）"},
+        {"not a number", "[sxf]\r\nzhifubao=0.38\r\nweixin=abc\r\n", a038, FeeRateFault::none,
+         FeeRateFault::not_a_number, "微信费率不是数字"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempFolder dir;
+        if (c.content != nullptr && std::string(c.content) == "/") {
+            fs::create_directory(dir.path / "sxf.ini");
+        } else if (c.content != nullptr) {
+            std::ofstream(dir.path / "sxf.ini", std::ios::binary) << c.content;
+        }
+        fee_rates() = FeeRates{};
+        load_fee_rates(dir.folder());
+        const FeeRates loaded = current_fee_rates();
+        EXPECT_EQ(loaded.alipay_rate, c.alipay);
+        EXPECT_EQ(loaded.alipay_fault, c.alipay_fault);
+        EXPECT_EQ(loaded.wechat_fault, c.wechat_fault);
+        EXPECT_EQ(fee_rate_refusal(loaded), gbk(c.refusal));
+    }
+    // The program's start value, before any file is read, is no rate at all.
+    EXPECT_EQ(fee_rate_refusal(FeeRates{}), gbk("程序文件夹中没有 sxf.ini 文件，支付宝和微信费率均未设置"));
+}
+
+// A save from the fee-rate window makes the rates it stores the ones in force; an empty box is still
+// stored as typed, and marks its rate unset.
+TEST_F(FeeRatesTest, SavedBoxesDecideWhetherStoredFeesMayBeRewritten) {
+    TempFolder dir;
+    EXPECT_EQ(store_fee_rates(dir.folder(), "0.38", "0.6"), FeeRateSave::saved);
+    EXPECT_EQ(fee_rate_refusal(current_fee_rates()), "");
+    EXPECT_EQ(store_fee_rates(dir.folder(), "", "0.6"), FeeRateSave::saved);
+    EXPECT_EQ(current_fee_rates().alipay_rate, 0.0F);
+    EXPECT_EQ(fee_rate_refusal(current_fee_rates()), gbk("sxf.ini 中没有设置支付宝费率（zhifubao）"));
+}

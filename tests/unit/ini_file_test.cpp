@@ -1,3 +1,4 @@
+#include "core/gbk_text.h"
 #include "core/ini_file.h"
 #include "core/settings.h"
 
@@ -53,8 +54,8 @@ TEST(IniFile, WriteToUnwritableFolderFails) {
 }
 
 // console.ini and sxf.ini of every kind a folder can hold under that name: only a regular file of at
-// most 1 MiB is read, without blocking; anything else is unreadable, said at start-up, and never
-// replaced by a write.
+// most 1 MiB is read, without blocking; anything else is unreadable, said at start-up (as is a file
+// that is not there), and never replaced by a write.
 TEST(SettingsFile, KindsOfFileUnderTheName) {
     const std::string settings = "[database]\r\nhost=db.example\r\n";
     auto padded = [&settings](std::size_t size) {
@@ -100,7 +101,7 @@ TEST(SettingsFile, KindsOfFileUnderTheName) {
         const Settings loaded = load_settings(dir.folder());
         EXPECT_EQ(loaded.file_state, c.state);
         EXPECT_EQ(loaded.database.host, c.host);
-        EXPECT_EQ(settings_file_warning(loaded).has_value(), c.state == IniFileState::unreadable);
+        EXPECT_EQ(settings_file_warning(loaded).has_value(), c.state != IniFileState::read);
 
         // The same kinds as sxf.ini: a write goes in only where the file could be read whole.
         std::error_code ec;
@@ -153,4 +154,48 @@ TEST(SettingsFile, WriteNeverGoesThroughANameBesideIt) {
         ++entries;
     }
     EXPECT_EQ(entries, 4); // sxf.ini, victim, the link and the pipe: no temporary file left
+}
+
+// What console.ini's [database] section holds: a port is a whole number from 1 to 65535, 3306 when
+// empty or left out; anything else, and a missing section, is said at start-up, naming the setting,
+// and a bad port lets no connection be tried.
+TEST(SettingsFile, DatabaseSectionAndPortKinds) {
+    struct Case {
+        const char* content;
+        unsigned port;    // 0: none to connect to
+        const char* says; // in the start-up warning, "" for none
+    };
+    const char* bad_port = "[database] 节的 port 须为 1 到 65535 之间的整数";
+    const Case cases[] = {
+        {"[database]\r\nhost=h\r\nport=3307\r\n", 3307, ""},
+        {"[database]\r\nhost=h\r\n", 3306, ""},
+        {"[database]\r\nport=\r\n", 3306, ""},
+        {"[DATABASE]\r\nport= 1 \r\n", 1, ""},
+        {"[database]\r\nport=65535\r\n", 65535, ""},
+        {"[database]\r\nport=065535\r\n", 65535, ""},
+        {"[database]\r\nport=65536\r\n", 0, bad_port},
+        {"[database]\r\nport=100047\r\n", 0, bad_port},
+        {"[database]\r\nport=4294967297\r\n", 0, bad_port},
+        {"[database]\r\nport=0\r\n", 0, bad_port},
+        {"[database]\r\nport=-1\r\n", 0, bad_port},
+        {"[database]\r\nport=+3306\r\n", 0, bad_port},
+        {"[database]\r\nport=abc\r\n", 0, bad_port},
+        {"[database]\r\nport=33 06\r\n", 0, bad_port},
+        {"[database]\r\nport=3306.0\r\n", 0, bad_port},
+        {"[databse]\r\nhost=h\r\nport=3307\r\n", 3306, "console.ini 中没有 [database] 节"},
+        {"", 3306, "console.ini 中没有 [database] 节"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        TempFolder dir;
+        write_whole_file(dir.path / "console.ini", c.content);
+        const Settings loaded = load_settings(dir.folder());
+        EXPECT_EQ(loaded.database.port, c.port);
+        EXPECT_EQ(database_settings_usable(loaded), c.port != 0);
+        const std::optional<std::string> warning = settings_file_warning(loaded);
+        ASSERT_EQ(warning.has_value(), *c.says != '\0');
+        if (warning) {
+            EXPECT_NE(warning->find(gbk(c.says)), std::string::npos) << gbk_to_utf8(*warning);
+        }
+    }
 }

@@ -85,6 +85,33 @@ TEST_F(PluginHostTest, SlotsAreReadWithinTheirBlocks) {
     release_plugin_libraries();
 }
 
+// What the cell holds after _StartUp: the shared descriptor gives a row; emptied (null), the plugin
+// failed to start and gives none, like one without _StartUp, and the scan goes on.
+TEST_F(PluginHostTest, AnEmptiedCellIsAPluginThatFailedToStart) {
+    fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "null_cell.lanxiu_main", folder.path / "n.lanxiu_main");
+    struct Case {
+        std::vector<std::string> scanned;
+        std::vector<std::string> rows; // file and name of each row
+    };
+    const Case cases[] = {
+        {{"n.lanxiu_main"}, {}},
+        {{"b.lanxiu_main", "n.lanxiu_main"}, {"b.lanxiu_main " + gbk("全功能插件")}},
+        // The name the failed plugin left in the shared descriptor is replaced by the next one's.
+        {{"n.lanxiu_main", "c.lanxiu_main"}, {"c.lanxiu_main second"}},
+        {{"n.lanxiu_main", "a.lanxiu_main", "n.lanxiu_main", "b.lanxiu_main"},
+         {"b.lanxiu_main " + gbk("全功能插件")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scanned.size());
+        std::vector<std::string> rows;
+        for (const PluginEntry& row : scan_plugin_files(folder.folder(), c.scanned)) {
+            rows.push_back(row.file + " " + row.name);
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+    release_plugin_libraries();
+}
+
 TEST_F(PluginHostTest, LaunchPassesTheContextText) {
     const std::string log = folder.file("calls.log");
     setenv("PC_PLUGIN_LOG", log.c_str(), 1);
