@@ -1,4 +1,5 @@
 #include "app/console_windows.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/program_exit.h"
@@ -18,8 +19,10 @@ void log_in(ui::Window& login) {
     db_close(state.connection);
     state.connection = open_database();
     if (!state.connection) {
+        // Told once: with no server nothing can be checked, so no wrong name or password follows.
         ui::show_message(gbk("服务器连接异常！"), ui::MessageButtons::ok, ui::MessageIcon::warning,
                          gbk("错误"));
+        return;
     }
     const std::string name = login.text("user");
     if (name.empty()) {
@@ -34,6 +37,10 @@ void log_in(ui::Window& login) {
         return;
     }
     LoginOutcome outcome = check_login(state.connection, state, name, password);
+    if (outcome.failed) {
+        show_db_failure(outcome.refusal);
+        return;
+    }
     if (outcome.kind == LoginKind::refused) {
         ui::show_message(outcome.refusal.empty() ? gbk("用户名或密码错误") : outcome.refusal,
                          ui::MessageButtons::ok, ui::MessageIcon::none, gbk("错误 "));

@@ -40,6 +40,7 @@ class CommaLocaleTest : public WindowTest {
         merchant_cache() = MerchantCache{{"1001", "1002"}, {"one", "two"}, {}, {"", ""}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
         export_path = folder.file("list.xls");
         ui::set_save_dialog_responder([this](const ui::SaveDialogRequest&) { return export_path; });
     }
