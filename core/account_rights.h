@@ -72,7 +72,7 @@ std::string account_row_statement(const DbConnection& conn, const LoginState& st
 // Whether the account may do the actions of `page` now.
 enum class AccountStanding {
     allowed,
-    no_right, // closed since the login: may_open_page refuses it, no lookup is made
+    no_right, // closed at the login: may_open_page refuses it, and no lookup is made
     changed,  // the account's row is gone, or the right has been closed since the login
     failed,   // the lookup failed
 };
