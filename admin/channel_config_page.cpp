@@ -27,6 +27,9 @@ void delete_channel_config(ui::Window& host) {
         ui::show_message(gbk("请先选择一个商户！"));
     } else if (ui::show_message(gbk("确定删除配置？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
                                 gbk("删除商户配置")) == ui::answer_yes) {
+        if (!may_now_or_told(conn, ConsolePage::channel_config)) {
+            return;
+        }
         switch (delete_channel_config(conn, login_state(), host.list_view_item_text(config_list, row, 0),
                                       host.list_view_item_text(config_list, row, channel_row_shopid_cell))) {
         case ConfigDeletion::deleted:
@@ -76,6 +79,9 @@ void show_channel_config_page(ui::Window& host) {
 void reload_channel_list(ui::Window& host) {
     DbConnection conn = open_database();
     host.list_clear(config_list);
+    if (!may_now_or_told(conn, ConsolePage::channel_config)) {
+        return;
+    }
     if (auto rows = channel_list_rows(conn, login_state())) {
         host.list_set_rows(config_list, std::move(*rows));
     } else {

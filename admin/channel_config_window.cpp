@@ -66,6 +66,9 @@ void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointe
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::channel_config)) {
+        return;
+    }
     const ChannelConfigRow input = read_boxes(*window);
     if (std::optional<std::string> missing = first_missing_channel_field(input)) {
         ui::show_message(*missing);
@@ -161,6 +164,10 @@ void open_channel_config_for_edit(ui::Window& host) {
     OpenedWindow opened = create_window(host);
     ui::Window* window = opened.window;
     if (window == nullptr) {
+        return;
+    }
+    if (!may_now_or_told(*opened.conn, ConsolePage::channel_config)) {
+        window->close();
         return;
     }
     window->show();

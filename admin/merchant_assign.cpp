@@ -1,5 +1,6 @@
 #include "admin/merchant_assign.h"
 
+#include "core/gbk_text.h"
 #include "core/text_number.h"
 
 namespace pc {
@@ -19,10 +20,19 @@ std::string assign_merchant_statement(const DbConnection& conn, const std::strin
     return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
 }
 
+std::string sub_account_exists_statement(const DbConnection& conn, const std::string& provider_name,
+                                         const std::string& sub_user) {
+    // The server's comparison forgives letter case and trailing blanks; the hexadecimal texts do not.
+    const std::string name = "'" + db_escape(conn, sub_user) + "'";
+    return "SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = " + name + " AND HEX(sub_user) = HEX(" +
+           name + ") AND cj_name = '" + db_escape(conn, provider_name) + "'";
+}
+
 std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
                                              const std::string& sub_user, const std::string& shopid) {
     return "UPDATE zqv_shop_member SET sub_admin = '" + db_escape(conn, sub_user) + "' WHERE shopid = '" +
-           db_escape(conn, shopid) + "' AND cj_name = '" + db_escape(conn, provider_name) + "'";
+           db_escape(conn, shopid) + "' AND cj_name = '" + db_escape(conn, provider_name) + "' AND EXISTS (" +
+           sub_account_exists_statement(conn, provider_name, sub_user) + ")";
 }
 
 std::string release_merchant_statement(const DbConnection& conn, const std::string& provider_name,
@@ -55,10 +65,38 @@ std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, cons
     return rows;
 }
 
-bool set_merchant_assignment(const DbConnection& conn, const std::string& provider_name,
-                             const std::string& shopid, bool assigned, const std::string& sub_user) {
-    return db_execute(conn, assigned ? assign_merchant_update_statement(conn, provider_name, sub_user, shopid)
-                                     : release_merchant_statement(conn, provider_name, shopid));
+AssignmentWrite set_merchant_assignment(const DbConnection& conn, const std::string& provider_name,
+                                        const std::string& shopid, bool assigned,
+                                        const std::string& sub_user) {
+    if (!db_execute(conn, assigned ? assign_merchant_update_statement(conn, provider_name, sub_user, shopid)
+                                   : release_merchant_statement(conn, provider_name, shopid))) {
+        return AssignmentWrite::failed;
+    }
+    if (db_matched_rows(conn) > 0) {
+        return AssignmentWrite::written;
+    }
+    if (!assigned) {
+        return AssignmentWrite::merchant_gone;
+    }
+    // Nothing matched: either the merchant or the sub-account is gone; the user is told which.
+    RecordSet rs = db_query(conn, sub_account_exists_statement(conn, provider_name, sub_user));
+    if (!rs) {
+        return AssignmentWrite::failed;
+    }
+    return db_row_count(rs) > 0 ? AssignmentWrite::merchant_gone : AssignmentWrite::sub_account_gone;
+}
+
+std::string assignment_refusal_text(AssignmentWrite outcome, bool assigned) {
+    switch (outcome) {
+    case AssignmentWrite::sub_account_gone:
+        return gbk("此子账户已被删除，未划分商户，请关闭窗口并刷新账户列表！");
+    case AssignmentWrite::merchant_gone:
+        return gbk("此商户已被删除或已不属于本账户，未作更改，请刷新列表！");
+    case AssignmentWrite::written:
+    case AssignmentWrite::failed:
+        break;
+    }
+    return assigned ? gbk("增加失败请重试！") : gbk("取消失败请重试！");
 }
 
 } // namespace pc

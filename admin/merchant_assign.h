@@ -15,7 +15,10 @@ std::string& assign_sub_user();
 // The provider's merchants, or those whose name contains `fragment` (every value escaped on `conn`).
 std::string assign_merchant_statement(const DbConnection& conn, const std::string& provider_name,
                                       const std::optional<std::string>& fragment);
-// Assigning and releasing touch only the provider's own merchant with that shop id.
+// Assigning and releasing touch only the provider's own merchant with that shop id. An assignment is
+// written only while the sub-account still exists under the provider, its name byte for byte:
+// another console may have deleted it, and a sub-account created later under that name must not
+// inherit the merchant.
 std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
                                              const std::string& sub_user, const std::string& shopid);
 std::string release_merchant_statement(const DbConnection& conn, const std::string& provider_name,
@@ -31,8 +34,24 @@ std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, cons
                                                   const std::optional<std::string>& fragment,
                                                   const std::string& sub_user);
 
-// Writes the provider's merchant's assignment (checked) or clears it; false when the statement failed.
-bool set_merchant_assignment(const DbConnection& conn, const std::string& provider_name,
-                             const std::string& shopid, bool assigned, const std::string& sub_user);
+// The provider's sub-account of that name, byte for byte; only its name is fetched.
+std::string sub_account_exists_statement(const DbConnection& conn, const std::string& provider_name,
+                                         const std::string& sub_user);
+
+enum class AssignmentWrite {
+    written,
+    sub_account_gone, // the sub-account no longer exists: nothing written
+    merchant_gone,    // no merchant of the provider holds the shop id any more: nothing written
+    failed,           // a statement failed
+};
+
+// Writes the provider's merchant's assignment (checked) or clears it, and says whether it stands.
+AssignmentWrite set_merchant_assignment(const DbConnection& conn, const std::string& provider_name,
+                                        const std::string& shopid, bool assigned,
+                                        const std::string& sub_user);
+
+// What the user is told when an assignment did not stand (GBK): the failure texts "增加失败请重试！"
+// and "取消失败请重试！", or why nothing was written.
+std::string assignment_refusal_text(AssignmentWrite outcome, bool assigned);
 
 } // namespace pc

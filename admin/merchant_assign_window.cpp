@@ -28,7 +28,8 @@ QPointer<ui::Window>& open_window() {
 void reload_assign_list(ui::Window& window, const DbConnection& conn,
                         const std::optional<std::string>& fragment) {
     window.list_clear(assign_list);
-    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+    if (!allowed_or_told(may_change_provider_settings(login_state())) ||
+        !may_now_or_told(conn, ConsolePage::permissions)) {
         return;
     }
     std::optional<std::vector<AssignRow>> rows =
@@ -49,18 +50,29 @@ void reload_assign_list(ui::Window& window, const DbConnection& conn,
 }
 
 void toggle_assignment(ui::Window& window, DbConnection& conn, int row, bool checked) {
+    // A change that does not stand puts the box back as it was, so the list shows only assignments
+    // that exist.
+    auto put_back = [&window, row, checked] { ui::list_view_set_check(window, assign_list, row, !checked); };
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
+        put_back();
         return;
     }
     // A connection the server dropped while the window stood open is opened again first.
     if (!reopen_database_if_dropped(conn)) {
+        put_back();
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        put_back();
+        return;
+    }
     const std::string shopid = window.list_view_item_text(assign_list, row, 1);
-    if (!set_merchant_assignment(conn, login_state().provider_name, shopid, checked, assign_sub_user())) {
-        // The box stays as the user left it; the message says the change did not happen.
-        ui::show_message(checked ? gbk("增加失败请重试！") : gbk("取消失败请重试！"));
+    const AssignmentWrite outcome =
+        set_merchant_assignment(conn, login_state().provider_name, shopid, checked, assign_sub_user());
+    if (outcome != AssignmentWrite::written) {
+        put_back();
+        ui::show_message(assignment_refusal_text(outcome, checked));
     }
 }
 

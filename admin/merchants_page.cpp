@@ -35,6 +35,10 @@ void clear_choice(ui::Window& host) {
 void choose_entry(ui::Window& host, int index) {
     const std::string shopid = host.combo_key(merchant_combo, index);
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        clear_choice(host);
+        return;
+    }
     const std::optional<MerchantIdentity> lookup = find_merchant(conn, login_state(), shopid);
     if (!lookup) {
         show_db_failure(conn);
@@ -68,6 +72,9 @@ void search_merchant(ui::Window& host) {
         return;
     }
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        return;
+    }
     const std::optional<MerchantEntry> found = first_merchant_found(conn, login_state(), fragment);
     if (!found) {
         show_db_failure(conn);
@@ -90,6 +97,9 @@ void reset_merchant_password(ui::Window& host) {
         return;
     }
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        return;
+    }
     const std::string& password = app_settings().merchant_default_password;
     const PasswordReset outcome = run_password_reset(conn, login_state(), selected.selected_shopid, password);
     switch (outcome) {
@@ -108,8 +118,12 @@ void reset_merchant_password(ui::Window& host) {
     reload_merchant_combo(host, outcome == PasswordReset::failed);
 }
 
-MerchantDeletion delete_merchant_data(std::string& failure) {
+// None when the account may no longer delete (told).
+std::optional<MerchantDeletion> delete_merchant_data(std::string& failure) {
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        return std::nullopt;
+    }
     const MerchantDeletion outcome =
         delete_merchant_rows(conn, login_state(), selected_merchant().selected_shopid, failure);
     return outcome;
@@ -130,7 +144,11 @@ void delete_merchant(ui::Window& host) {
         return;
     }
     std::string failure;
-    const MerchantDeletion outcome = delete_merchant_data(failure);
+    const std::optional<MerchantDeletion> deletion = delete_merchant_data(failure);
+    if (!deletion) {
+        return;
+    }
+    const MerchantDeletion outcome = *deletion;
     switch (outcome) {
     case MerchantDeletion::deleted:
         ui::show_message(gbk("当前商户清空删除成功！"));
@@ -150,6 +168,11 @@ void delete_merchant(ui::Window& host) {
 
 void reload_merchant_combo(ui::Window& host, bool failure_told) {
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        host.combo_clear(merchant_combo);
+        clear_choice(host);
+        return;
+    }
     const std::optional<std::vector<MerchantEntry>> merchants = account_merchants(conn, login_state());
     host.combo_clear(merchant_combo);
     if (merchants) {

@@ -38,6 +38,9 @@ void submit_openid(ui::Window* window, DbConnection& conn) {
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        return;
+    }
     const std::string openid = window->text(openid_box);
     if (openid.empty()) {
         ui::show_message(gbk("请先填写OPENID再提交！！"));
@@ -86,6 +89,9 @@ ui::Window* create_openid_window() {
 
 // Fills the OPENID box with the stored value of the merchant being edited.
 void load_current_openid(ui::Window& window, const DbConnection& conn) {
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        return;
+    }
     const std::optional<std::string> openid =
         load_openid(conn, login_state(), openid_mode(), openid_shopid());
     if (!openid) {

@@ -25,6 +25,9 @@ void fetch_qr_image(ui::Window& host) {
         return;
     }
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::qr_codes)) {
+        return;
+    }
     const int row = host.list_selected_row(merchant_list);
     const std::string shopid = host.list_view_item_text(merchant_list, row, 0);
     const std::optional<std::string> configured = configured_shopid(conn, login_state(), shopid);
@@ -104,6 +107,9 @@ void reload_qr_merchant_list(ui::Window& host, const std::optional<std::string>&
     }
     DbConnection conn = open_database();
     host.list_clear(merchant_list);
+    if (!may_now_or_told(conn, ConsolePage::qr_codes)) {
+        return;
+    }
     if (auto rows = qr_merchant_rows(conn, login_state().provider_name, fragment)) {
         host.list_set_rows(merchant_list, std::move(*rows));
     } else {

@@ -24,6 +24,9 @@ void submit_staff(ui::Window& window, DbConnection& conn) {
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        return;
+    }
     const SelectedMerchant& merchant = selected_merchant();
     StaffRow entry{{}, {}, {}, merchant.selected_shopid, merchant.selected_shopname};
     // A character GBK cannot hold would be stored as "?": refused at its box.

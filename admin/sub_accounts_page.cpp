@@ -30,6 +30,9 @@ void delete_sub_account(ui::Window& host) {
         ui::show_message(gbk("没有选择数据！"));
     } else if (ui::show_message(gbk("确定删除？？"), ui::MessageButtons::yes_no, ui::MessageIcon::none,
                                 gbk("删除员工")) == ui::answer_yes) {
+        if (!may_now_or_told(conn, ConsolePage::permissions)) {
+            return;
+        }
         const std::string sub_user = host.list_view_item_text(sub_account_list, row, 1);
         std::string failure;
         switch (remove_sub_account(conn, login_state().provider_name, sub_user, failure)) {
@@ -74,6 +77,10 @@ void reload_sub_account_list(ui::Window& host) {
         return;
     }
     DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        host.list_clear(sub_account_list);
+        return;
+    }
     if (auto rows = sub_account_rows(conn, login_state().provider_name)) {
         host.list_set_rows(sub_account_list, std::move(*rows));
     } else {

@@ -35,6 +35,9 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        return;
+    }
     // A character GBK cannot hold would be stored as "?", and any such character would then match.
     std::string login_name;
     std::string password;
@@ -151,7 +154,9 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
     {
         DbConnection conn = open_database();
         const std::optional<std::string> password =
-            sub_account_password(conn, login_state().provider_name, cell(1));
+            may_now_or_told(conn, ConsolePage::permissions)
+                ? sub_account_password(conn, login_state().provider_name, cell(1))
+                : std::optional<std::string>(std::string());
         if (!password) {
             show_db_failure(conn);
         }

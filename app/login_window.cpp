@@ -1,4 +1,5 @@
 #include "app/console_windows.h"
+#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/program_exit.h"
@@ -23,6 +24,7 @@ void log_in(ui::Window& login) {
                              ? gbk("服务器连接异常！")
                              : settings_file_warning(app_settings()).value_or(gbk("服务器连接异常！")),
                          ui::MessageButtons::ok, ui::MessageIcon::warning, gbk("错误"));
+        return;
     }
     const std::string name = login.text("user");
     if (name.empty()) {
@@ -37,6 +39,10 @@ void log_in(ui::Window& login) {
         return;
     }
     LoginOutcome outcome = check_login(state.connection, state, name, password);
+    if (outcome.failed) {
+        show_db_failure(outcome.refusal);
+        return;
+    }
     if (outcome.kind == LoginKind::refused) {
         ui::show_message(outcome.refusal.empty() ? gbk("用户名或密码错误") : outcome.refusal,
                          ui::MessageButtons::ok, ui::MessageIcon::none, gbk("错误 "));

@@ -9,7 +9,7 @@
 #include "core/date_picker_popup.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
-#include "core/merchant_cache.h"
+#include "core/merchant_list_ui.h"
 #include "core/mini_window.h"
 #include "core/profile_window.h"
 #include "core/program_exit.h"
@@ -77,16 +77,6 @@ QPointer<ui::Window>& main_window_pointer() {
     return window;
 }
 
-// Fills the bills page's merchant filter with the account's merchants, each entry carrying its shop
-// id: the bills query asks for that merchant's orders by id, since names repeat.
-void fill_merchant_filter(ui::Window& main, const MerchantCache& cache) {
-    main.combo_clear("组合框1");
-    for (const MerchantCacheEntry& merchant : cache.entries) {
-        main.combo_add("组合框1", merchant.cache_shopname, merchant.cache_shopid);
-    }
-    main.combo_select("组合框1", 0);
-}
-
 void init_main_window(ui::Window& main) {
     LoginState& state = login_state();
     main.tab_hide_headers(console_pages);
@@ -94,7 +84,6 @@ void init_main_window(ui::Window& main) {
     select_console_page(main, ConsolePage::bills);
     load_fee_rates(ui::run_directory());
     DbConnection conn = open_database();
-    load_merchant_cache(conn, state, merchant_cache());
     const Announcement announcement = fetch_announcement(app_settings().announcement_url);
     main.set_link("公告文字", announcement.caption, announcement.link);
     register_date_box(main, "开始时间框");
@@ -107,7 +96,8 @@ void init_main_window(ui::Window& main) {
         disable_closed_pages(main, state);
         main.set_text("名称标签", state.nickname);
     }
-    fill_merchant_filter(main, merchant_cache());
+    // A list that cannot be read is told here; the pages that use it read it again when shown.
+    refresh_merchant_list(main, conn);
 }
 
 // 透明标签1, the close label of the title bar.

@@ -2,6 +2,7 @@
 // What the benchmarks share: the database server they are given (the PC_TEST_DB_* variables that
 // scripts/bench sets, as scripts/test does), timings as min, median and max, and the process's memory.
 #include "core/database.h"
+#include "core/login_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +41,24 @@ inline void require(bool ok, const char* what) {
         std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
         std::exit(1);
     }
+}
+
+// Signs the console in as the main account "bench" of `provider`, writing that account's login row
+// when it is missing: the console reads the account's own row again before every action.
+inline void log_in_main_account(const std::string& provider) {
+    DbConnection conn = open_database(bench_database());
+    const std::string name = "'" + db_escape(conn, provider) + "'";
+    require(
+        db_execute(conn, "INSERT INTO zqv_admin_member (user, passwd, name) SELECT 'bench', '', " + name +
+                             " FROM DUAL WHERE NOT EXISTS (SELECT user FROM zqv_admin_member WHERE user = "
+                             "'bench' AND name = " +
+                             name + ")"),
+        "the main account's row");
+    db_close(conn);
+    LoginState& state = login_state();
+    state.is_main_account = 1;
+    state.provider_name = provider;
+    state.login_user = "bench";
 }
 
 using Clock = std::chrono::steady_clock;

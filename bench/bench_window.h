@@ -29,8 +29,7 @@ class BenchWindow {
         // Nothing to fetch from the web: a refused local port fails at once.
         app_settings().version_url = "http://127.0.0.1:1/";
         app_settings().announcement_url = "http://127.0.0.1:1/";
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
+        log_in_main_account("p");
         main_ = create_main_window();
         require(main_ != nullptr, "main window");
         main_->show();

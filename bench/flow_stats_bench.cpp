@@ -195,9 +195,8 @@ int main(int argc, char** argv) {
     }
 
     // Logged in as the provider: the main window loads its 1,000 merchants.
+    bench::log_in_main_account(kProvider);
     LoginState& state = login_state();
-    state.is_main_account = 1;
-    state.provider_name = kProvider;
     state.connection = open_database(params);
     ui::Window* page = create_main_window();
     const MerchantCache& cache = merchant_cache();

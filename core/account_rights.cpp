@@ -92,4 +92,65 @@ std::string no_right_text() {
     return gbk("您暂时没有此项操作的权限！");
 }
 
+std::string account_row_statement(const DbConnection& conn, const LoginState& state) {
+    const std::string provider = "'" + db_escape(conn, state.provider_name) + "'";
+    if (state.is_main_account == 1) {
+        return "SELECT user, name FROM zqv_admin_member WHERE user = '" + db_escape(conn, state.login_user) +
+               "' AND name = " + provider;
+    }
+    return "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma FROM "
+           "zqv_shop_sub_admin WHERE sub_user = '" +
+           db_escape(conn, state.sub_user) + "' AND cj_name = " + provider;
+}
+
+namespace {
+
+// True when a row of the account's lookup holds the login's names byte for byte (the server's
+// comparison forgives letter case and trailing blanks, which would let a twin stand in for it). For a
+// sub-account `now` gets the row's flags.
+bool row_is_the_account(RecordSet& rs, const LoginState& state, LoginState& now) {
+    std::string user;
+    std::string provider;
+    db_read_field(rs, 0, user);
+    db_read_field(rs, 1, provider);
+    const std::string& own_user = state.is_main_account == 1 ? state.login_user : state.sub_user;
+    if (user != own_user || provider != state.provider_name) {
+        return false;
+    }
+    if (state.is_main_account != 1) {
+        PermissionFlags& f = now.flags;
+        db_read_field(rs, "is_zhangdan", f.is_zhangdan);
+        db_read_field(rs, "is_shanghu", f.is_shanghu);
+        db_read_field(rs, "is_liushui", f.is_liushui);
+        db_read_field(rs, "is_peizhi", f.is_peizhi);
+        db_read_field(rs, "is_quanma", f.is_quanma);
+    }
+    return true;
+}
+
+} // namespace
+
+AccountStanding account_standing(const DbConnection& conn, const LoginState& state, ConsolePage page) {
+    if (!may_open_page(state, page)) {
+        return AccountStanding::no_right;
+    }
+    RecordSet rs = db_query(conn, account_row_statement(conn, state));
+    if (!rs) {
+        return AccountStanding::failed;
+    }
+    LoginState now = account_copy(state);
+    now.flags = PermissionFlags{};
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        if (row_is_the_account(rs, state, now)) {
+            return may_open_page(now, page) ? AccountStanding::allowed : AccountStanding::changed;
+        }
+        db_next_row(rs);
+    }
+    return AccountStanding::changed;
+}
+
+std::string rights_changed_text() {
+    return gbk("您的账户权限已变更或账户已被删除，此操作未执行，请重新登录！");
+}
+
 } // namespace pc

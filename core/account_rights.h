@@ -59,4 +59,28 @@ bool may_change_provider_settings(const LoginState& state);
 // What a handler says when the account may not do what was asked.
 std::string no_right_text();
 
+// The account's own row, read again before an action: another console may have deleted the account or
+// closed one of its rights since the login. A main account's login row ("SELECT user, name FROM
+// zqv_admin_member WHERE user = 'U' AND name = 'P'"), a sub-account's row with its five flags
+// ("SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma FROM
+// zqv_shop_sub_admin WHERE sub_user = 'S' AND cj_name = 'P'"), values escaped on `conn`.
+std::string account_row_statement(const DbConnection& conn, const LoginState& state);
+
+// Whether the account may do the actions of `page` now.
+enum class AccountStanding {
+    allowed,
+    no_right, // closed at the login: may_open_page refuses it, and no lookup is made
+    changed,  // the account's row is gone, or the right has been closed since the login
+    failed,   // the lookup failed
+};
+
+// The login's rights (may_open_page) and, when they allow it, the account's row as it stands now on
+// `conn`: the row must still hold the login's names byte for byte and, for a sub-account, the flag of
+// `page` must still be set. The provider-wide pages (permissions, QR codes) stand for every action
+// that only a main account may take.
+AccountStanding account_standing(const DbConnection& conn, const LoginState& state, ConsolePage page);
+
+// What a handler says when the account's row is gone or one of its rights closed since the login.
+std::string rights_changed_text();
+
 } // namespace pc

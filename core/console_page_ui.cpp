@@ -2,6 +2,9 @@
 
 #include "core/date_box.h"
 #include "core/login_state.h"
+#include "core/merchant_list_ui.h"
+#include "core/rights_ui.h"
+#include "core/settings.h"
 #include "runtime/window.h"
 
 namespace pc {
@@ -14,6 +17,12 @@ void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box,
     if (!may_open_page(login_state(), page)) {
         return;
     }
+    DbConnection conn = open_database();
+    if (!may_now_or_told(conn, page)) {
+        return;
+    }
+    // The statistics walk MerchantCache: merchants added or assigned since the login count too.
+    refresh_merchant_list(main, conn);
     register_date_box(main, start_box);
     register_date_box(main, end_box);
     select_console_page(main, page);

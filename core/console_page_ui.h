@@ -15,7 +15,8 @@ inline constexpr const char* console_pages = "选择夹";
 void select_console_page(ui::Window& main, ConsolePage page);
 
 // Opens a statistics page whose range is set in two date-time boxes: nothing for an account the page
-// is closed to; otherwise both boxes are set to now and the page is made current.
+// is closed to, now or since the login (told); otherwise the account's merchants are read again, both
+// boxes are set to now and the page is made current.
 void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box);
 
 } // namespace pc

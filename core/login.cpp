@@ -79,7 +79,16 @@ LoginOutcome confirm_provider(const DbConnection& conn, const std::string& provi
         outcome.kind = LoginKind::refused;
         outcome.flags = PermissionFlags{};
         outcome.refusal = shared ? provider_name_shared_text() : db_failure_text(conn);
+        outcome.failed = !shared;
     }
+    return outcome;
+}
+
+// A lookup that failed is a database failure, never a wrong name or password.
+LoginOutcome failed_lookup(const DbConnection& conn) {
+    LoginOutcome outcome;
+    outcome.refusal = db_failure_text(conn);
+    outcome.failed = true;
     return outcome;
 }
 
@@ -93,6 +102,9 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     RecordSet main_rows =
         db_query(conn, "SELECT * FROM zqv_admin_member WHERE passwd = '" + db_escape(conn, digest) +
                            "' AND user = '" + db_escape(conn, name) + "'");
+    if (!main_rows) {
+        return failed_lookup(conn);
+    }
     ProviderAccountRow account;
     db_read_field(main_rows, "user", account.user);
     if (!account.user.empty()) {
@@ -112,6 +124,9 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
 
     state.is_main_account = 0;
     RecordSet sub_rows = db_query(conn, sub_account_login_statement(conn, name));
+    if (!sub_rows) {
+        return failed_lookup(conn);
+    }
     std::string found_name;
     std::string stored_password;
     db_read_field(sub_rows, "sub_user", found_name);

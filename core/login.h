@@ -16,6 +16,8 @@ struct LoginOutcome {
     // Why a login whose name and password were right is refused anyway (GBK); empty for the
     // ordinary refusal of a wrong name or password.
     std::string refusal;
+    // A lookup failed: nothing is known of the account, and `refusal` holds db_failure_text.
+    bool failed = false;
 };
 
 // The sub-account row of a login name, read by the name alone: the password never goes into a

@@ -39,6 +39,9 @@ void change_own_password(ui::Window& window, DbConnection& conn) {
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        return;
+    }
     const std::string& provider_name = login_state().provider_name;
     const std::string& login_user = login_state().login_user;
     const std::string old_password = window.text("原密码");

@@ -28,6 +28,9 @@ void generate_refund_password(ui::Window& window, DbConnection& conn) {
         show_db_failure(conn);
         return;
     }
+    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+        return;
+    }
     // The file is the user's only copy of the new password, so it comes first: nothing is stored
     // unless it has been written, and nothing is left written unless it has been stored.
     const std::string chosen = show_save_dialog(&window, {}, gbk("选择保存目录"), gbk("退款密码(*.txt)"));

@@ -1,6 +1,7 @@
 #include "core/rights_ui.h"
 
-#include "core/account_rights.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
 #include "runtime/message_box.h"
 
 namespace pc {
@@ -9,6 +10,30 @@ bool allowed_or_told(bool allowed) {
     if (!allowed) {
         ui::show_message(no_right_text());
     }
+    return allowed;
+}
+
+bool may_now_or_told(const DbConnection& conn, ConsolePage page) {
+    switch (account_standing(conn, login_state(), page)) {
+    case AccountStanding::allowed:
+        return true;
+    case AccountStanding::no_right:
+        ui::show_message(no_right_text());
+        break;
+    case AccountStanding::changed:
+        ui::show_message(rights_changed_text());
+        break;
+    case AccountStanding::failed:
+        show_db_failure(conn);
+        break;
+    }
+    return false;
+}
+
+bool may_now_or_told(ConsolePage page) {
+    DbConnection conn = open_database();
+    const bool allowed = may_now_or_told(conn, page);
+    db_close(conn);
     return allowed;
 }
 

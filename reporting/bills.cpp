@@ -1,6 +1,7 @@
 #include "reporting/bills.h"
 
 #include "core/gbk_text.h"
+#include "core/merchant_cache.h"
 #include "core/text_number.h"
 #include "core/time_text.h"
 
@@ -120,6 +121,27 @@ std::optional<std::string> fee_text(std::string_view amount, std::string_view pa
     }
     const double product = text_to_number(amount) * static_cast<double>(rate);
     return fee_text_of(fee_hundredths(product), product < 0);
+}
+
+std::optional<bool> bills_merchant_still_owned(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopid) {
+    RecordSet rs = db_query(conn, owned_shopids_statement(conn, state, {shopid}));
+    if (!rs) {
+        return std::nullopt;
+    }
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::string found;
+        db_read_field(rs, 0, found);
+        if (found == shopid) {
+            return true;
+        }
+        db_next_row(rs);
+    }
+    return false;
+}
+
+std::string bills_merchant_not_owned_text() {
+    return gbk("所选商户登录后已删除或已不再属于本账户，未查询其账单。");
 }
 
 } // namespace pc

@@ -2,6 +2,7 @@
 // The bills page's statements and rows: paid and failed orders by time range, payment class and
 // merchant name, refunded orders by refund time and shop id, and the fee of each order.
 #include "core/database.h"
+#include "core/login_state.h"
 #include "core/text_table.h"
 #include "reporting/fee_rates.h"
 
@@ -53,6 +54,16 @@ std::optional<PackedRows> payment_list_rows(const DbConnection& conn, const std:
 // pay_money, pay_time).
 std::optional<PackedRows> refund_list_rows(const DbConnection& conn, const std::string& statement,
                                            const FeeRates& rates, std::string& failure);
+
+// Whether the chosen merchant's shop id is still the account's (for a sub-account, still assigned to
+// it) when the query runs: the combo box's entry was read earlier, and meanwhile the merchant may have
+// been released, or deleted and its shop id taken by another provider. The statistics runs' lookup
+// (owned_shopids_statement), the id compared byte for byte; none when the lookup fails.
+std::optional<bool> bills_merchant_still_owned(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopid);
+
+// What the user is told when the chosen merchant is no longer the account's (GBK).
+std::string bills_merchant_not_owned_text();
 
 // What the user is told when a bills result has no column of that name (GBK):
 // "数据库操作失败：查询结果中没有" + name + "列".

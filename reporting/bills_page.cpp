@@ -5,6 +5,8 @@
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
+#include "core/merchant_list_ui.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/threads.h"
 #include "core/time_text.h"
@@ -58,6 +60,7 @@ struct BillsQuery {
     std::string start_box;
     std::string end_box;
     ChosenMerchant merchant;
+    LoginState account; // the account's role, without its connection
     FeeRates rates;
     DbParams database;
 };
@@ -118,7 +121,12 @@ void run_bills_query(const BillsQuery& query) {
     release_list(query);
     // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong to
     // no merchant of the account.
-    if (shopid.empty()) {
+    // The entry was read earlier: its merchant must still be the account's before its rows are read.
+    const std::optional<bool> owned =
+        shopid.empty() ? std::optional<bool>(true) : bills_merchant_still_owned(conn, query.account, shopid);
+    if (!owned || !*owned) {
+        failure = owned ? bills_merchant_not_owned_text() : db_failure_text(conn);
+    } else if (shopid.empty()) {
         rows = PackedRows{};
     } else if (query.sub_list == 2) {
         const std::string statement = build_refund_statement(conn, query.start_box, query.end_box, shopid);
@@ -143,12 +151,18 @@ void show_bills_page(ui::Window& main) {
     if (!may_open_page(login_state(), ConsolePage::bills)) {
         return;
     }
+    DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::bills)) {
+        return;
+    }
+    // Merchants added or assigned since the login, or a list the main window could not read.
+    refresh_merchant_list(main, conn);
     main.set_visible(console_pages, true);
     select_console_page(main, ConsolePage::bills);
 }
 
 void query_bills(ui::Window& main) {
-    if (!may_open_page(login_state(), ConsolePage::bills)) {
+    if (!may_open_page(login_state(), ConsolePage::bills) || !may_now_or_told(ConsolePage::bills)) {
         return;
     }
     const int sub_list = main.tab_current("高级选择夹1");
@@ -173,6 +187,7 @@ void query_bills(ui::Window& main) {
     query->start_box = main.text("开始时间框");
     query->end_box = main.text("结束时间框");
     query->merchant = chosen_merchant(main);
+    query->account = account_copy(login_state());
     query->rates = current_fee_rates();
     query->database = app_settings().database;
     // Both buttons wait for the end of the run: one query at a time, and no export of a list that

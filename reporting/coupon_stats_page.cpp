@@ -5,6 +5,7 @@
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/threads.h"
 #include "core/time_text.h"
@@ -110,7 +111,8 @@ void show_coupon_stats_page(ui::Window& main) {
 }
 
 void query_coupon_statistics(ui::Window& host) {
-    if (!may_open_page(login_state(), ConsolePage::coupon_stats)) {
+    if (!may_open_page(login_state(), ConsolePage::coupon_stats) ||
+        !may_now_or_told(ConsolePage::coupon_stats)) {
         return;
     }
     if (running.exchange(true)) {

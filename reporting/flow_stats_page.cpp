@@ -5,6 +5,7 @@
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/merchant_cache.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/threads.h"
 #include "reporting/flow_stats.h"
@@ -118,7 +119,7 @@ void show_flow_stats_page(ui::Window& main) {
 
 void start_flow_statistics(ui::Window& host) {
     // The run can rewrite stored fees: it checks the account itself, whatever path reached it.
-    if (!may_open_page(login_state(), ConsolePage::flow_stats)) {
+    if (!may_open_page(login_state(), ConsolePage::flow_stats) || !may_now_or_told(ConsolePage::flow_stats)) {
         return;
     }
     if (running.exchange(true)) {

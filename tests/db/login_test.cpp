@@ -137,7 +137,9 @@ TEST_F(LoginTest, HostileTextsNeverChangeTheStatement) {
 TEST(LoginNoServer, RefusedWithoutConnection) {
     LoginState state;
     DbConnection none;
-    EXPECT_EQ(check_login(none, state, "boss", "secret").kind, LoginKind::refused);
+    const LoginOutcome outcome = check_login(none, state, "boss", "secret");
+    EXPECT_EQ(outcome.kind, LoginKind::refused);
+    EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(state.is_main_account, 0);
 }
 

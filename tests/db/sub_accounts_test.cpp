@@ -85,7 +85,9 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
               "select * from zqv_shop_member where cj_name='p' and shopname like '%" + gbk("一号") +
                   "%' order by cj_name DESC");
     EXPECT_EQ(assign_merchant_update_statement(conn, "p", "li", "A1"),
-              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p'");
+              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p' AND EXISTS "
+              "(SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = 'li' AND HEX(sub_user) = HEX('li') "
+              "AND cj_name = 'p')");
     EXPECT_EQ(release_merchant_statement(conn, "p", "A1"),
               "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p'");
 
@@ -166,6 +168,7 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
 
 TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
     using pc::test::insert_merchant;
+    pc::test::insert_sub_account(conn, {.sub_user = "li", .passwd = "pw", .cj_name = "p"});
     insert_merchant(
         conn, {.user = "u1", .shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p", .sub_admin = "li"});
     insert_merchant(conn,
@@ -188,16 +191,24 @@ TEST_F(SubAccountsTest, AssignmentMovesAndReleasesMerchants) {
     EXPECT_EQ(rows[0].cells[1], "A1");
 
     // Checking a merchant of another sub-account moves it; unchecking clears it.
-    ASSERT_TRUE(set_merchant_assignment(conn, "p", "B2", true, "li"));
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "B2", true, "li"), AssignmentWrite::written);
     EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='B2'"), "li");
-    ASSERT_TRUE(set_merchant_assignment(conn, "p", "A1", false, "li"));
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "A1", false, "li"), AssignmentWrite::written);
     EXPECT_EQ(scalar("SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid='A1'"), "[]");
+    // Checking again what is already written still stands.
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "B2", true, "li"), AssignmentWrite::written);
     // Another provider's merchant is neither taken nor released.
-    ASSERT_TRUE(set_merchant_assignment(conn, "p", "D4", false, "li"));
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "D4", false, "li"), AssignmentWrite::merchant_gone);
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "D4", true, "li"), AssignmentWrite::merchant_gone);
     EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='D4'"), "li");
+    // A sub-account that does not exist under the provider, byte for byte, is given nothing: "LI" is
+    // only li's twin under the server's comparison.
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "C3", true, "LI"), AssignmentWrite::sub_account_gone);
+    EXPECT_EQ(set_merchant_assignment(conn, "p", "C3", true, "nobody"), AssignmentWrite::sub_account_gone);
+    EXPECT_EQ(scalar("SELECT sub_admin FROM zqv_shop_member WHERE shopid='C3'"), "LI");
 
     DbConnection none;
-    EXPECT_FALSE(set_merchant_assignment(none, "p", "A1", true, "li"));
+    EXPECT_EQ(set_merchant_assignment(none, "p", "A1", true, "li"), AssignmentWrite::failed);
     EXPECT_FALSE(assign_rows(none, "p", std::nullopt, "li").has_value());
 }
 

@@ -356,9 +356,10 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"assign and release another provider's merchant",
          [&] {
-             EXPECT_TRUE(set_merchant_assignment(conn, a, "B2", true, "ghost"));
-             EXPECT_TRUE(set_merchant_assignment(conn, a, "Bx", false, "ghost"));
-             EXPECT_TRUE(set_merchant_assignment(conn, a, "0", true, "ghost"));
+             EXPECT_EQ(set_merchant_assignment(conn, a, "B2", true, "ghost"), AssignmentWrite::merchant_gone);
+             EXPECT_EQ(set_merchant_assignment(conn, a, "Bx", false, "ghost"),
+                       AssignmentWrite::merchant_gone);
+             EXPECT_EQ(set_merchant_assignment(conn, a, "0", true, "ghost"), AssignmentWrite::written);
              EXPECT_EQ(own("SELECT sub_admin FROM zqv_shop_member WHERE shopid = '0'"), "ghost");
          }},
         {"store a new refund password",

@@ -226,15 +226,17 @@ TEST_F(BillsPageTest, FailedQueriesSaySoAndOfferNoExport) {
         EXPECT_NE(messages[0].text.find(c.table), std::string::npos) << c.list;
     }
 
-    // No server at all: the connection failure, once.
+    // No server at all: the connection failure, once, from the look at the account's own row before
+    // any run starts; the list the last run left stays as it was.
     main->tab_select("高级选择夹1", 0);
     query();
-    ASSERT_GT(main->list_view_count("超级列表框1"), 0);
+    const int listed = main->list_view_count("超级列表框1");
+    ASSERT_GT(listed, 0);
     app_settings().database.port = 1;
     messages.clear();
     query();
-    EXPECT_EQ(main->list_view_count("超级列表框1"), 0);
-    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_EQ(main->list_view_count("超级列表框1"), listed);
+    EXPECT_TRUE(main->is_enabled("按钮19"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
 }

@@ -109,6 +109,8 @@ TEST_F(ChannelConfigPageTest, ListsTheAccountsRowsUnderItsRole) {
 
     login_state().is_main_account = 0;
     login_state().sub_user = "s1";
+    login_state().flags.is_peizhi = 1;
+    store_account_row(conn);
     reload_channel_list(*main);
     ASSERT_EQ(main->list_view_count(list), 1);
     EXPECT_EQ(row_text(0), "two|s2|k2|t2|22");
@@ -153,8 +155,9 @@ TEST_F(ChannelConfigPageTest, DeleteWithoutDatabaseFails) {
     app_settings().database.port = static_cast<unsigned>(pc::testing::closed_port());
     answers = {ui::answer_yes};
     choose(2);
+    // The account's own row cannot be read again: the connection's failure, and nothing deleted.
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试\n数据库连接失败，请检查网络或稍后重试！"));
+    EXPECT_EQ(messages[1].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
     EXPECT_EQ(main->list_view_count(list), 2);
 }

@@ -40,6 +40,7 @@ class CommaLocaleTest : public WindowTest {
         merchant_cache() = MerchantCache{.entries = {{"1001", "one", "", ""}, {"1002", "two", "", ""}}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
         export_path = folder.file("list.xls");
         ui::set_save_dialog_responder([this](const ui::SaveDialogRequest&) { return export_path; });
     }

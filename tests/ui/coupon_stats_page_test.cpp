@@ -30,6 +30,7 @@ class CouponStatsPageTest : public WindowTest {
         merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", ""}, {"S2", "two", "", ""}}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
     }
 
     void TearDown() override {
@@ -113,14 +114,22 @@ TEST_F(CouponStatsPageTest, FailedQueryShowsNoRowsAndNoExport) {
     ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
     ASSERT_TRUE(page->is_enabled("券码导出"));
 
-    app_settings().database.password += "-wrong";
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_code TO away"));
     query();
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_code"));
     EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
     for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
                               "美团点评标签", "美团点评标签1"}) {
         EXPECT_EQ(page->text(label), "") << label;
     }
     EXPECT_FALSE(page->is_enabled("券码导出"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
+
+    // No server: the look at the account's own row fails before any run starts, told once.
+    app_settings().database.password += "-wrong";
+    messages.clear();
+    query();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
 }
@@ -147,6 +156,7 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
     login_state().is_main_account = 0;
     login_state().sub_user = "s1";
     login_state().flags.is_quanma = 1;
+    store_account_row(conn);
     merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", "s1"}}};
     query();
     EXPECT_EQ(page->list_view_count("超级列表框3"), 0);

@@ -35,6 +35,7 @@ class FlowStatsPageTest : public WindowTest {
             MerchantCache{.entries = {{"1001", gbk("一号店"), "", "sub"}, {"1002", "two", "", ""}}};
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
     }
 
     void TearDown() override {
@@ -160,16 +161,26 @@ TEST_F(FlowStatsPageTest, FailedRunShowsNoRowsAndNoExport) {
     ASSERT_EQ(page->list_view_count("超级列表框2"), 2);
     ASSERT_TRUE(page->is_enabled("流水导出"));
 
-    app_settings().database.password += "-wrong";
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_paylog TO away"));
     page->press("按钮2");
     ASSERT_TRUE(finish_run());
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_paylog"));
     EXPECT_EQ(page->list_view_count("超级列表框2"), 0);
     EXPECT_EQ(page->text("支付宝总和标签"), "");
     EXPECT_FALSE(page->is_enabled("流水导出"));
     EXPECT_EQ(wait_window(), nullptr);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
+    EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
     EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+
+    // No server: the look at the account's own row fails before any run starts, told once.
+    app_settings().database.password += "-wrong";
+    messages.clear();
+    page->press("按钮2");
+    EXPECT_FALSE(flow_statistics_running());
+    EXPECT_EQ(wait_window(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
 }
 
 TEST_F(FlowStatsPageTest, PageClosedDuringTheRunIsLeftAlone) {

@@ -143,20 +143,42 @@ TEST_F(LoginWindowTest, ProviderNameTheServerCannotTellApartIsRefused) {
     EXPECT_EQ(messages[2].text, gbk("登录成功"));
 }
 
-TEST_F(LoginWindowTest, NoServerWarnsThenStillChecksTheBoxes) {
+// No server is told once and ends the attempt: nothing was checked, so no wrong name or password
+// follows, and the boxes are not looked at.
+TEST_F(LoginWindowTest, NoServerIsToldOnceAndStopsTheAttempt) {
     app_settings().database.port = 1;
-    log_in_with("", "");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, gbk("服务器连接异常！"));
-    EXPECT_EQ(messages[0].title, gbk("错误"));
-    EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
-    EXPECT_EQ(messages[1].text, gbk("错误！请输入用户名"));
+    for (const auto& [name, password] : {std::pair{"", ""}, {"boss", "secret"}}) {
+        messages.clear();
+        log_in_with(name, password);
+        ASSERT_EQ(messages.size(), 1u) << name;
+        EXPECT_EQ(messages[0].text, gbk("服务器连接异常！"));
+        EXPECT_EQ(messages[0].title, gbk("错误"));
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
+        EXPECT_FALSE(login_state().connection);
+        EXPECT_EQ(main_window(), nullptr);
+    }
+}
 
-    messages.clear();
-    log_in_with("boss", "secret");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, gbk("用户名或密码错误"));
-    EXPECT_FALSE(login_state().connection);
+// A lookup that fails (its table unreadable) is a database failure, told with the server's words,
+// never a wrong name or password.
+TEST_F(LoginWindowTest, FailedLookupsAreDatabaseFailures) {
+    struct Case {
+        const char* table; // taken away so its lookup fails
+        const char* name;
+        const char* password;
+    } cases[] = {{"zqv_admin_member", "boss", "secret"}, {"zqv_shop_sub_admin", "clerk", "pw"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(db_execute(conn, std::string("RENAME TABLE ") + c.table + " TO away"));
+        messages.clear();
+        log_in_with(c.name, c.password);
+        ASSERT_TRUE(db_execute(conn, std::string("RENAME TABLE away TO ") + c.table));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
+        EXPECT_NE(messages[0].text.find(c.table), std::string::npos);
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+        EXPECT_EQ(main_window(), nullptr);
+    }
 }
 
 // With a port in console.ini that is not one, the login names the setting again instead of a server
@@ -165,7 +187,7 @@ TEST_F(LoginWindowTest, BadPortSettingIsToldAtLogin) {
     app_settings().file_state = IniFileState::read;
     app_settings().database_fault = DatabaseSettingsFault::bad_port;
     log_in_with("boss", "secret");
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, settings_file_warning(app_settings()).value_or(""));
     EXPECT_NE(messages[0].text.find(gbk("[database] 节的 port")), std::string::npos);
     EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
@@ -214,21 +236,30 @@ TEST_F(LoginWindowTest, SubAccountLandsOnHomeWithItsPages) {
     EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("二号店")}));
 }
 
-TEST_F(LoginWindowTest, MerchantAddedAfterLoginStaysOutOfTheFilterAndCache) {
+// The pages that use the account's merchants (bills, flow and coupon statistics) read them again when
+// shown: merchants added since the login appear, and the merchant chosen in 组合框1 stays chosen.
+TEST_F(LoginWindowTest, PagesThatUseTheMerchantListReadItAgainWhenShown) {
     log_in_with("boss", "secret");
     ui::Window* main = main_window();
     ASSERT_NE(main, nullptr);
-    const std::vector<std::string> at_login{gbk("一号店"), gbk("二号店")};
-    EXPECT_EQ(combo_items(*main), at_login);
-    pc::test::insert_merchant(conn, {.shopid = "4", .shopname = gbk("新店"), .cj_name = gbk("示范服务商")});
-    // Pages that read the merchants from what login loaded: bills, flow and coupon statistics.
-    main->press("超级按钮2");
-    main->press("超级按钮3");
-    main->press("超级按钮7");
-    EXPECT_EQ(combo_items(*main), at_login);
-    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname), at_login);
-    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid),
-              (std::vector<std::string>{"1", "2"}));
+    std::vector<std::string> names{gbk("一号店"), gbk("二号店")};
+    std::vector<std::string> ids{"1", "2"};
+    EXPECT_EQ(combo_items(*main), names);
+    main->combo_select("组合框1", 1);
+    for (const auto& [button, shopid] :
+         {std::pair{"超级按钮2", "4"}, {"超级按钮3", "5"}, {"超级按钮7", "6"}}) {
+        SCOPED_TRACE(button);
+        const std::string name = gbk("新店") + shopid;
+        pc::test::insert_merchant(conn, {.shopid = shopid, .shopname = name, .cj_name = gbk("示范服务商")});
+        main->press(button);
+        names.push_back(name);
+        ids.push_back(shopid);
+        EXPECT_EQ(combo_items(*main), names);
+        EXPECT_EQ(main->combo_index("组合框1"), 1);
+        EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname), names);
+        EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid), ids);
+    }
+    ASSERT_EQ(messages.size(), 1u); // 登录成功, and nothing after it
 }
 
 // With the page headers hidden, the tab control's own keys must not walk to a page whose button the

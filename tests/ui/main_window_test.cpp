@@ -31,7 +31,36 @@ class MainWindowTest : public pc::test::MainWindowFixture {
     }
 };
 
+// The main window opened while its merchants cannot be read.
+class MainWindowOpenTest : public pc::test::MainWindowFixture {};
+
 } // namespace
+
+// A merchant list that cannot be read when the window opens is told, not shown as an empty list;
+// the bills page reads it again when it is shown.
+TEST_F(MainWindowOpenTest, FailedMerchantListIsToldAndReadAgainByItsPage) {
+    log_in_main_account();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    pc::test::insert_merchant(conn, {.shopid = "1", .shopname = "a", .cj_name = "p"});
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO away"));
+    main = create_main_window();
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_member"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
+    EXPECT_NE(messages[0].text.find("zqv_shop_member"), std::string::npos);
+    EXPECT_EQ(main->combo_count("组合框1"), 0);
+    EXPECT_TRUE(merchant_cache().entries.empty());
+
+    main->press("超级按钮2");
+    EXPECT_EQ(messages.size(), 1u);
+    ASSERT_EQ(main->combo_count("组合框1"), 1);
+    EXPECT_EQ(main->combo_key("组合框1", 0), "1");
+    EXPECT_EQ(main->combo_index("组合框1"), 0);
+    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid), std::vector<std::string>{"1"});
+}
 
 TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {
     EXPECT_FALSE(login_state().connection);

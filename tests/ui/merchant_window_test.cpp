@@ -35,6 +35,7 @@ class MerchantWindowTest : public WindowTest {
             {.shopid = "A1", .cj_name = "p", .huabei_mini = "100", .huabei_max = "5000", .huabei12 = 1});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
         page = ui::Window::load("MerchantsPage");
         ASSERT_NE(page, nullptr);
@@ -108,6 +109,7 @@ TEST_F(MerchantWindowTest, SubAccountAddCarriesItsName) {
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
     login_state().flags.is_shanghu = 1;
+    store_account_row(conn);
     ui::Window* window = add_window();
     window->set_text("shopname_编辑框", "sub_shop");
     window->set_text("shopid_编辑框", "S1");

@@ -107,6 +107,7 @@ TEST_F(MerchantsPageTest, ReloadListsTheAccountsMerchantsWithNoneCurrent) {
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
     login_state().flags.is_shanghu = 1;
+    store_account_row(conn);
     show_merchants_page(*main); // the page form alone has no tab control: only the reload shows
     EXPECT_EQ(items(), (std::vector<std::string>{"b_shop"}));
 }

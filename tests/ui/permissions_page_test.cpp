@@ -55,6 +55,7 @@ class PermissionsPageTest : public WindowTest {
         insert_merchant(conn, {.user = "u3", .shopid = "C3", .shopname = "three", .cj_name = "p"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
         account_edit_mode() = 0;
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
         page = ui::Window::load("PermissionsPage");
@@ -203,6 +204,7 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     edit->combo_select("账单权限", 0);
     // Another provider's login meeting the row cannot take it over: for it the row does not exist.
     login_state().provider_name = "p2";
+    store_account_row(conn);
     edit->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, sub_account_gone_text());
@@ -316,8 +318,9 @@ TEST_F(PermissionsPageTest, DeleteWithoutDatabaseSaysItFailed) {
     app_settings().database.port = 1;
     answers = {ui::answer_yes};
     right_click_menu(2);
+    // The account's own row cannot be read again: the connection's failure, and nothing deleted.
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, gbk("删除失败，请重试\n数据库连接失败，请检查网络或稍后重试！"));
+    EXPECT_EQ(messages[1].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_EQ(messages[1].icon, ui::MessageIcon::error);
     EXPECT_EQ(page->list_view_count(sub_list), 1);
 }
@@ -368,7 +371,7 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 0));
     EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 1));
 
-    // A failed write says so and leaves the box as the user set it.
+    // A failed write says so and puts the box back as it was.
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO zqv_shop_member_away"));
     ui::list_view_toggle_check(*assign, assign_list, 1);
     ui::list_view_toggle_check(*assign, assign_list, 0);
@@ -376,8 +379,8 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, gbk("增加失败请重试！"));
     EXPECT_EQ(messages[1].text, gbk("取消失败请重试！"));
-    EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 1));
-    EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 0));
+    EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 1));
+    EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 0));
 
     // Opened again for the same or another sub-account: the same window, emptied.
     EXPECT_EQ(open_merchant_assignment(*page), assign);

@@ -26,6 +26,7 @@ class StaffWindowTest : public WindowTest {
         pc::test::insert_merchant(conn, {.shopid = "Q1", .shopname = gbk("一号店"), .cj_name = "q"});
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
+        store_account_row(conn);
         for (const auto& [shopid, workid] :
              {std::pair{"A1", "1"}, std::pair{"A1", "2"}, std::pair{"A1", "007"}, std::pair{"B2", "9"}}) {
             pc::test::insert_staff(conn, {.shopid = shopid, .workid = workid});

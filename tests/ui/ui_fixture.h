@@ -118,6 +118,36 @@ class WindowTest : public ::testing::Test {
         return true;
     }
 
+    // Writes the logged-in account's own row as login_state() describes it, when the table lacks it: the
+    // console reads that row again before every action. A main account without a login name gets "u"; a
+    // sub-account's row gets the state's flags.
+    static void store_account_row(const DbConnection& conn) {
+        LoginState& s = login_state();
+        const std::string provider = "'" + db_escape(conn, s.provider_name) + "'";
+        if (s.is_main_account == 1) {
+            if (s.login_user.empty()) {
+                s.login_user = "u";
+            }
+            if (query_scalar(conn, "SELECT COUNT(*) FROM zqv_admin_member WHERE user = '" +
+                                       db_escape(conn, s.login_user) + "' AND name = " + provider) == "0") {
+                insert_admin(conn, {.user = s.login_user, .passwd = "x", .name = s.provider_name});
+            }
+            return;
+        }
+        const PermissionFlags& f = s.flags;
+        const std::string flags = std::to_string(f.is_zhangdan) + "," + std::to_string(f.is_shanghu) + "," +
+                                  std::to_string(f.is_liushui) + "," + std::to_string(f.is_peizhi) + "," +
+                                  std::to_string(f.is_quanma);
+        db_execute(
+            conn,
+            "INSERT INTO zqv_shop_sub_admin (sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, "
+            "is_peizhi, is_quanma) VALUES ('" +
+                db_escape(conn, s.sub_user) + "'," + provider + "," + flags +
+                ") ON DUPLICATE KEY UPDATE cj_name = VALUES(cj_name), is_zhangdan = VALUES(is_zhangdan), "
+                "is_shanghu = VALUES(is_shanghu), is_liushui = VALUES(is_liushui), is_peizhi = "
+                "VALUES(is_peizhi), is_quanma = VALUES(is_quanma)");
+    }
+
     // Types a GBK text into an edit box as the user would leave it.
     static void type(ui::Window& window, const char* box, const std::string& gbk_text) {
         qobject_cast<QLineEdit*>(window.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
@@ -166,6 +196,7 @@ class MainWindowFixture : public WindowTest {
         state.is_main_account = 1;
         state.provider_name = "p";
         state.connection = open_database();
+        store_account_row(conn);
     }
 
     void create_main() {

@@ -1,0 +1,322 @@
+// An open console while another console (the provider's main account at another desk) changes the
+// rows under it: every action reads the account's own row, and the merchant it addresses, as they
+// are when it runs, not as the login left them.
+#include "admin/merchant_assign.h"
+#include "admin/merchant_assign_window.h"
+#include "admin/merchant_window.h"
+#include "admin/merchants.h"
+#include "admin/sub_accounts.h"
+#include "core/account_rights.h"
+#include "reporting/bills.h"
+#include "reporting/bills_page.h"
+#include "reporting/coupon_stats_page.h"
+#include "reporting/flow_stats_page.h"
+#include "runtime/event_wait.h"
+#include "runtime/list_checks.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <functional>
+
+namespace pc::test {
+namespace {
+
+constexpr const char* provider = "p";
+
+// The provider's main account at another desk: its own statements, run on a connection of its own.
+class SecondConsole {
+  public:
+    explicit SecondConsole(const DbConnection& conn) : conn_(conn) {}
+
+    // 商户划分 unticked for the merchant.
+    void release(const std::string& shopid) {
+        ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, false, "s"), AssignmentWrite::written);
+    }
+
+    // Sub-account s saved with one of its five rights closed (0 is_zhangdan ... 4 is_quanma).
+    void close_right(int flag) {
+        SubAccountRow row{"s", "pw", "t", provider, {1, 1, 1, 1, 1}, "n"};
+        row.flags[static_cast<std::size_t>(flag)] = 0;
+        ASSERT_EQ(save_sub_account(conn_, 1, row), SubAccountSave::saved);
+    }
+
+    // 删除账号 of sub-account s.
+    void delete_sub_account() {
+        std::string failure;
+        ASSERT_EQ(remove_sub_account(conn_, provider, "s", failure), DbChange::applied) << failure;
+    }
+
+    // The merchant deleted with all its rows; then provider q files a merchant of the same shop id and
+    // name, with an order of its own.
+    void recreate_under_another_provider(const std::string& shopid) {
+        std::string failure;
+        ASSERT_EQ(delete_merchant_rows(conn_, main_account_of(provider), shopid, failure),
+                  MerchantDeletion::deleted)
+            << failure;
+        insert_merchant(conn_, {.shopid = shopid, .shopname = gbk("一号店"), .cj_name = "q"});
+        insert_payment(conn_, {.Shopid = shopid,
+                               .Shoppayid = "q1",
+                               .Payclass = gbk("支付宝"),
+                               .Money = "7",
+                               .Time = 1533052800,
+                               .Shopname = gbk("一号店"),
+                               .status = gbk("已支付")});
+    }
+
+    // The main account's own login removed by the platform.
+    void delete_main_login() {
+        ASSERT_TRUE(db_execute(conn_, "DELETE FROM zqv_admin_member WHERE user = 'u'"));
+    }
+
+  private:
+    const DbConnection& conn_;
+};
+
+enum class Account { main_account, sub_account };
+
+class SecondConsoleTest;
+
+struct Case {
+    const char* name;
+    Account account;
+    std::function<void(SecondConsoleTest&)> prepare; // in the open console, before the change
+    std::function<void(SecondConsole&)> change;
+    std::function<void(SecondConsoleTest&)> act; // in the open console, after the change
+    const char* rows;                            // what the action must leave as it found
+    std::string rows_expected;
+    std::function<std::string()> message; // the one message the action shows
+    const char* list;                     // a list the action leaves empty; nullptr for none
+};
+
+// Test names carry the case's name; its fields are not printed.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamInterface<Case> {
+  public:
+    ui::Window* window = nullptr; // a window the case opened
+
+    ui::Window& console() { return *main; }
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        log_in_main_account();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        for (const char* table :
+             {"zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_tools", "zqv_shop_code"}) {
+            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
+        }
+        insert_sub_account(conn, {.sub_user = "s",
+                                  .passwd = "pw",
+                                  .cj_name = provider,
+                                  .is_zhangdan = 1,
+                                  .is_shanghu = 1,
+                                  .is_liushui = 1,
+                                  .is_peizhi = 1,
+                                  .is_quanma = 1});
+        insert_merchant(conn, {.user = "a1",
+                               .passwd = "old",
+                               .shopid = "A1",
+                               .shopname = gbk("一号店"),
+                               .cj_name = provider,
+                               .sub_admin = "s"});
+        insert_merchant(conn, {.user = "b2", .shopid = "B2", .shopname = "two", .cj_name = provider});
+        insert_payment(conn, {.Shopid = "A1",
+                              .Shoppayid = "p1",
+                              .Payclass = gbk("支付宝"),
+                              .Money = "100",
+                              .Time = 1533052800,
+                              .Shopname = gbk("一号店"),
+                              .status = gbk("已支付")});
+        insert_channel_config(
+            conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = provider, .sub_admin = "s"});
+        if (GetParam().account == Account::sub_account) {
+            LoginState& state = login_state();
+            state.is_main_account = 0;
+            state.sub_user = "s";
+            state.flags = PermissionFlags{1, 1, 1, 1, 1};
+        }
+        create_main();
+        if (HasFatalFailure()) {
+            return;
+        }
+        main->set_text("开始时间框", "2018-08-01 00:00:00");
+        main->set_text("结束时间框", "2018-08-01 23:59:59");
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(runs_ended());
+        WindowTest::TearDown();
+    }
+
+    static bool runs_ended() {
+        return ui::wait_handling_events_until(
+            [] {
+                return !bills_query_running() && !flow_statistics_running() && !coupon_statistics_running();
+            },
+            60'000);
+    }
+
+    // The paid Alipay orders of merchant A1, as 按钮19 lists them.
+    void query_bills() {
+        main->tab_select("高级选择夹1", 0);
+        main->set_checked("单选框1", true);
+        main->combo_select("组合框1", main->combo_find_key("组合框1", "A1"));
+        main->press("按钮19");
+        ASSERT_TRUE(runs_ended());
+    }
+
+    // Merchant A1 chosen in 组合框2 of the merchants page.
+    void choose_merchant_a1() {
+        main->press("超级按钮4");
+        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
+        const int index = main->combo_find_key("组合框2", "A1");
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        ASSERT_EQ(main->text("商户ID"), "A1");
+    }
+};
+
+std::string rights_changed() {
+    return rights_changed_text();
+}
+
+const Case cases[] = {
+    // Bills: the chosen entry's merchant is asked for again in the run.
+    {"BillsOfAMerchantReleasedFromTheSubAccount",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.release("A1"); },
+     [](SecondConsoleTest& t) { t.query_bills(); },
+     "SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid = 'A1'",
+     "[]",
+     bills_merchant_not_owned_text,
+     "超级列表框1"},
+    {"BillsOfAMerchantDeletedAndRecreatedByAnotherProvider",
+     Account::main_account,
+     {},
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
+     [](SecondConsoleTest& t) { t.query_bills(); },
+     "SELECT GROUP_CONCAT(Shoppayid) FROM zqv_shop_paylog WHERE Shopid = 'A1'",
+     "q1",
+     bills_merchant_not_owned_text,
+     "超级列表框1"},
+    {"BillsAfterTheBillsRightClosed",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.close_right(0); },
+     [](SecondConsoleTest& t) { t.query_bills(); },
+     "SELECT COUNT(*) FROM zqv_shop_paylog",
+     "1",
+     rights_changed,
+     "超级列表框1"},
+    // Merchants.
+    {"PasswordResetAfterTheMerchantsRightClosed", Account::sub_account,
+     [](SecondConsoleTest& t) { t.choose_merchant_a1(); }, [](SecondConsole& other) { other.close_right(1); },
+     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "old", rights_changed, nullptr},
+    {"MerchantAddedByADeletedSubAccount", Account::sub_account,
+     [](SecondConsoleTest& t) {
+         t.window = create_merchant_window(t.console());
+         ASSERT_NE(t.window, nullptr);
+         t.window->show();
+         t.window->set_text("shopname_编辑框", "new");
+         t.window->set_text("shopid_编辑框", "N1");
+         t.window->set_text("user", "n1");
+         t.window->set_text("passwd", "pw");
+     },
+     [](SecondConsole& other) { other.delete_sub_account(); },
+     [](SecondConsoleTest& t) { t.window->press("按钮1"); },
+     "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'N1'", "0", rights_changed, nullptr},
+    // Assignment: the tick writes nothing for a deleted sub-account and the box goes back.
+    {"TickForASubAccountDeletedMeanwhile", Account::main_account,
+     [](SecondConsoleTest& t) {
+         assign_sub_user() = "s";
+         t.window = create_merchant_assign_window();
+         ASSERT_NE(t.window, nullptr);
+         t.window->show();
+         t.window->press("按钮2");
+         ASSERT_EQ(t.window->list_view_item_text("超级列表框1", 1, 1), "B2");
+     },
+     [](SecondConsole& other) { other.delete_sub_account(); },
+     [](SecondConsoleTest& t) {
+         ui::list_view_toggle_check(*t.window, "超级列表框1", 1);
+         EXPECT_FALSE(ui::list_view_is_checked(*t.window, "超级列表框1", 1));
+     },
+     "SELECT CONCAT('[', GROUP_CONCAT(sub_admin SEPARATOR ''), ']') FROM zqv_shop_member", "[]",
+     [] { return assignment_refusal_text(AssignmentWrite::sub_account_gone, true); }, nullptr},
+    // Reports and configuration pages whose right was closed, and a main account whose login is gone.
+    {"FlowStatisticsAfterTheirRightClosed",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.close_right(2); },
+     [](SecondConsoleTest& t) {
+         t.console().press("按钮2");
+         EXPECT_FALSE(flow_statistics_running());
+     },
+     "SELECT COUNT(*) FROM zqv_shop_paylog",
+     "1",
+     rights_changed,
+     "超级列表框2"},
+    {"ChannelListAfterItsRightClosed",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.close_right(3); },
+     [](SecondConsoleTest& t) { t.console().press("超级按钮8"); },
+     "SELECT COUNT(*) FROM zqv_shop_tools",
+     "1",
+     rights_changed,
+     "商户列表"},
+    {"CouponStatisticsAfterTheirRightClosed",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.close_right(4); },
+     [](SecondConsoleTest& t) {
+         t.console().press("券码查询");
+         EXPECT_FALSE(coupon_statistics_running());
+     },
+     "SELECT COUNT(*) FROM zqv_shop_code",
+     "0",
+     rights_changed,
+     "超级列表框3"},
+    {"QrListOfAMainAccountWhoseLoginIsGone",
+     Account::main_account,
+     {},
+     [](SecondConsole& other) { other.delete_main_login(); },
+     [](SecondConsoleTest& t) { t.console().press("超级按钮5"); },
+     "SELECT COUNT(*) FROM zqv_admin_member",
+     "0",
+     rights_changed,
+     "超级列表框5"},
+};
+
+TEST_P(SecondConsoleTest, ActionAfterAChangeElsewhere) {
+    const Case& c = GetParam();
+    if (c.prepare) {
+        c.prepare(*this);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    SecondConsole other(conn);
+    c.change(other);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(query_scalar(conn, c.rows), c.rows_expected) << "before";
+    messages.clear();
+    c.act(*this);
+    EXPECT_EQ(query_scalar(conn, c.rows), c.rows_expected) << "after";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, c.message());
+    if (c.list != nullptr) {
+        EXPECT_EQ(main->list_view_count(c.list), 0) << c.list;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SecondConsoleTest, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
+                         });
+
+} // namespace
+} // namespace pc::test
