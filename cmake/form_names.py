@@ -109,11 +109,11 @@ def header_text(ui_path):
         lines.append("inline constexpr char %s[] = %s;" % (ident, cpp_string(name)))
     return (
         "#pragma once\n"
-        "// The control names of forms/%s.ui, generated from it at build time by cmake/form_names.py.\n"
+        "// The control names of the form %s, generated from it at build time by cmake/form_names.py.\n"
         "// %s is the form itself (its root widget); a name that is not an identifier is spelt as\n"
         "// form_names.py says, with the control's own name as its value.\n"
         "namespace pc::form::%s {\n%s\n} // namespace pc::form::%s\n"
-        % (form, form, form, "\n".join(lines), form)
+        % (os.path.basename(ui_path), form, form, "\n".join(lines), form)
     )
 
 
