@@ -42,6 +42,24 @@ class RecordFile {
         }
         append_beyond_buffer(data, size);
     }
+    // Room for a record of `size` bytes built in place: the place in the buffer where the caller
+    // puts exactly that many bytes right away, writing out what is buffered first when they would
+    // not fit. Null while no file is open, after a write has failed, and for a size of a whole
+    // buffer or more (append those).
+    unsigned char* room(std::size_t size) {
+        if (fd_ < 0 || error_ != 0 || size >= kChunkSize) {
+            return nullptr;
+        }
+        if (size > kChunkSize - buffered_) {
+            flush();
+            if (error_ != 0) {
+                return nullptr;
+            }
+        }
+        unsigned char* at = buffer_.data() + buffered_;
+        buffered_ += size;
+        return at;
+    }
 
     // Writes what is still buffered, closes the file and puts it in place of the target; with `sync`
     // the bytes reach the disk before the rename. True when the target now holds every byte

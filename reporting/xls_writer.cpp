@@ -3,16 +3,22 @@
 #include "core/gbk_text.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
+#include <tuple>
 
 namespace pc {
 namespace {
 
 constexpr std::array<std::uint16_t, 6> kBofRecord{0x0809, 0x0008, 0x0000, 0x0010, 0x0000, 0x0000};
-constexpr std::array<std::uint16_t, 6> kLabelHead{0x0204, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000};
-constexpr std::array<std::uint16_t, 5> kBlankRecord{0x0201, 0x0006, 0x0000, 0x0000, 0x0017};
 constexpr std::array<std::uint16_t, 3> kCodepageRecord{0x0042, 0x0002, 936};
 constexpr std::array<std::uint16_t, 2> kEofRecord{0x000A, 0x0000};
+// LABEL: type, data length (text length + 8), row, column, XF index 0, text length, then the text.
+constexpr std::uint16_t kLabelType = 0x0204;
+constexpr std::uint16_t kLabelXf = 0x0000;
+// BLANK: type, data length 6, row, column, XF index 23.
+constexpr std::uint16_t kBlankType = 0x0201;
+constexpr std::uint16_t kBlankLength = 0x0006;
+constexpr std::uint16_t kBlankXf = 0x0017;
 
 // The bytes of the text that fit one LABEL record, ending on a whole GBK character.
 std::size_t label_length(std::string_view text) {
@@ -30,41 +36,52 @@ std::size_t label_length(std::string_view text) {
     return end;
 }
 
-// Every word goes out little-endian, whatever the machine: as it is held where that is the
-// machine's own order, byte by byte elsewhere.
-template <std::size_t N> void append_record(RecordFile& file, const std::array<std::uint16_t, N>& words) {
-    if constexpr (std::endian::native == std::endian::little) {
-        file.append(words.data(), sizeof words);
-    } else {
-        std::array<unsigned char, 2 * N> bytes;
-        for (std::size_t i = 0; i < N; ++i) {
-            bytes[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
-            bytes[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
-        }
-        file.append(bytes.data(), bytes.size());
+// Puts the word at `out` little-endian, whatever the machine, and gives the place after it.
+unsigned char* put_word(unsigned char* out, std::uint16_t word) {
+    out[0] = static_cast<unsigned char>(word & 0xFF);
+    out[1] = static_cast<unsigned char>(word >> 8);
+    return out + 2;
+}
+
+// A record of the words, built in the file's buffer rather than copied there.
+template <class... Words> void append_words(RecordFile& file, Words... words) {
+    if (unsigned char* out = file.room(2 * sizeof...(words))) {
+        ((out = put_word(out, static_cast<std::uint16_t>(words))), ...);
     }
 }
 
-// The cells write_cells walks: the writer's own table, each row with its own cells, as the
-// handlers the pump runs may leave it.
+template <std::size_t N> void append_record(RecordFile& file, const std::array<std::uint16_t, N>& record) {
+    std::apply([&file](auto... words) { append_words(file, words...); }, record);
+}
+
+// The cells write_cells walks, a row at a time (begin_row comes before a row's cells are read):
+// the writer's own table, each row with its own cells, as the handlers the pump runs may leave it.
 struct TableCells {
     const TextTable& table;
 
     std::size_t row_count() const { return table.size(); }
+    void begin_row(std::size_t) {}
     std::size_t cell_count(std::size_t row) const { return row < table.size() ? table[row].size() : 0; }
     std::string_view cell(std::size_t row, std::size_t column) const { return table[row][column]; }
 };
 
-// A list handed over by an export: the titles row, then the rows, each as wide as the titles.
+// A list handed over by an export: the titles row, then the rows, each as wide as the titles and
+// read from its packed record once.
 struct ListCells {
     const std::vector<std::string>& titles;
     const PackedRows& rows;
+    std::vector<std::string_view> row_texts = std::vector<std::string_view>(titles.size());
 
     std::size_t row_count() const { return rows.size() + 1; }
-    std::size_t cell_count(std::size_t) const { return titles.size(); }
-    std::string_view cell(std::size_t row, std::size_t column) const {
-        return row == 0 ? std::string_view(titles[column]) : rows.cell(row - 1, column);
+    void begin_row(std::size_t row) {
+        if (row == 0) {
+            std::copy(titles.begin(), titles.end(), row_texts.begin());
+        } else {
+            rows.row_cells(row - 1, row_texts);
+        }
     }
+    std::size_t cell_count(std::size_t) const { return row_texts.size(); }
+    std::string_view cell(std::size_t, std::size_t column) const { return row_texts[column]; }
 };
 
 bool valid_position(const TextTable& table, std::int32_t row, std::int32_t column,
@@ -103,10 +120,7 @@ void XlsWriter::pump() const {
 }
 
 void XlsWriter::write_blank() {
-    std::array<std::uint16_t, 5> record = kBlankRecord;
-    record[2] = cur_row_;
-    record[3] = cur_col_;
-    append_record(file_, record);
+    append_words(file_, kBlankType, kBlankLength, cur_row_, cur_col_, kBlankXf);
 }
 
 void XlsWriter::write_label(std::string_view text) {
@@ -114,13 +128,8 @@ void XlsWriter::write_label(std::string_view text) {
     if (length < text.size()) {
         ++cut_.texts_cut;
     }
-    auto l = static_cast<std::uint16_t>(length);
-    std::array<std::uint16_t, 6> head = kLabelHead;
-    head[1] = static_cast<std::uint16_t>(l + 8);
-    head[2] = cur_row_;
-    head[3] = cur_col_;
-    head[5] = l;
-    append_record(file_, head);
+    const auto l = static_cast<std::uint16_t>(length);
+    append_words(file_, kLabelType, l + 8, cur_row_, cur_col_, kLabelXf, l);
     // Text bytes only: no terminator, no length byte, no character-set flag.
     file_.append(text.data(), length);
 }
@@ -146,7 +155,7 @@ void XlsWriter::begin_sheet() {
     cur_col_ = 0;
 }
 
-template <class Cells> void XlsWriter::write_cells(const Cells& cells) {
+template <class Cells> void XlsWriter::write_cells(Cells& cells) {
     begin_sheet();
     const std::size_t row_count = cells.row_count();
     if (row_count > kXlsMaxRows) {
@@ -158,6 +167,7 @@ template <class Cells> void XlsWriter::write_cells(const Cells& cells) {
         if (r >= cells.row_count()) {
             break;
         }
+        cells.begin_row(r);
         const std::size_t cell_count = cells.cell_count(r);
         if (cell_count > kXlsMaxCells) {
             cut_.cells_left_out += cell_count - kXlsMaxCells;
@@ -183,7 +193,7 @@ template <class Cells> void XlsWriter::write_cells(const Cells& cells) {
     write_eof();
 }
 
-template <class Cells> void XlsWriter::save_cells(const Cells& cells, const std::string& path) {
+template <class Cells> void XlsWriter::save_cells(Cells cells, const std::string& path) {
     cut_ = XlsCut{};
     if (!file_.open_replacing(path)) {
         return;
@@ -193,7 +203,8 @@ template <class Cells> void XlsWriter::save_cells(const Cells& cells, const std:
 }
 
 void XlsWriter::write_sheet() {
-    write_cells(TableCells{table_});
+    TableCells cells{table_};
+    write_cells(cells);
 }
 
 void XlsWriter::save_table(const TextTable& table, const std::string& path) {

@@ -10,7 +10,6 @@
 #include "core/record_file.h"
 #include "core/text_table.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -130,8 +129,8 @@ class XlsWriter {
     // Sheet-wide state reset and the records before the cells.
     void begin_sheet();
     // The sheet of a table or a list (see xls_writer.cpp), BOF to EOF, into the open file.
-    template <class Cells> void write_cells(const Cells& cells);
-    template <class Cells> void save_cells(const Cells& cells, const std::string& path);
+    template <class Cells> void write_cells(Cells& cells);
+    template <class Cells> void save_cells(Cells cells, const std::string& path);
 
     RecordFile file_;
     std::uint16_t cur_row_ = 0;
