@@ -59,7 +59,7 @@ class XlsWriter {
 
     // A new writer holds one row of one empty cell; the exports empty it with clear_writer_rows.
     explicit XlsWriter(Pump pump = {});
-    // Copies every field, the table deep; never an open file.
+    // Copies every field, the table deep, but never an open file.
     XlsWriter(const XlsWriter& other);
     XlsWriter& operator=(const XlsWriter& other);
     ~XlsWriter() = default;
