@@ -16,8 +16,6 @@
 namespace pc {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
-
 // Sixteen hexadecimal digits from the system's random source.
 std::string random_suffix(std::random_device& random) {
     static const char hex[] = "0123456789abcdef";
@@ -102,7 +100,7 @@ bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access)
     return true;
 }
 
-void RecordFile::append(const void* data, std::size_t size) {
+void RecordFile::append_beyond_buffer(const void* data, std::size_t size) {
     if (fd_ < 0 || error_ != 0) {
         return;
     }

@@ -7,6 +7,7 @@
 // byte is written and the file is closed: a write that fails (a full disk, say) leaves the previous
 // file of that name as it was and no partial file behind.
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,34 @@ class RecordFile {
     bool open_replacing(const std::string& path, ReplacingAccess access = ReplacingAccess::like_target);
     bool is_open() const { return fd_ >= 0; }
 
-    // Does nothing while no file is open, and after a write has failed.
-    void append(const void* data, std::size_t size);
+    // Does nothing while no file is open, and after a write has failed. A record that fits the
+    // buffer is copied into it right here; only a full buffer or a large record costs a call.
+    void append(const void* data, std::size_t size) {
+        if (size < kChunkSize - buffered_ && fd_ >= 0 && error_ == 0) {
+            std::memcpy(buffer_.data() + buffered_, data, size);
+            buffered_ += size;
+            return;
+        }
+        append_beyond_buffer(data, size);
+    }
+    // Room for a record of `size` bytes built in place: the place in the buffer where the caller
+    // puts exactly that many bytes right away, writing out what is buffered first when they would
+    // not fit. Null while no file is open, after a write has failed, and for a size of a whole
+    // buffer or more (append those).
+    unsigned char* room(std::size_t size) {
+        if (fd_ < 0 || error_ != 0 || size >= kChunkSize) {
+            return nullptr;
+        }
+        if (size > kChunkSize - buffered_) {
+            flush();
+            if (error_ != 0) {
+                return nullptr;
+            }
+        }
+        unsigned char* at = buffer_.data() + buffered_;
+        buffered_ += size;
+        return at;
+    }
 
     // Writes what is still buffered, closes the file and puts it in place of the target; with `sync`
     // the bytes reach the disk before the rename. True when the target now holds every byte
@@ -44,6 +71,10 @@ class RecordFile {
     int error() const { return error_; }
 
   private:
+    // The bytes gathered before they go to the system in one write.
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+
+    void append_beyond_buffer(const void* data, std::size_t size);
     void flush();
     void write_through(const unsigned char* data, std::size_t size);
     void abandon();

@@ -97,6 +97,13 @@ TextRow PackedRows::row(std::size_t row) const {
     return cells;
 }
 
+void PackedRows::row_cells(std::size_t row, std::span<std::string_view> cells) const {
+    const RowView v = row < rows_.size() ? view_of(rows_[row]) : RowView();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        cells[c] = c < v.count ? v.cell(c) : std::string_view();
+    }
+}
+
 char* PackedRows::allocate(std::size_t size) {
     if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
         Block block;

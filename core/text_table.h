@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ class PackedRows {
     // The text of a cell; empty beyond the cells the row holds. Valid until the rows change.
     std::string_view cell(std::size_t row, std::size_t column) const;
     TextRow row(std::size_t row) const;
+    // The texts of a row's first cells.size() cells, empty beyond the cells the row holds, read
+    // with one look at the row. Valid until the rows change.
+    void row_cells(std::size_t row, std::span<std::string_view> cells) const;
 
     void append(const std::string_view* cells, std::size_t count);
     void append(const TextRow& cells);

@@ -16,13 +16,10 @@ namespace {
 
 // Pumps window messages once some milliseconds of work have passed since the last pump, so the
 // window still repaints and answers during a long export without paying for a pump per cell. The
-// clock is read every few hundred calls only: reading it per cell would cost more than the cell.
+// writer calls it every few hundred cells (kXlsStepsPerPump), so the clock is read that often only.
 class BudgetPump {
   public:
     void operator()() {
-        if (++calls_ % 256 != 0) {
-            return;
-        }
         const auto now = Clock::now();
         if (now - last_ >= budget) {
             ui::process_events();
@@ -33,7 +30,6 @@ class BudgetPump {
   private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds budget{5};
-    unsigned calls_ = 0;
     Clock::time_point last_ = Clock::now();
 };
 
@@ -45,11 +41,11 @@ void export_list(ui::Window& host, const char* list, const char* button) {
     clear_writer_rows(writer);
     // Titles and rows read from the list in one go, before anything is pumped: a query started
     // meanwhile cannot change what is exported.
-    TextTable table = ui::list_view_table(host, list);
+    const ui::ListRows rows = ui::list_view_rows(host, list);
     const std::string chosen = show_save_dialog(&host, {}, gbk("选择保存目录"), gbk("Excel表格(*.xls)"));
     const std::string path = export_file_path(chosen);
     if (!path.empty()) {
-        writer.export_table(std::move(table), path);
+        writer.export_list(rows.titles, rows.rows, path);
         if (writer.save_error() != 0) {
             ui::show_message(export_failure_text(writer.save_error()), ui::MessageButtons::ok,
                              ui::MessageIcon::error);

@@ -4,16 +4,19 @@
 // locale, one LABEL or BLANK record per cell row by row, one EOF record, and nothing else (no font,
 // format or XF records). Records stream to the file as the table is walked; the file is never
 // assembled in memory.
+//
+// An export may hand over a list instead of a table (export_list): its titles and packed rows are
+// written as the table of the titles followed by the rows would be, without building that table.
 #include "core/record_file.h"
 #include "core/text_table.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -30,6 +33,10 @@ inline constexpr std::size_t kXlsMaxCells = 65536;
 inline constexpr std::size_t kXlsMaxLabelBytes = 65535 - 8;
 // The bytes of a file besides its cells: BOF (12), CODEPAGE (6) and EOF (4).
 inline constexpr std::size_t kXlsFrameBytes = 12 + 6 + 4;
+// The steps of a sheet between two calls of the pump, a step being a cell written or the end of a
+// row: a few microseconds of writing, so a pump that looks at a clock keeps its time budget without
+// paying for a look per cell.
+inline constexpr std::size_t kXlsStepsPerPump = 256;
 
 // What the last sheet written left out to stay within the limits above. Rows count the table's
 // rows, the title row of an export included.
@@ -45,14 +52,14 @@ struct XlsCut {
 
 class XlsWriter {
   public:
-    // Called after every cell and every row while a sheet is written, so the window layer can keep
-    // the main window responsive; empty means nothing is pumped. The callback must not touch the
-    // writer that is writing.
+    // Called after every kXlsStepsPerPump cells and row ends while a sheet is written, so the window
+    // layer can keep the main window responsive; empty means nothing is pumped. The callback must
+    // not touch the writer that is writing.
     using Pump = std::function<void()>;
 
     // A new writer holds one row of one empty cell; the exports empty it with clear_writer_rows.
     explicit XlsWriter(Pump pump = {});
-    // Copies every field, the table and both record buffers deep; never an open file.
+    // Copies every field, the table deep, but never an open file.
     XlsWriter(const XlsWriter& other);
     XlsWriter& operator=(const XlsWriter& other);
     ~XlsWriter() = default;
@@ -76,6 +83,11 @@ class XlsWriter {
     // halves the memory an export of a long list needs.
     void save_table(TextTable&& table, const std::string& path);
     void export_table(TextTable&& table, const std::string& path);
+    // Writes the file export_table would write for the table of the titles followed by the rows,
+    // each row as wide as the titles (cells it lacks are empty, cells beyond are left out), straight
+    // from the rows; the writer's own table is left as it is. The rows must stay unchanged until
+    // it returns, so a caller hands over rows that no pumped handler can reach.
+    void export_list(const std::vector<std::string>& titles, const PackedRows& rows, const std::string& path);
 
     // Negative counts change nothing. Added rows hold one empty cell, added cells are empty.
     void set_row_count(std::int32_t count, bool keep);
@@ -107,17 +119,27 @@ class XlsWriter {
 
   private:
     void pump() const;
-    void append_words(const std::uint16_t* words, std::size_t count);
+    // One more cell or row end written; the pump is called after every kXlsStepsPerPump of them.
+    void step() {
+        if (++steps_ == kXlsStepsPerPump) {
+            steps_ = 0;
+            pump();
+        }
+    }
+    // Sheet-wide state reset and the records before the cells.
+    void begin_sheet();
+    // The sheet of a table or a list (see xls_writer.cpp), BOF to EOF, into the open file.
+    template <class Cells> void write_cells(Cells& cells);
+    template <class Cells> void save_cells(Cells cells, const std::string& path);
 
     RecordFile file_;
     std::uint16_t cur_row_ = 0;
     std::uint16_t cur_col_ = 0;
     TextTable table_;
-    std::array<std::uint16_t, 6> label_buf_{};
-    std::array<std::uint16_t, 5> blank_buf_{};
     std::int32_t column_count_ = 0;
     Pump pump_;
     XlsCut cut_;
+    std::size_t steps_ = 0; // since the last pump
 };
 
 // Empties the writer's table (no rows at all); the exports call it right after creating a writer.

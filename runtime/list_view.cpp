@@ -184,4 +184,12 @@ TextTable list_view_table(const Window& window, const char* name) {
     return table;
 }
 
+ListRows list_view_rows(const Window& window, const char* name) {
+    const TextRowsModel* m = list_model(window.control(name));
+    if (m == nullptr) {
+        return {};
+    }
+    return {m->titles(), m->rows()};
+}
+
 } // namespace pc::ui

@@ -63,4 +63,12 @@ void append_list_rows(Window& window, const char* name, const PackedRows& rows);
 // reads the whole list with one look-up); empty when there is no such list.
 TextTable list_view_table(const Window& window, const char* name);
 
+// A list view's column titles and a copy of its rows, taken together: what an export writes
+// (XlsWriter::export_list) without a text per cell. Empty when there is no such list.
+struct ListRows {
+    std::vector<std::string> titles;
+    PackedRows rows;
+};
+ListRows list_view_rows(const Window& window, const char* name);
+
 } // namespace pc::ui

@@ -33,6 +33,14 @@ TEST(PackedRows, HoldsRowsOfAnyWidthAndLength) {
     EXPECT_EQ(rows.cell(3, 1), "tail");
     EXPECT_EQ(rows.text_bytes(), 4u + 70004u + 3u + 301u);
     EXPECT_EQ(unpack(PackedRows(rows)), table);
+    // A row read a fixed width at a time: cut, padded with empty texts, or all empty past the rows.
+    std::vector<std::string_view> cells(2, "stale");
+    for (std::size_t r = 0; r <= table.size(); ++r) {
+        rows.row_cells(r, cells);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            EXPECT_EQ(cells[c], rows.cell(r, c)) << r << ", " << c;
+        }
+    }
 }
 
 TEST(PackedRows, SetCellGrowsRowsAndSurvivesManyRewrites) {

@@ -5,6 +5,7 @@
 #include "reporting/xls_writer.h"
 #include "temp_folder.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace pc;
@@ -57,7 +58,8 @@ TEST(RecordFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
 
 TEST(RecordFile, AppendsOfEverySizeReachTheFileInOrder) {
     // Small records that end exactly on, and straddle, the 64 KB the file gathers before a write, and
-    // pieces of that size and beyond, which go to the system at once.
+    // pieces of that size and beyond, which go to the system at once. Every other piece is built in
+    // the room the file gives, where it gives any: for pieces smaller than the buffer.
     constexpr std::size_t chunk = 64 * 1024;
     const std::vector<std::vector<std::size_t>> cases = {
         {7, 7, 7},
@@ -72,14 +74,23 @@ TEST(RecordFile, AppendsOfEverySizeReachTheFileInOrder) {
     for (const auto& sizes : cases) {
         std::string expected;
         RecordFile file;
+        EXPECT_EQ(file.room(1), nullptr);
         ASSERT_TRUE(file.open_replacing(path));
-        for (std::size_t size : sizes) {
-            std::string piece(size, '\0');
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            std::string piece(sizes[i], '\0');
             for (char& c : piece) {
                 c = static_cast<char>('a' + expected.size() % 26);
                 expected.push_back(c);
             }
-            file.append(piece.data(), piece.size());
+            if (i % 2 == 0) {
+                file.append(piece.data(), piece.size());
+            } else if (unsigned char* room = file.room(piece.size())) {
+                EXPECT_LT(piece.size(), chunk);
+                std::memcpy(room, piece.data(), piece.size());
+            } else {
+                EXPECT_GE(piece.size(), chunk);
+                file.append(piece.data(), piece.size());
+            }
         }
         ASSERT_TRUE(file.close());
         EXPECT_EQ(pc::testing::read_whole_file(path), expected) << sizes.size() << " pieces";

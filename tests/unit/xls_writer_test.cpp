@@ -1,6 +1,7 @@
 #include "reporting/xls_writer.h"
 
 #include "core/gbk_text.h"
+#include "reporting/list_export.h"
 
 #include "temp_folder.h"
 #include <cstdio>
@@ -145,12 +146,58 @@ TEST(XlsWriterFile, TakesOverATableTheCallerIsDoneWith) {
     EXPECT_EQ(to_hex(read_whole_file(dir.file("m.xls"))), kWorkedExampleHex);
 }
 
-TEST(XlsWriterFile, PumpsAfterEveryCellAndEveryRow) {
-    TempFolder dir;
-    int pumps = 0;
-    XlsWriter writer([&pumps] { ++pumps; });
-    writer.export_table({{"a", "b", ""}, {}, {"c"}}, dir.file("p.xls"));
-    EXPECT_EQ(pumps, 4 + 3);
+TEST(XlsWriterFile, PumpsEveryFewHundredCellsAndRowEnds) {
+    struct Case {
+        const char* name;
+        TextTable table;
+        int pumps;
+    };
+    const Case cases[] = {
+        {"a small table", {{"a", "b", ""}, {}, {"c"}}, 0},
+        {"one step short", TextTable(kXlsStepsPerPump / 2 - 1, TextRow(1)), 0},
+        {"row ends count", TextTable(kXlsStepsPerPump / 2, TextRow(1)), 1},
+        {"one long row", {TextRow(2 * kXlsStepsPerPump)}, 2},
+        {"rows without cells", TextTable(3 * kXlsStepsPerPump), 3},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        int pumps = 0;
+        XlsWriter writer([&pumps] { ++pumps; });
+        writer.export_table(c.table, dir.file("p.xls"));
+        EXPECT_EQ(pumps, c.pumps) << c.name;
+    }
+}
+
+// A list handed over as titles and packed rows gives the file of the table an export would build
+// from it: the titles, then every row as wide as the titles.
+TEST(XlsWriterFile, ListGivesTheFileOfItsTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> titles;
+        std::vector<TextRow> rows;
+    };
+    const Case cases[] = {
+        {"worked example", {"ID", "x"}, {{"7", ""}}},
+        {"no rows", {gbk("金额"), ""}, {}},
+        {"no titles", {}, {{"a"}, {}}},
+        {"short, empty and long rows", {"a", "b", "c"}, {{"1"}, {}, {"1", "2", "3", "4"}, {"", gbk("金额")}}},
+        {"rows beyond the limit", {"t"}, std::vector<TextRow>(kXlsMaxRows, TextRow{"r"})},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        TextTable table = build_export_table(c.titles, c.rows);
+        for (TextRow& row : table) {
+            row.resize(c.titles.size());
+        }
+        XlsWriter expected;
+        expected.export_table(table, dir.file("table.xls"));
+        XlsWriter writer;
+        clear_writer_rows(writer);
+        writer.export_list(c.titles, packed_rows(c.rows), dir.file("list.xls"));
+        EXPECT_EQ(read_whole_file(dir.file("list.xls")), read_whole_file(dir.file("table.xls"))) << c.name;
+        EXPECT_EQ(writer.cut(), expected.cut()) << c.name;
+        EXPECT_TRUE(writer.table().empty()) << c.name;
+    }
 }
 
 TEST(XlsWriterLimits, RowsBeyondTheSixteenBitNumbersAreLeftOut) {
