@@ -13,6 +13,11 @@ class Window;
 // thread, otherwise as a blocking queued call. False, without running it, when there is no application.
 bool run_on_ui_thread(const std::function<void()>& task);
 
+// From here on run_on_ui_thread runs nothing handed over from another thread and gives false: for the
+// end of the message loop, when the windows have gone and the user-interface thread waits for the
+// workers' ends instead of serving them.
+void refuse_hand_overs();
+
 // A window that a worker may name although the user-interface thread can destroy it at any time: the
 // window is looked at only inside the hand-over, where its existence is checked.
 class WindowRef {
