@@ -43,7 +43,8 @@ class PageAccess final : public FlowStatsPageAccess {
         host_.call([](ui::Window& w) { w.list_clear(list); });
     }
     // Finished rows in one hand-over: packed here on the worker, so the window thread only appends
-    // them to the list in one insertion.
+    // them to the list in one insertion. The worker does not wait for it: the window thread may be
+    // painting, and every later hand-over finds the rows in the list.
     void add_rows(std::vector<FlowStatsRow> rows) override {
         PackedRows packed;
         std::array<std::string_view, flow_column_count> cells;
@@ -51,7 +52,7 @@ class PageAccess final : public FlowStatsPageAccess {
             std::copy(row.begin(), row.end(), cells.begin());
             packed.append(cells.data(), cells.size());
         }
-        host_.call([&](ui::Window& w) { ui::append_list_rows(w, list, packed); });
+        host_.post([packed = std::move(packed)](ui::Window& w) { ui::append_list_rows(w, list, packed); });
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {

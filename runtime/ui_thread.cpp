@@ -49,4 +49,19 @@ bool WindowRef::call(const std::function<void(Window&)>& task) const {
     return alive;
 }
 
+bool WindowRef::post(std::function<void(Window&)> task) const {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || refused) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(
+        app,
+        [window = window_, task = std::move(task)] {
+            if (!window.isNull()) {
+                task(*window);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace pc::ui

@@ -29,6 +29,12 @@ class WindowRef {
     // Runs `task` with the window on the user-interface thread; false when the window is gone.
     bool call(const std::function<void(Window&)>& task) const;
 
+    // Queues `task` for the window on the user-interface thread and returns at once, without waiting
+    // for a thread that may be busy painting; it runs after every hand-over made before it and before
+    // every one made after it, and not at all when the window has gone by then. False when hand-overs
+    // are refused or there is no application.
+    bool post(std::function<void(Window&)> task) const;
+
   private:
     QPointer<Window> window_;
 };

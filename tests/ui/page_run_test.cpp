@@ -79,4 +79,18 @@ TEST_F(PageRunTest, APageClosedDuringTheRunGetsNoEnd) {
     EXPECT_FALSE(page_answered);
 }
 
+TEST_F(PageRunTest, APostedHandOverIsInPlaceForTheNextOne) {
+    ui::PageRun run;
+    std::string seen;
+    ASSERT_TRUE(run.start(*page, [&](const ui::WindowRef& ref) -> ui::PageRun::End {
+        for (const char* text : {"1", "12", "123"}) {
+            ref.post([text](ui::Window& w) { w.set_text(label, text); });
+        }
+        ref.call([&](ui::Window& w) { seen = w.text(label); });
+        return {};
+    }));
+    ASSERT_TRUE(run.wait_for_end(10'000));
+    EXPECT_EQ(seen, "123");
+}
+
 } // namespace
