@@ -148,7 +148,10 @@ bool timed_run(ui::Window& page, int merchants, double& run_seconds, double& pau
             loop.quit();
         }
     });
-    poll.start(1);
+    // Asked as often as the gap timer ticks: a window thread woken every millisecond would compete
+    // with the worker for the processor, which the program itself never does.
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.start(5);
     loop.exec();
     run_seconds = seconds_since(start);
     gap_milliseconds = latency.stop();
