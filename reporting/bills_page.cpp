@@ -8,15 +8,14 @@
 #include "core/merchant_list_ui.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
-#include "core/threads.h"
 #include "core/time_text.h"
 #include "reporting/bills.h"
 #include "runtime/list_view.h"
 #include "runtime/message_box.h"
+#include "runtime/page_run.h"
 #include "runtime/ui_thread.h"
 #include "runtime/window.h"
 
-#include <atomic>
 #include <memory>
 
 namespace pc {
@@ -25,9 +24,8 @@ namespace {
 constexpr const char* query_button = "按钮19";
 constexpr const char* export_button = "账单导出按钮";
 
-// True from the press that starts a query until its worker has finished with the page and its
-// connection; at most one query runs at a time.
-std::atomic<bool> running{false};
+// One query at a time; both buttons wait for its end: no export of a list that is being replaced.
+ui::PageRun page_run({query_button, export_button});
 
 // The merchant chosen in 组合框1: its name as stored and the shop id its entry carries (the entries
 // are the account's own merchants, so the id is the account's). Nothing chosen gives empty texts,
@@ -52,7 +50,6 @@ PayClassChoice chosen_class(const ui::Window& main) {
 // Everything a query works with, read from the page and the process-wide records when 查询 is
 // pressed: the worker reads no control and no record that the user-interface thread owns.
 struct BillsQuery {
-    ui::WindowRef page;
     int sub_list = 0;
     PayClassChoice choice = PayClassChoice::none;
     std::string start_unix;
@@ -81,44 +78,38 @@ const char* list_of(int sub_list) {
     return "超级列表框7";
 }
 
-// The end of a run on the page: the query button back, the export as `export_offered`.
-void end_on_page(ui::Window& main, bool export_offered) {
-    main.set_enabled(query_button, true);
-    main.set_enabled(export_button, export_offered);
-}
-
 // Empties the list before its new rows are read, so the old rows are gone before the new ones take
 // their place.
-void release_list(const BillsQuery& query) {
-    query.page.call([list = list_of(query.sub_list)](ui::Window& main) { main.list_clear(list); });
+void release_list(const ui::WindowRef& page, const BillsQuery& query) {
+    page.call([list = list_of(query.sub_list)](ui::Window& main) { main.list_clear(list); });
 }
 
 // Puts the rows into the list and offers their export. Rows that could not be read leave the list
 // empty, as for no rows, but the user is told why and no export is offered.
-void show_rows(const BillsQuery& query, std::optional<PackedRows> rows, const std::string& failure) {
-    const char* list = list_of(query.sub_list);
-    query.page.call([&](ui::Window& main) {
+ui::PageRun::End show_rows(const BillsQuery& query, std::optional<PackedRows> rows, std::string failure) {
+    return [list = list_of(query.sub_list), rows = std::move(rows),
+            failure = std::move(failure)](ui::Window& main) mutable {
         if (!rows) {
             main.list_clear(list);
-            end_on_page(main, false);
+            main.set_enabled(export_button, false);
             show_db_failure(failure);
             return;
         }
         ui::set_list_rows(main, list, std::move(*rows));
-        end_on_page(main, true);
-    });
+    };
 }
 
-// The query on the worker's own connection; every read and write of the page is handed to the
-// user-interface thread.
-void run_bills_query(const BillsQuery& query) {
+// The query on the worker's own connection: the statements and the rows as the page's handler ran
+// them, with every read and write of the page handed to the user-interface thread; what it leaves on
+// the page goes over in the run's last hand-over.
+ui::PageRun::End run_bills_query(const ui::WindowRef& page, const BillsQuery& query) {
     DbConnection conn = open_database(query.database);
     db_execute(conn, "set names GBK");
     const std::string& shopid = query.merchant.shopid;
     // What the user is told when the rows cannot be read (the server's words, or a missing column).
     std::string failure;
     std::optional<PackedRows> rows;
-    release_list(query);
+    release_list(page, query);
     // No merchant to choose: no rows, rather than those filed under the empty shop id, which belong to
     // no merchant of the account.
     // The entry was read earlier: its merchant must still be the account's before its rows are read.
@@ -139,10 +130,10 @@ void run_bills_query(const BillsQuery& query) {
                 .value();
         rows = payment_list_rows(conn, statement, query.rates, failure);
     }
-    // The hand-over below waits for the user-interface thread (and a message box there): the worker's
+    // The last hand-over waits for the user-interface thread (and a message box there): the worker's
     // connection closes first.
     db_close(conn);
-    show_rows(query, std::move(rows), failure);
+    return show_rows(query, std::move(rows), std::move(failure));
 }
 
 } // namespace
@@ -167,7 +158,7 @@ void query_bills(ui::Window& main) {
     }
     const int sub_list = main.tab_current("高级选择夹1");
     const PayClassChoice choice = chosen_class(main);
-    if (running || sub_list < 0 || sub_list > 2) {
+    if (page_run.running() || sub_list < 0 || sub_list > 2) {
         return;
     }
     // Decided here, before any run: the paid and failed lists need a class their statement has.
@@ -175,11 +166,7 @@ void query_bills(ui::Window& main) {
         ui::show_message(gbk("请选择查询类型！"));
         return;
     }
-    if (running.exchange(true)) {
-        return;
-    }
     auto query = std::make_shared<BillsQuery>();
-    query->page = ui::WindowRef(&main);
     query->sub_list = sub_list;
     query->choice = choice;
     query->start_unix = unix_bound(main, "开始时间框");
@@ -190,28 +177,11 @@ void query_bills(ui::Window& main) {
     query->account = account_copy(login_state());
     query->rates = current_fee_rates();
     query->database = app_settings().database;
-    // Both buttons wait for the end of the run: one query at a time, and no export of a list that
-    // is being replaced.
-    const bool export_offered = main.is_enabled(export_button);
-    main.set_enabled(query_button, false);
-    main.set_enabled(export_button, false);
-    const ThreadHandle worker = start_thread([query](std::int32_t) mutable {
-        run_bills_query(*query);
-        // Nothing of the run outlives its end.
-        query.reset();
-        running = false;
-        return 0;
-    });
-    if (worker == 0) {
-        end_on_page(main, export_offered);
-        running = false;
-        return;
-    }
-    close_thread_handle(worker);
+    page_run.start(main, [query](const ui::WindowRef& page) { return run_bills_query(page, *query); });
 }
 
 bool bills_query_running() {
-    return running;
+    return page_run.running();
 }
 
 void bind_bills_page(ui::Window& main) {

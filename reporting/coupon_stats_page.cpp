@@ -7,15 +7,14 @@
 #include "core/merchant_cache.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
-#include "core/threads.h"
 #include "core/time_text.h"
 #include "reporting/coupon_stats.h"
 #include "runtime/list_view.h"
 #include "runtime/message_box.h"
+#include "runtime/page_run.h"
 #include "runtime/ui_thread.h"
 #include "runtime/window.h"
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -26,9 +25,8 @@ constexpr const char* list = "超级列表框3";
 constexpr const char* query_button = "券码查询";
 constexpr const char* export_button = "券码导出";
 
-// True from the press that starts a run until its worker has finished with the page and its
-// connection; at most one run at a time.
-std::atomic<bool> running{false};
+// One run at a time; both buttons wait for its end: no export of a list that is about to be replaced.
+ui::PageRun page_run({query_button, export_button});
 
 std::vector<std::string> column(const std::vector<std::vector<std::string>>& rows, std::size_t c) {
     std::vector<std::string> cells;
@@ -48,7 +46,6 @@ constexpr std::pair<const char*, std::size_t> totals[] = {
 // Everything a run works with, read when 查询 is pressed: the worker reads no control and no record
 // that the user-interface thread owns.
 struct CouponRun {
-    ui::WindowRef page;
     std::string start_unix;
     std::string end_unix;
     LoginState account;
@@ -75,8 +72,8 @@ CouponResult result_of(std::vector<std::vector<std::string>> rows) {
 }
 
 // The statements of every merchant on the worker's own connection, then the list, the totals and the
-// buttons set on the user-interface thread in one hand-over.
-void run_coupon_statistics(const CouponRun& run) {
+// export button as the run's last hand-over sets them.
+ui::PageRun::End run_coupon_statistics(const CouponRun& run) {
     DbConnection conn = open_database(run.database);
     auto counted = conn ? coupon_stats_run(conn, run.account, run.merchants, run.start_unix, run.end_unix)
                         : std::nullopt;
@@ -89,65 +86,42 @@ void run_coupon_statistics(const CouponRun& run) {
         result.notice = std::move(counted->notice);
     }
     db_close(conn); // closed before the hand-over, which may wait on a message box
-    run.page.call([&](ui::Window& host) {
+    return [result = std::move(result)](ui::Window& host) mutable {
         ui::set_list_rows(host, list, std::move(result.rows));
         for (std::size_t i = 0; i < result.totals.size(); ++i) {
             host.set_text(totals[i].first, result.totals[i]);
         }
-        host.set_enabled(query_button, true);
         host.set_enabled(export_button, !result.failure);
         if (result.failure) {
             show_db_failure(*result.failure);
         } else if (!result.notice.empty()) {
             ui::show_message(result.notice);
         }
-    });
+    };
 }
 
 } // namespace
+
+bool coupon_statistics_running() {
+    return page_run.running();
+}
 
 void show_coupon_stats_page(ui::Window& main) {
     show_ranged_page(main, ConsolePage::coupon_stats, "开始时间框2", "结束时间框2");
 }
 
 void query_coupon_statistics(ui::Window& host) {
-    if (!may_open_page(login_state(), ConsolePage::coupon_stats) ||
+    if (!may_open_page(login_state(), ConsolePage::coupon_stats) || page_run.running() ||
         !may_now_or_told(ConsolePage::coupon_stats)) {
         return;
     }
-    if (running.exchange(true)) {
-        return;
-    }
-    auto run = std::make_shared<CouponRun>();
-    run->page = ui::WindowRef(&host);
-    run->start_unix = unix_bound(host, "开始时间框2");
-    run->end_unix = unix_bound(host, "结束时间框2");
-    run->account = account_copy(login_state());
-    run->merchants = merchant_cache();
-    run->database = app_settings().database;
-    const bool export_offered = host.is_enabled(export_button);
-    // Both buttons wait for the end of the run: one run at a time, and no export of a list that is
-    // about to be replaced.
-    host.set_enabled(query_button, false);
-    host.set_enabled(export_button, false);
-    const ThreadHandle worker = start_thread([run](std::int32_t) mutable {
-        run_coupon_statistics(*run);
-        // Nothing of the run outlives its end.
-        run.reset();
-        running = false;
-        return 0;
-    });
-    if (worker == 0) {
-        host.set_enabled(query_button, true);
-        host.set_enabled(export_button, export_offered);
-        running = false;
-        return;
-    }
-    close_thread_handle(worker);
-}
-
-bool coupon_statistics_running() {
-    return running;
+    auto query = std::make_shared<CouponRun>();
+    query->start_unix = unix_bound(host, "开始时间框2");
+    query->end_unix = unix_bound(host, "结束时间框2");
+    query->account = account_copy(login_state());
+    query->merchants = merchant_cache();
+    query->database = app_settings().database;
+    page_run.start(host, [query](const ui::WindowRef&) { return run_coupon_statistics(*query); });
 }
 
 void bind_coupon_stats_page(ui::Window& host) {

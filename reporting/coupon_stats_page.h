@@ -6,6 +6,9 @@ class Window;
 
 namespace pc {
 
+// True from the press that starts a run until its worker has finished with the page.
+bool coupon_statistics_running();
+
 // Binds the page's query button; `host` holds the page's controls (the main window with the page
 // form placed in it, or the page form alone).
 void bind_coupon_stats_page(ui::Window& host);
@@ -20,8 +23,5 @@ void show_coupon_stats_page(ui::Window& main);
 // answering meanwhile; the press returns at once, and the query and export buttons stay disabled until
 // the run ends. A press while a run goes on is ignored.
 void query_coupon_statistics(ui::Window& host);
-
-// True from the press that starts a run until its worker has finished with the page.
-bool coupon_statistics_running();
 
 } // namespace pc

@@ -7,17 +7,16 @@
 #include "core/merchant_cache.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
-#include "core/threads.h"
 #include "reporting/flow_stats.h"
 #include "reporting/wait_window.h"
 #include "runtime/list_view.h"
 #include "runtime/message_box.h"
+#include "runtime/page_run.h"
 #include "runtime/ui_thread.h"
 #include "runtime/window.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <memory>
 
 namespace pc {
@@ -25,10 +24,8 @@ namespace {
 
 constexpr const char* list = "超级列表框2";
 
-std::atomic<bool> running{false};
-// The running worker's handle, 0 when none. The worker closes it at its end; it cannot get there
-// before start_flow_statistics has stored it, since its first hand-over waits for this thread.
-std::atomic<ThreadHandle> stats_thread{0};
+// One run at a time; the wait window, not the buttons, shows it going on.
+ui::PageRun page_run;
 
 // Every call is carried out on the user-interface thread, in the order the worker makes it. A page
 // or wait window that has gone meanwhile reads as empty and takes no writes.
@@ -47,7 +44,8 @@ class PageAccess final : public FlowStatsPageAccess {
         host_.call([](ui::Window& w) { w.list_clear(list); });
     }
     // Finished rows in one hand-over: packed here on the worker, so the window thread only appends
-    // them to the list in one insertion.
+    // them to the list in one insertion. The worker does not wait for it: the window thread may be
+    // painting, and every later hand-over finds the rows in the list.
     void add_rows(std::vector<FlowStatsRow> rows) override {
         PackedRows packed;
         std::array<std::string_view, flow_column_count> cells;
@@ -55,7 +53,7 @@ class PageAccess final : public FlowStatsPageAccess {
             std::copy(row.begin(), row.end(), cells.begin());
             packed.append(cells.data(), cells.size());
         }
-        host_.call([&](ui::Window& w) { ui::append_list_rows(w, list, packed); });
+        host_.post([packed = std::move(packed)](ui::Window& w) { ui::append_list_rows(w, list, packed); });
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {
@@ -93,22 +91,19 @@ class PageAccess final : public FlowStatsPageAccess {
     ui::WindowRef wait_;
 };
 
-// What the next worker works on: set by start_flow_statistics just before it starts the thread (the
-// start orders the write before the worker's read), taken by the worker. At most one worker runs.
+// What a worker works on, taken when the run starts: the worker never reads what the user-interface
+// thread owns.
 struct FlowRun {
-    PageAccess page;
+    ui::WindowRef wait;
     LoginState account; // the account's role, without its connection
     MerchantCache merchants;
 };
-std::unique_ptr<FlowRun> next_run;
 
-// The worker thread's routine; its parameter is not used.
-std::int32_t flow_statistics_thread(std::int32_t /*unused*/) {
-    const std::unique_ptr<FlowRun> run = std::move(next_run);
-    flow_statistics_worker(run->page, run->account, run->merchants, open_database());
-    close_thread_handle(stats_thread.exchange(0));
-    running = false;
-    return 0;
+// The worker's routine: the whole run on its own connection, the page reached through `host`.
+ui::PageRun::End flow_statistics_thread(const ui::WindowRef& host, const FlowRun& run) {
+    PageAccess page(host, run.wait);
+    flow_statistics_worker(page, run.account, run.merchants, open_database());
+    return {};
 }
 
 } // namespace
@@ -122,35 +117,29 @@ void start_flow_statistics(ui::Window& host) {
     if (!may_open_page(login_state(), ConsolePage::flow_stats) || !may_now_or_told(ConsolePage::flow_stats)) {
         return;
     }
-    if (running.exchange(true)) {
+    if (page_run.running()) {
         return;
     }
     ui::Window* wait = open_wait_window();
-    stats_thread = 0;
     // The cache is written only when the main window opens; the worker keeps its own copy so that it
     // never reads what this thread owns.
-    next_run = std::make_unique<FlowRun>(FlowRun{PageAccess(ui::WindowRef(&host), ui::WindowRef(wait)),
-                                                 account_copy(login_state()), merchant_cache()});
-    const ThreadHandle handle = start_thread(flow_statistics_thread);
-    if (handle == 0) {
-        // No worker will close the wait window or end the run.
-        next_run.reset();
-        if (wait != nullptr) {
-            wait->close();
-        }
-        running = false;
-        return;
+    auto run = std::make_shared<FlowRun>(
+        FlowRun{ui::WindowRef(wait), account_copy(login_state()), merchant_cache()});
+    if (!page_run.start(host,
+                        [run](const ui::WindowRef& page) { return flow_statistics_thread(page, *run); }) &&
+        wait != nullptr) {
+        // No worker will close the wait window.
+        wait->close();
     }
-    stats_thread = handle;
-}
-
-bool flow_statistics_running() {
-    return running;
 }
 
 void bind_flow_stats_page(ui::Window& host) {
     ui::Window* window = &host;
     window->on_clicked("按钮2", [window] { start_flow_statistics(*window); });
+}
+
+bool flow_statistics_running() {
+    return page_run.running();
 }
 
 } // namespace pc

@@ -1,8 +1,6 @@
 #pragma once
 // FlowStatsPage: page 3 of the main window. The statistics run on a worker thread.
-namespace pc::ui {
-class Window;
-}
+#include "runtime/window.h"
 
 namespace pc {
 

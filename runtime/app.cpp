@@ -1,5 +1,7 @@
 #include "runtime/app.h"
 
+#include "runtime/page_run.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -46,7 +48,10 @@ int run_program(int argc, char** argv, const std::function<void()>& start) {
     use_chinese_texts();
     // Started from inside the loop, so that windows opened modally by `start` nest in it.
     QTimer::singleShot(0, &app, start);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // No worker outlives the loop: a run still going on finishes without its windows.
+    end_page_runs();
+    return code;
 }
 
 bool use_chinese_texts() {

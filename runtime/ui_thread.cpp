@@ -5,8 +5,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <atomic>
 
 namespace pc::ui {
+namespace {
+
+std::atomic<bool> refused{false};
+
+} // namespace
 
 bool run_on_ui_thread(const std::function<void()>& task) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -17,8 +23,15 @@ bool run_on_ui_thread(const std::function<void()>& task) {
         task();
         return true;
     }
+    if (refused) {
+        return false;
+    }
     return QMetaObject::invokeMethod(
         app, [&task] { task(); }, Qt::BlockingQueuedConnection);
+}
+
+void refuse_hand_overs() {
+    refused = true;
 }
 
 WindowRef::WindowRef(Window* window) : window_(window) {}
@@ -34,6 +47,21 @@ bool WindowRef::call(const std::function<void(Window&)>& task) const {
         }
     });
     return alive;
+}
+
+bool WindowRef::post(std::function<void(Window&)> task) const {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || refused) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(
+        app,
+        [window = window_, task = std::move(task)] {
+            if (!window.isNull()) {
+                task(*window);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace pc::ui
