@@ -8,6 +8,7 @@
 #include "core/gbk_text.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/ChannelConfigPage.h"
 #include "runtime/message_box.h"
 #include "runtime/popup_menu.h"
 #include "runtime/window.h"
@@ -15,7 +16,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* config_list = "商户列表";
+constexpr const char* config_list = form::ChannelConfigPage::商户列表;
 
 void delete_channel_config(ui::Window& host) {
     if (!allowed_or_told(may_configure_channels(login_state()))) {

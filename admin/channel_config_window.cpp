@@ -8,6 +8,8 @@
 #include "core/gbk_text.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/ChannelConfigPage.h"
+#include "form/ChannelConfigWindow.h"
 #include "runtime/message_box.h"
 #include "runtime/shell.h"
 #include "runtime/window.h"
@@ -18,7 +20,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* store_combo = "商户列表框";
+constexpr const char* store_combo = form::ChannelConfigWindow::商户列表框;
 
 // The window's own connection: opened when it is created, closed once when it is destroyed.
 using WindowConnection = std::shared_ptr<DbConnection>;
@@ -48,13 +50,17 @@ std::string own_shopid(const DbConnection& conn, const std::string& shopid) {
 
 // The chosen entry's own name and shop id, as stored; the id is never looked up again by the name.
 void select_config_store(ui::Window& window, int index) {
-    window.set_text("门店名称", window.combo_item(store_combo, index));
-    window.set_text("沁付通商户ID", window.combo_key(store_combo, index));
+    window.set_text(form::ChannelConfigWindow::门店名称, window.combo_item(store_combo, index));
+    window.set_text(form::ChannelConfigWindow::沁付通商户ID, window.combo_key(store_combo, index));
 }
 
 ChannelConfigRow read_boxes(const ui::Window& window) {
-    return {window.text("外部门店"),   window.text("口碑门店"),     window.text("支付宝授权码"),
-            window.text("微信商户号"), window.text("沁付通商户ID"), window.text("门店名称")};
+    return {window.text(form::ChannelConfigWindow::外部门店),
+            window.text(form::ChannelConfigWindow::口碑门店),
+            window.text(form::ChannelConfigWindow::支付宝授权码),
+            window.text(form::ChannelConfigWindow::微信商户号),
+            window.text(form::ChannelConfigWindow::沁付通商户ID),
+            window.text(form::ChannelConfigWindow::门店名称)};
 }
 
 void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointer<ui::Window>& host) {
@@ -117,7 +123,7 @@ struct OpenedWindow {
 };
 
 OpenedWindow create_window(ui::Window& host) {
-    ui::Window* window = ui::Window::load("ChannelConfigWindow");
+    ui::Window* window = ui::Window::load(form::ChannelConfigWindow::ChannelConfigWindow);
     if (window == nullptr) {
         return {};
     }
@@ -125,8 +131,8 @@ OpenedWindow create_window(ui::Window& host) {
     WindowConnection conn = std::make_shared<DbConnection>();
     QPointer<ui::Window> host_pointer(&host);
     window->on_item_chosen(store_combo, [window](int index) { select_config_store(*window, index); });
-    window->on_clicked("按钮EX2", [] { open_alipay_authorisation(); });
-    window->on_clicked("按钮EX1",
+    window->on_clicked(form::ChannelConfigWindow::按钮EX2, [] { open_alipay_authorisation(); });
+    window->on_clicked(form::ChannelConfigWindow::按钮EX1,
                        [window, conn, host_pointer] { submit_channel_config(window, *conn, host_pointer); });
     // The handlers share the connection and live as long as the ui::Window object, which outlasts its form:
     // the connection closes with the form.
@@ -155,7 +161,7 @@ void open_channel_config_for_edit(ui::Window& host) {
     if (!allowed_or_told(may_configure_channels(login_state()))) {
         return;
     }
-    constexpr const char* list = "商户列表";
+    constexpr const char* list = form::ChannelConfigPage::商户列表;
     const int row = host.list_selected_row(list);
     if (row < 0) {
         ui::show_message(gbk("请先选择一个商户！"));
@@ -171,15 +177,15 @@ void open_channel_config_for_edit(ui::Window& host) {
         return;
     }
     window->show();
-    window->set_text("门店名称", host.list_view_item_text(list, row, 0));
+    window->set_text(form::ChannelConfigWindow::门店名称, host.list_view_item_text(list, row, 0));
     // The chosen row's own shop id, when it is still one of the account's merchants (never found again
     // by the store name, which may repeat).
-    window->set_text("沁付通商户ID",
+    window->set_text(form::ChannelConfigWindow::沁付通商户ID,
                      own_shopid(*opened.conn, host.list_view_item_text(list, row, channel_row_shopid_cell)));
-    window->set_text("外部门店", host.list_view_item_text(list, row, 1));
-    window->set_text("口碑门店", host.list_view_item_text(list, row, 2));
-    window->set_text("支付宝授权码", host.list_view_item_text(list, row, 3));
-    window->set_text("微信商户号", host.list_view_item_text(list, row, 4));
+    window->set_text(form::ChannelConfigWindow::外部门店, host.list_view_item_text(list, row, 1));
+    window->set_text(form::ChannelConfigWindow::口碑门店, host.list_view_item_text(list, row, 2));
+    window->set_text(form::ChannelConfigWindow::支付宝授权码, host.list_view_item_text(list, row, 3));
+    window->set_text(form::ChannelConfigWindow::微信商户号, host.list_view_item_text(list, row, 4));
 }
 
 } // namespace pc

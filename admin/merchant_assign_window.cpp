@@ -7,6 +7,8 @@
 #include "core/login_state.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/MerchantAssignWindow.h"
+#include "form/PermissionsPage.h"
 #include "runtime/list_checks.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -18,7 +20,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* assign_list = "超级列表框1";
+constexpr const char* assign_list = form::MerchantAssignWindow::超级列表框1;
 
 QPointer<ui::Window>& open_window() {
     static QPointer<ui::Window> window;
@@ -91,15 +93,17 @@ void close_assign_window(DbConnection& conn) {
 } // namespace
 
 ui::Window* create_merchant_assign_window() {
-    ui::Window* window = ui::Window::load("MerchantAssignWindow");
+    ui::Window* window = ui::Window::load(form::MerchantAssignWindow::MerchantAssignWindow);
     if (window == nullptr) {
         return nullptr;
     }
     window->centre_on_screen();
     auto conn = std::make_shared<DbConnection>();
-    window->on_clicked("按钮2", [window, conn] { reload_assign_list(*window, *conn, std::nullopt); });
-    window->on_clicked("按钮1",
-                       [window, conn] { reload_assign_list(*window, *conn, window->text("编辑框1")); });
+    window->on_clicked(form::MerchantAssignWindow::按钮2,
+                       [window, conn] { reload_assign_list(*window, *conn, std::nullopt); });
+    window->on_clicked(form::MerchantAssignWindow::按钮1, [window, conn] {
+        reload_assign_list(*window, *conn, window->text(form::MerchantAssignWindow::编辑框1));
+    });
     ui::on_list_check_changed(*window, assign_list, [window, conn](int row, bool checked) {
         toggle_assignment(*window, *conn, row, checked);
     });
@@ -114,7 +118,7 @@ ui::Window* open_merchant_assignment(ui::Window& host) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return nullptr;
     }
-    const int row = host.list_selected_row("超级列表框4");
+    const int row = host.list_selected_row(form::PermissionsPage::超级列表框4);
     if (row < 0) {
         ui::show_message(gbk("没有选择数据！"));
         return nullptr;
@@ -130,7 +134,7 @@ ui::Window* open_merchant_assignment(ui::Window& host) {
         }
     }
     window->show();
-    assign_sub_user() = host.list_view_item_text("超级列表框4", row, 1);
+    assign_sub_user() = host.list_view_item_text(form::PermissionsPage::超级列表框4, row, 1);
     return window;
 }
 

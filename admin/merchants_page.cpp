@@ -11,13 +11,14 @@
 #include "core/login_state.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/MerchantsPage.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
 namespace pc {
 namespace {
 
-constexpr const char* merchant_combo = "组合框2";
+constexpr const char* merchant_combo = form::MerchantsPage::组合框2;
 
 // Every handler of the page checks the account itself: reaching the page by another path than its
 // button still changes nothing for an account whose merchants flag is 0.
@@ -26,8 +27,8 @@ constexpr const char* merchant_combo = "组合框2";
 // addresses a merchant the page no longer shows.
 void clear_choice(ui::Window& host) {
     selected_merchant() = SelectedMerchant{};
-    host.set_text("商户ID", "");
-    host.set_text("商户登录名", "");
+    host.set_text(form::MerchantsPage::商户ID, "");
+    host.set_text(form::MerchantsPage::商户登录名, "");
 }
 
 // Makes the entry `index` of 组合框2 the chosen merchant, found again by the shop id the entry carries
@@ -50,8 +51,8 @@ void choose_entry(ui::Window& host, int index) {
         return;
     }
     selected_merchant() = SelectedMerchant{host.combo_item(merchant_combo, index), found.shopid};
-    host.set_text("商户ID", found.shopid);
-    host.set_text("商户登录名", found.user);
+    host.set_text(form::MerchantsPage::商户ID, found.shopid);
+    host.set_text(form::MerchantsPage::商户登录名, found.user);
 }
 
 void select_merchant(ui::Window& host, int index) {
@@ -68,7 +69,7 @@ void search_merchant(ui::Window& host) {
         return;
     }
     std::string fragment;
-    if (!ui::read_storable_text(host, "商户搜索框", gbk("搜索框"), fragment)) {
+    if (!ui::read_storable_text(host, form::MerchantsPage::商户搜索框, gbk("搜索框"), fragment)) {
         return;
     }
     DbConnection conn = open_database();
@@ -198,12 +199,12 @@ void show_merchants_page(ui::Window& host) {
 void bind_merchants_page(ui::Window& host) {
     ui::Window* window = &host;
     window->on_item_chosen(merchant_combo, [window](int index) { select_merchant(*window, index); });
-    window->on_clicked("按钮13", [window] { search_merchant(*window); });
-    window->on_clicked("按钮5", [window] { reset_merchant_password(*window); });
-    window->on_clicked("按钮6", [window] { delete_merchant(*window); });
-    window->on_clicked("按钮4", [] { open_staff_window(); });
-    window->on_clicked("按钮3", [window] { open_merchant_window_for_add(*window); });
-    window->on_clicked("按钮7", [window] { open_merchant_window_for_edit(*window); });
+    window->on_clicked(form::MerchantsPage::按钮13, [window] { search_merchant(*window); });
+    window->on_clicked(form::MerchantsPage::按钮5, [window] { reset_merchant_password(*window); });
+    window->on_clicked(form::MerchantsPage::按钮6, [window] { delete_merchant(*window); });
+    window->on_clicked(form::MerchantsPage::按钮4, [] { open_staff_window(); });
+    window->on_clicked(form::MerchantsPage::按钮3, [window] { open_merchant_window_for_add(*window); });
+    window->on_clicked(form::MerchantsPage::按钮7, [window] { open_merchant_window_for_edit(*window); });
 }
 
 } // namespace pc

@@ -7,6 +7,9 @@
 #include "core/login_state.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/MerchantsPage.h"
+#include "form/OpenIdWindow.h"
+#include "form/QrCodePage.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
@@ -16,8 +19,8 @@
 namespace pc {
 namespace {
 
-constexpr const char* merchant_list = "超级列表框5";
-constexpr const char* openid_box = "编辑框1";
+constexpr const char* merchant_list = form::QrCodePage::超级列表框5;
+constexpr const char* openid_box = form::OpenIdWindow::编辑框1;
 
 struct OpenIdWindowState {
     QPointer<ui::Window> window;
@@ -71,7 +74,7 @@ void close_openid_window(DbConnection& conn) {
 }
 
 ui::Window* create_openid_window() {
-    ui::Window* window = ui::Window::load("OpenIdWindow");
+    ui::Window* window = ui::Window::load(form::OpenIdWindow::OpenIdWindow);
     if (window == nullptr) {
         return nullptr;
     }
@@ -79,7 +82,7 @@ ui::Window* create_openid_window() {
     window->set_frameless(true);
     window->close_on_escape(); // as its hint label promises
     window->centre_on_screen();
-    window->on_clicked("按钮1", [window, conn] { submit_openid(window, *conn); });
+    window->on_clicked(form::OpenIdWindow::按钮1, [window, conn] { submit_openid(window, *conn); });
     window->on_destroyed([conn] { close_openid_window(*conn); });
     window->on_created([window, conn] { init_openid_window(window, *conn); });
     window->run_created();
@@ -114,7 +117,7 @@ void open_openid_window(ui::Window& host, int mode) {
     window->show();
     openid_mode() = mode;
     const int row = host.list_selected_row(merchant_list);
-    window->set_text("商户信息", host.list_view_item_text(merchant_list, row, 1));
+    window->set_text(form::OpenIdWindow::商户信息, host.list_view_item_text(merchant_list, row, 1));
     openid_shopid() = host.list_view_item_text(merchant_list, row, 0);
     load_current_openid(*window, *current().conn);
 }
@@ -131,7 +134,7 @@ void open_push_openid_binding(ui::Window& host) {
 
 void bind_push_openid_button(ui::Window& host) {
     ui::Window* window = &host;
-    host.on_clicked("按钮9", [window] { open_push_openid_binding(*window); });
+    host.on_clicked(form::MerchantsPage::按钮9, [window] { open_push_openid_binding(*window); });
 }
 
 ui::Window* openid_window() {

@@ -9,6 +9,7 @@
 #include "core/login_state.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/QrCodePage.h"
 #include "runtime/message_box.h"
 #include "runtime/picture.h"
 #include "runtime/popup_menu.h"
@@ -17,7 +18,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* merchant_list = "超级列表框5";
+constexpr const char* merchant_list = form::QrCodePage::超级列表框5;
 
 // Menu item 生成数据: the selected merchant's QR image, shown and saved where the user chooses.
 void fetch_qr_image(ui::Window& host) {
@@ -50,8 +51,9 @@ void fetch_qr_image(ui::Window& host) {
     // (an error page, a redirect page, a cut or empty body) clears the picture and is told, and no
     // file is touched.
     const bool usable = qr_answer_usable(answer);
-    const bool decodes = ui::show_picture(host, "图片框2", usable ? answer.image.bytes : std::string());
-    host.set_text("透明标签13", host.list_view_item_text(merchant_list, row, 1));
+    const bool decodes =
+        ui::show_picture(host, form::QrCodePage::图片框2, usable ? answer.image.bytes : std::string());
+    host.set_text(form::QrCodePage::透明标签13, host.list_view_item_text(merchant_list, row, 1));
     if (!usable || !decodes) {
         ui::show_message(qr_fetch_failure_text(answer, decodes));
         return;
@@ -88,8 +90,9 @@ void show_qr_menu(ui::Window* host) {
 
 void bind_qr_code_page(ui::Window& host) {
     ui::Window* window = &host;
-    host.on_clicked("按钮10", [window] { reload_qr_merchant_list(*window); });
-    host.on_clicked("按钮11", [window] { reload_qr_merchant_list(*window, window->text("编辑框1")); });
+    host.on_clicked(form::QrCodePage::按钮10, [window] { reload_qr_merchant_list(*window); });
+    host.on_clicked(form::QrCodePage::按钮11,
+                    [window] { reload_qr_merchant_list(*window, window->text(form::QrCodePage::编辑框1)); });
     host.on_right_click(merchant_list, [window] { show_qr_menu(window); });
 }
 

@@ -8,6 +8,7 @@
 #include "core/login_state.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/StaffWindow.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
@@ -30,9 +31,9 @@ void submit_staff(ui::Window& window, DbConnection& conn) {
     const SelectedMerchant& merchant = selected_merchant();
     StaffRow entry{{}, {}, {}, merchant.selected_shopid, merchant.selected_shopname};
     // A character GBK cannot hold would be stored as "?": refused at its box.
-    if (!ui::read_storable_text(window, "编辑框1", gbk("员工编号"), entry.workid) ||
-        !ui::read_storable_text(window, "编辑框2", gbk("员工姓名"), entry.name) ||
-        !ui::read_storable_text(window, "编辑框3", gbk("登录密码"), entry.password)) {
+    if (!ui::read_storable_text(window, form::StaffWindow::编辑框1, gbk("员工编号"), entry.workid) ||
+        !ui::read_storable_text(window, form::StaffWindow::编辑框2, gbk("员工姓名"), entry.name) ||
+        !ui::read_storable_text(window, form::StaffWindow::编辑框3, gbk("登录密码"), entry.password)) {
         return;
     }
     if (auto missing = first_missing_staff_field(entry)) {
@@ -67,22 +68,22 @@ void submit_staff(ui::Window& window, DbConnection& conn) {
         return;
     }
     ui::show_message(staff_credentials_text(entry.workid, entry.name, entry.password));
-    window.set_text("编辑框1", "");
-    window.set_text("编辑框2", "");
-    window.set_text("编辑框3", "");
+    window.set_text(form::StaffWindow::编辑框1, "");
+    window.set_text(form::StaffWindow::编辑框2, "");
+    window.set_text(form::StaffWindow::编辑框3, "");
     window.close();
 }
 
 } // namespace
 
 ui::Window* create_staff_window() {
-    ui::Window* window = ui::Window::load("StaffWindow");
+    ui::Window* window = ui::Window::load(form::StaffWindow::StaffWindow);
     if (window == nullptr) {
         return nullptr;
     }
     auto conn = std::make_shared<DbConnection>();
     window->centre_on_screen();
-    window->on_clicked("按钮1", [window, conn] { submit_staff(*window, *conn); });
+    window->on_clicked(form::StaffWindow::按钮1, [window, conn] { submit_staff(*window, *conn); });
     // The handlers share the connection and live as long as the ui::Window object, which outlasts its form:
     // the connection closes with the form.
     window->on_destroyed([conn] { db_close(*conn); });

@@ -11,6 +11,7 @@
 #include "core/refund_password_window.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/PermissionsPage.h"
 #include "runtime/message_box.h"
 #include "runtime/popup_menu.h"
 #include "runtime/window.h"
@@ -18,7 +19,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* sub_account_list = "超级列表框4";
+constexpr const char* sub_account_list = form::PermissionsPage::超级列表框4;
 
 void delete_sub_account(ui::Window& host) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
@@ -100,7 +101,7 @@ void show_permissions_page(ui::Window& host) {
 void bind_permissions_page(ui::Window& host) {
     ui::Window* window = &host;
     window->on_right_click(sub_account_list, [window] { show_permissions_menu(window); });
-    window->on_clicked("按钮12", [] {
+    window->on_clicked(form::PermissionsPage::按钮12, [] {
         if (allowed_or_told(may_change_provider_settings(login_state()))) {
             open_refund_password_window();
         }

@@ -8,6 +8,8 @@
 #include "core/login_state.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/PermissionsPage.h"
+#include "form/SubAccountWindow.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
@@ -17,8 +19,10 @@
 namespace pc {
 namespace {
 
-constexpr const char* sub_account_list = "超级列表框4";
-constexpr const char* permission_combos[5] = {"账单权限", "商户权限", "流水权限", "配置权限", "券码权限"};
+constexpr const char* sub_account_list = form::PermissionsPage::超级列表框4;
+constexpr const char* permission_combos[5] = {
+    form::SubAccountWindow::账单权限, form::SubAccountWindow::商户权限, form::SubAccountWindow::流水权限,
+    form::SubAccountWindow::配置权限, form::SubAccountWindow::券码权限};
 
 QPointer<ui::Window>& open_window() {
     static QPointer<ui::Window> window;
@@ -42,9 +46,9 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
     std::string login_name;
     std::string password;
     std::string nickname;
-    if (!ui::read_storable_text(window, "user", gbk("登录账号"), login_name) ||
-        !ui::read_storable_text(window, "passwd", gbk("登录密码"), password) ||
-        !ui::read_storable_text(window, "user1", gbk("姓名/昵称"), nickname)) {
+    if (!ui::read_storable_text(window, form::SubAccountWindow::user, gbk("登录账号"), login_name) ||
+        !ui::read_storable_text(window, form::SubAccountWindow::passwd, gbk("登录密码"), password) ||
+        !ui::read_storable_text(window, form::SubAccountWindow::user1, gbk("姓名/昵称"), nickname)) {
         return;
     }
     const int mode = account_edit_mode();
@@ -101,15 +105,16 @@ void close_sub_account_window(DbConnection& conn) {
 } // namespace
 
 ui::Window* create_sub_account_window(ui::Window& host) {
-    ui::Window* window = ui::Window::load("SubAccountWindow");
+    ui::Window* window = ui::Window::load(form::SubAccountWindow::SubAccountWindow);
     if (window == nullptr) {
         return nullptr;
     }
     window->centre_on_screen();
     auto conn = std::make_shared<DbConnection>();
     QPointer<ui::Window> host_pointer(&host);
-    window->on_clicked(
-        "按钮1", [window, conn, host_pointer] { submit_sub_account(*window, *conn, host_pointer.data()); });
+    window->on_clicked(form::SubAccountWindow::按钮1, [window, conn, host_pointer] {
+        submit_sub_account(*window, *conn, host_pointer.data());
+    });
     window->on_destroyed([conn] { close_sub_account_window(*conn); });
     window->on_created([conn] { init_sub_account_window(*conn); });
     window->run_created();
@@ -150,7 +155,7 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
     }
     window->show();
     auto cell = [&host, row](int column) { return host.list_view_item_text(sub_account_list, row, column); };
-    window->set_text("user", cell(1));
+    window->set_text(form::SubAccountWindow::user, cell(1));
     {
         DbConnection conn = open_database();
         const std::optional<std::string> password =
@@ -160,10 +165,10 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
         if (!password) {
             show_db_failure(conn);
         }
-        window->set_text("passwd", password.value_or(""));
+        window->set_text(form::SubAccountWindow::passwd, password.value_or(""));
     }
-    window->set_text("user1", cell(8));
-    window->set_enabled("user", false);
+    window->set_text(form::SubAccountWindow::user1, cell(8));
+    window->set_enabled(form::SubAccountWindow::user, false);
     account_edit_mode() = 1;
     for (int i = 0; i < 5; ++i) {
         window->combo_select(permission_combos[i], flag_choice(cell(3 + i)));

@@ -4,6 +4,7 @@
 #include "core/login.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "form/LoginWindow.h"
 #include "net/version_check.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
@@ -26,16 +27,16 @@ void log_in(ui::Window& login) {
                          ui::MessageButtons::ok, ui::MessageIcon::warning, gbk("错误"));
         return;
     }
-    const std::string name = login.text("user");
+    const std::string name = login.text(form::LoginWindow::user);
     if (name.empty()) {
         ui::show_message(gbk("错误！请输入用户名"));
-        login.set_focus("user");
+        login.set_focus(form::LoginWindow::user);
         return;
     }
-    const std::string password = login.text("passwd");
+    const std::string password = login.text(form::LoginWindow::passwd);
     if (password.empty()) {
         ui::show_message(gbk("错误 :请输入密码"));
-        login.set_focus("passwd");
+        login.set_focus(form::LoginWindow::passwd);
         return;
     }
     LoginOutcome outcome = check_login(state.connection, state, name, password);
@@ -76,7 +77,7 @@ void login_by_enter(ui::Window& login, int key) {
 // A key in user: Enter moves on to passwd.
 void focus_password(ui::Window& login, int key) {
     if (key == enter_key) {
-        login.set_focus("passwd");
+        login.set_focus(form::LoginWindow::passwd);
     }
 }
 
@@ -94,18 +95,18 @@ void close_login_window() {
 } // namespace
 
 ui::Window* create_login_window() {
-    ui::Window* login = ui::Window::load("LoginWindow");
+    ui::Window* login = ui::Window::load(form::LoginWindow::LoginWindow);
     if (login == nullptr) {
         return nullptr;
     }
     login->set_frameless(true);
     login->close_on_escape();
     login->centre_on_screen();
-    login->on_key("user", [login](int key) { focus_password(*login, key); });
-    login->on_key("passwd", [login](int key) { login_by_enter(*login, key); });
-    login->on_left_press("透明标签2", [login] { login_by_label(*login); });
-    login->on_clicked("按钮1", [login] { log_in(*login); });
-    login->on_clicked("按钮2", quit_from_login);
+    login->on_key(form::LoginWindow::user, [login](int key) { focus_password(*login, key); });
+    login->on_key(form::LoginWindow::passwd, [login](int key) { login_by_enter(*login, key); });
+    login->on_left_press(form::LoginWindow::透明标签2, [login] { login_by_label(*login); });
+    login->on_clicked(form::LoginWindow::按钮1, [login] { log_in(*login); });
+    login->on_clicked(form::LoginWindow::按钮2, quit_from_login);
     login->on_destroyed(close_login_window);
     login->on_created([login] { init_login_window(*login); });
     login->run_created();

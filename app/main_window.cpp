@@ -14,6 +14,15 @@
 #include "core/profile_window.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "form/BillsPage.h"
+#include "form/ChannelConfigPage.h"
+#include "form/CouponStatsPage.h"
+#include "form/FlowStatsPage.h"
+#include "form/MainWindow.h"
+#include "form/MerchantsPage.h"
+#include "form/PermissionsPage.h"
+#include "form/PluginsPage.h"
+#include "form/QrCodePage.h"
 #include "net/plugins_page.h"
 #include "net/version_announcement.h"
 #include "reporting/bills_page.h"
@@ -32,12 +41,13 @@
 namespace pc {
 namespace {
 
-// The pages of 选择夹 and what reaches them: the left button that opens a page, the form embedded in
-// its tab page ("page<number>"), the binder of the form's controls, and the page function the
-// button runs. Whether an account may open a page is may_open_page of its ConsolePage; the home
+// The pages of 选择夹 and what reaches them: the tab page ("page<number>" of the ConsolePage), the
+// left button that opens it, the form embedded in it, the binder of the form's controls, and the page
+// function the button runs. Whether an account may open a page is may_open_page of its ConsolePage; the home
 // page 0 is the main window's own.
 struct MainPage {
     ConsolePage page;
+    const char* tab_page;
     const char* button;
     const char* form;
     void (*bind)(ui::Window& main);
@@ -60,16 +70,22 @@ void bind_coupon_stats_and_exports(ui::Window& main) {
 }
 
 constexpr MainPage main_pages[] = {
-    {ConsolePage::bills, "超级按钮2", "BillsPage", bind_bills_and_receipts, show_bills_page},
-    {ConsolePage::merchants, "超级按钮4", "MerchantsPage", bind_merchants_and_openid, show_merchants_page},
-    {ConsolePage::flow_stats, "超级按钮3", "FlowStatsPage", bind_flow_stats_page, show_flow_stats_page},
-    {ConsolePage::channel_config, "超级按钮8", "ChannelConfigPage", bind_channel_config_page,
-     show_channel_config_page},
-    {ConsolePage::coupon_stats, "超级按钮7", "CouponStatsPage", bind_coupon_stats_and_exports,
-     show_coupon_stats_page},
-    {ConsolePage::permissions, "超级按钮6", "PermissionsPage", bind_permissions_page, show_permissions_page},
-    {ConsolePage::qr_codes, "超级按钮5", "QrCodePage", bind_qr_code_page, show_qr_code_page},
-    {ConsolePage::plugins, "首页按钮", "PluginsPage", bind_plugins_page, show_plugins_page},
+    {ConsolePage::bills, form::MainWindow::page1, form::MainWindow::超级按钮2, form::BillsPage::BillsPage,
+     bind_bills_and_receipts, show_bills_page},
+    {ConsolePage::merchants, form::MainWindow::page2, form::MainWindow::超级按钮4,
+     form::MerchantsPage::MerchantsPage, bind_merchants_and_openid, show_merchants_page},
+    {ConsolePage::flow_stats, form::MainWindow::page3, form::MainWindow::超级按钮3,
+     form::FlowStatsPage::FlowStatsPage, bind_flow_stats_page, show_flow_stats_page},
+    {ConsolePage::channel_config, form::MainWindow::page4, form::MainWindow::超级按钮8,
+     form::ChannelConfigPage::ChannelConfigPage, bind_channel_config_page, show_channel_config_page},
+    {ConsolePage::coupon_stats, form::MainWindow::page5, form::MainWindow::超级按钮7,
+     form::CouponStatsPage::CouponStatsPage, bind_coupon_stats_and_exports, show_coupon_stats_page},
+    {ConsolePage::permissions, form::MainWindow::page6, form::MainWindow::超级按钮6,
+     form::PermissionsPage::PermissionsPage, bind_permissions_page, show_permissions_page},
+    {ConsolePage::qr_codes, form::MainWindow::page7, form::MainWindow::超级按钮5,
+     form::QrCodePage::QrCodePage, bind_qr_code_page, show_qr_code_page},
+    {ConsolePage::plugins, form::MainWindow::page8, form::MainWindow::首页按钮,
+     form::PluginsPage::PluginsPage, bind_plugins_page, show_plugins_page},
 };
 
 QPointer<ui::Window>& main_window_pointer() {
@@ -85,16 +101,16 @@ void init_main_window(ui::Window& main) {
     load_fee_rates(ui::run_directory());
     DbConnection conn = open_database();
     const Announcement announcement = fetch_announcement(app_settings().announcement_url);
-    main.set_link("公告文字", announcement.caption, announcement.link);
-    register_date_box(main, "开始时间框");
-    register_date_box(main, "结束时间框");
+    main.set_link(form::MainWindow::公告文字, announcement.caption, announcement.link);
+    register_date_box(main, form::BillsPage::开始时间框);
+    register_date_box(main, form::BillsPage::结束时间框);
     if (state.is_main_account == 1) {
         select_console_page(main, ConsolePage::bills);
-        main.set_text("名称标签", state.provider_name);
+        main.set_text(form::MainWindow::名称标签, state.provider_name);
     } else {
         select_console_page(main, ConsolePage::home);
         disable_closed_pages(main, state);
-        main.set_text("名称标签", state.nickname);
+        main.set_text(form::MainWindow::名称标签, state.nickname);
     }
     // A list that cannot be read is told here; the pages that use it read it again when shown.
     refresh_merchant_list(main, conn);
@@ -159,23 +175,22 @@ ui::Window* main_window() {
 }
 
 ui::Window* create_main_window() {
-    ui::Window* main = ui::Window::load("MainWindow");
+    ui::Window* main = ui::Window::load(form::MainWindow::MainWindow);
     if (main == nullptr) {
         return nullptr;
     }
     main_window_pointer() = main;
     for (const MainPage& p : main_pages) {
-        const std::string container = "page" + std::to_string(static_cast<int>(p.page));
-        main->embed(container.c_str(), p.form);
+        main->embed(p.tab_page, p.form);
         p.bind(*main);
     }
     bind_date_boxes(*main);
     main->set_frameless(true);
     main->centre_on_screen();
-    main->on_left_press("透明标签1", quit_by_close_label);
-    main->on_left_press("透明标签39", open_fee_rate_window);
-    main->on_left_press("透明标签19", [] { show_mini_window_for(main_window()); });
-    main->on_left_press("透明标签2", show_avatar_menu);
+    main->on_left_press(form::MainWindow::透明标签1, quit_by_close_label);
+    main->on_left_press(form::MainWindow::透明标签39, open_fee_rate_window);
+    main->on_left_press(form::MainWindow::透明标签19, [] { show_mini_window_for(main_window()); });
+    main->on_left_press(form::MainWindow::透明标签2, show_avatar_menu);
     for (const MainPage& p : main_pages) {
         main->on_clicked(p.button, [main, show = p.show] { show(*main); });
     }

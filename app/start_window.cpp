@@ -1,5 +1,6 @@
 #include "app/console_windows.h"
 #include "core/login_state.h"
+#include "form/StartWindow.h"
 #include "runtime/window.h"
 
 namespace pc {
@@ -20,7 +21,7 @@ void close_start_window() {
 } // namespace
 
 ui::Window* create_start_window() {
-    ui::Window* start = ui::Window::load("StartWindow");
+    ui::Window* start = ui::Window::load(form::StartWindow::StartWindow);
     if (start == nullptr) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's tab control 选择夹, whose pages are numbered by ConsolePage.
 #include "core/account_rights.h"
+#include "form/MainWindow.h"
 
 namespace pc::ui {
 class Window;
@@ -9,7 +10,7 @@ class Window;
 namespace pc {
 
 // The name of the main window's tab control.
-inline constexpr const char* console_pages = "选择夹";
+inline constexpr const char* console_pages = form::MainWindow::选择夹;
 
 // Makes `page` the current page of 选择夹.
 void select_console_page(ui::Window& main, ConsolePage page);

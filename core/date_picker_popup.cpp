@@ -3,6 +3,11 @@
 #include "core/date_picker.h"
 #include "core/gbk_text.h"
 #include "core/time_text.h"
+#include "form/BillsPage.h"
+#include "form/CalendarPopup.h"
+#include "form/CouponStatsPage.h"
+#include "form/FlowStatsPage.h"
+#include "form/TimePickerPopup.h"
 #include "runtime/picker_controls.h"
 #include "runtime/window.h"
 
@@ -42,10 +47,10 @@ int& calendar_click_count() {
     return count;
 }
 
-constexpr const char* calendar = "月历";
+constexpr const char* calendar = form::CalendarPopup::月历;
 constexpr const char* click_timer = "左键时钟";
 constexpr const char* calendar_watch = "时钟1";
-constexpr const char* grid = "时间高级表格";
+constexpr const char* grid = form::TimePickerPopup::时间高级表格;
 constexpr const char* time_picker_watch = "时间窗口时钟";
 constexpr int watch_period_ms = 1;
 constexpr int click_period_ms = 50;
@@ -118,10 +123,10 @@ void bind_calendar_popup(ui::Window& popup) {
         ++calendar_click_count();
         ui::set_timer_period(*p, click_timer, click_period_ms);
     });
-    popup.on_clicked("左年按钮", [p] { step_calendar(*p, -12); });
-    popup.on_clicked("右年按钮", [p] { step_calendar(*p, 12); });
-    popup.on_clicked("左年按钮1", [p] { step_calendar(*p, -1); });
-    popup.on_clicked("右年按钮1", [p] { step_calendar(*p, 1); });
+    popup.on_clicked(form::CalendarPopup::左年按钮, [p] { step_calendar(*p, -12); });
+    popup.on_clicked(form::CalendarPopup::右年按钮, [p] { step_calendar(*p, 12); });
+    popup.on_clicked(form::CalendarPopup::左年按钮1, [p] { step_calendar(*p, -1); });
+    popup.on_clicked(form::CalendarPopup::右年按钮1, [p] { step_calendar(*p, 1); });
 }
 
 TimeField caret_field(const PickerTarget& box) {
@@ -136,7 +141,7 @@ void init_time_picker_popup(ui::Window& popup, const PickerTarget& box) {
     if (info.count == 0) {
         return;
     }
-    popup.set_text("透明标签1", gbk(info.label));
+    popup.set_text(form::TimePickerPopup::透明标签1, gbk(info.label));
     const int columns = ui::grid_column_count(popup, grid);
     const int cells = columns * ui::grid_row_count(popup, grid);
     for (int value = 0; value < info.count && value < cells; ++value) {
@@ -215,10 +220,10 @@ void bind_time_picker_popup(ui::Window& popup) {
     ui::on_grid_cell_picked(popup, grid, [p](const std::string& cell) { pick_grid_cell(*p, cell); });
     // No control of the form takes the focus, so every key and character comes to the window, and
     // the grid's own keys never move its highlight.
-    popup.on_key("TimePickerPopup", [p](int key) { time_picker_key(*p, key); });
-    popup.on_char("TimePickerPopup", [](char typed) { type_into_field(typed); });
-    popup.on_clicked("按钮1", [p] { set_extreme(*p, false); });
-    popup.on_clicked("按钮2", [p] { set_extreme(*p, true); });
+    popup.on_key(form::TimePickerPopup::TimePickerPopup, [p](int key) { time_picker_key(*p, key); });
+    popup.on_char(form::TimePickerPopup::TimePickerPopup, [](char typed) { type_into_field(typed); });
+    popup.on_clicked(form::TimePickerPopup::按钮1, [p] { set_extreme(*p, false); });
+    popup.on_clicked(form::TimePickerPopup::按钮2, [p] { set_extreme(*p, true); });
     bind_watch(popup, time_picker_watch, time_picker_target());
     ui::set_timer_period(popup, time_picker_watch, watch_period_ms);
 }
@@ -232,13 +237,13 @@ ui::Window* open_date_picker(ui::Window& window, const char* control) {
     const PickerTarget target{&window, control, ui::ControlRef(window, control)};
     ui::Window* popup = nullptr;
     if (caret < 11) {
-        popup = ui::Window::load("CalendarPopup");
+        popup = ui::Window::load(form::CalendarPopup::CalendarPopup);
         if (popup != nullptr) {
             bind_calendar_popup(*popup);
             init_calendar_popup(*popup, target);
         }
     } else {
-        popup = ui::Window::load("TimePickerPopup");
+        popup = ui::Window::load(form::TimePickerPopup::TimePickerPopup);
         if (popup != nullptr) {
             init_time_picker_popup(*popup, target);
             bind_time_picker_popup(*popup);
@@ -259,8 +264,9 @@ ui::Window* open_date_picker(ui::Window& window, const char* control) {
 
 void bind_date_boxes(ui::Window& main) {
     ui::Window* window = &main;
-    for (const char* box :
-         {"开始时间框", "结束时间框", "开始时间框1", "结束时间框1", "开始时间框2", "结束时间框2"}) {
+    for (const char* box : {form::BillsPage::开始时间框, form::BillsPage::结束时间框,
+                            form::FlowStatsPage::开始时间框1, form::FlowStatsPage::结束时间框1,
+                            form::CouponStatsPage::开始时间框2, form::CouponStatsPage::结束时间框2}) {
         if (main.has_control(box)) {
             window->on_left_release(box, [window, box] { open_date_picker(*window, box); });
         }

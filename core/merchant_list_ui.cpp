@@ -3,12 +3,13 @@
 #include "core/dialogs.h"
 #include "core/login_state.h"
 #include "core/merchant_list.h"
+#include "form/BillsPage.h"
 #include "runtime/window.h"
 
 namespace pc {
 namespace {
 
-constexpr const char* merchant_filter = "组合框1";
+constexpr const char* merchant_filter = form::BillsPage::组合框1;
 
 void fill_merchant_filter(ui::Window& main, const MerchantCache& cache) {
     const int chosen = main.combo_index(merchant_filter);

@@ -1,6 +1,7 @@
 #include "core/mini_window.h"
 
 #include "core/png_control.h"
+#include "form/MiniWindow.h"
 #include "runtime/layered_picture.h"
 #include "runtime/layered_window_ops.h"
 #include "runtime/window.h"
@@ -19,14 +20,15 @@ void show_mini_window_for(ui::Window* hidden) {
 }
 
 ui::Window* create_mini_window(ui::Window* hidden) {
-    ui::Window* mini = ui::Window::load("MiniWindow");
+    ui::Window* mini = ui::Window::load(form::MiniWindow::MiniWindow);
     if (mini == nullptr) {
         return nullptr;
     }
     // The window to bring back may be gone by the time of the double click.
     QPointer<ui::Window> restore(hidden);
     mini->on_created([mini] { init_mini_window(*mini); });
-    mini->on_double_click("MiniWindow", [mini, restore] { restore_main_window(*mini, restore.data()); });
+    mini->on_double_click(form::MiniWindow::MiniWindow,
+                          [mini, restore] { restore_main_window(*mini, restore.data()); });
     mini->run_created();
     return mini;
 }

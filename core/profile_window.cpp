@@ -8,6 +8,7 @@
 #include "core/program_exit.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/ProfileWindow.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
@@ -20,12 +21,12 @@ void init_profile_window(ui::Window& window, DbConnection& conn) {
     conn = open_database();
     const LoginState& state = login_state();
     if (state.is_main_account == 1) {
-        window.set_text("透明标签1", gbk("登录账号类型：主账户"));
-        window.set_text("透明标签2", state.provider_name);
+        window.set_text(form::ProfileWindow::透明标签1, gbk("登录账号类型：主账户"));
+        window.set_text(form::ProfileWindow::透明标签2, state.provider_name);
     } else {
-        window.set_text("透明标签1", gbk("登录账号类型：子账户"));
-        window.set_text("透明标签2", state.nickname);
-        window.set_enabled("按钮1", false);
+        window.set_text(form::ProfileWindow::透明标签1, gbk("登录账号类型：子账户"));
+        window.set_text(form::ProfileWindow::透明标签2, state.nickname);
+        window.set_enabled(form::ProfileWindow::按钮1, false);
     }
 }
 
@@ -44,12 +45,12 @@ void change_own_password(ui::Window& window, DbConnection& conn) {
     }
     const std::string& provider_name = login_state().provider_name;
     const std::string& login_user = login_state().login_user;
-    const std::string old_password = window.text("原密码");
+    const std::string old_password = window.text(form::ProfileWindow::原密码);
     std::string new_password;
     std::string confirmation;
     // A new password GBK cannot hold would be stored as the digest of "?": refused at its box.
-    if (!ui::read_storable_text(window, "新密码", gbk("新密码"), new_password) ||
-        !ui::read_storable_text(window, "确认密码", gbk("确认密码"), confirmation)) {
+    if (!ui::read_storable_text(window, form::ProfileWindow::新密码, gbk("新密码"), new_password) ||
+        !ui::read_storable_text(window, form::ProfileWindow::确认密码, gbk("确认密码"), confirmation)) {
         return;
     }
     const std::optional<std::string> stored =
@@ -80,13 +81,13 @@ void close_profile_window(DbConnection& conn) {
 } // namespace
 
 ui::Window* create_profile_window() {
-    ui::Window* window = ui::Window::load("ProfileWindow");
+    ui::Window* window = ui::Window::load(form::ProfileWindow::ProfileWindow);
     if (window == nullptr) {
         return nullptr;
     }
     window->centre_on_screen();
     auto conn = std::make_shared<DbConnection>();
-    window->on_clicked("按钮1", [window, conn] { change_own_password(*window, *conn); });
+    window->on_clicked(form::ProfileWindow::按钮1, [window, conn] { change_own_password(*window, *conn); });
     window->on_destroyed([conn] { close_profile_window(*conn); });
     window->on_created([window, conn] { init_profile_window(*window, *conn); });
     window->run_created();

@@ -9,6 +9,7 @@
 #include "core/refund_password.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/RefundPasswordWindow.h"
 #include "runtime/message_box.h"
 #include "runtime/window.h"
 
@@ -84,13 +85,14 @@ void close_refund_password_window(DbConnection& conn) {
 } // namespace
 
 ui::Window* create_refund_password_window() {
-    ui::Window* window = ui::Window::load("RefundPasswordWindow");
+    ui::Window* window = ui::Window::load(form::RefundPasswordWindow::RefundPasswordWindow);
     if (window == nullptr) {
         return nullptr;
     }
     window->centre_on_screen();
     auto conn = std::make_shared<DbConnection>();
-    window->on_clicked("按钮1", [window, conn] { generate_refund_password(*window, *conn); });
+    window->on_clicked(form::RefundPasswordWindow::按钮1,
+                       [window, conn] { generate_refund_password(*window, *conn); });
     window->on_destroyed([conn] { close_refund_password_window(*conn); });
     window->on_created([conn] { init_refund_password_window(*conn); });
     window->run_created();

@@ -1,6 +1,7 @@
 #include "core/gbk_text.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
+#include "form/LoginWindow.h"
 #include "net/version_announcement.h"
 #include "net/version_check.h"
 #include "runtime/message_box.h"
@@ -11,7 +12,7 @@ namespace pc {
 
 void check_version(ui::Window& login) {
     const std::string version_text = fetch_version_text(app_settings().version_url);
-    const std::string build_stamp = login.text("版本号标签");
+    const std::string build_stamp = login.text(form::LoginWindow::版本号标签);
     if (!version_differs(version_text, build_stamp)) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/time_text.h"
+#include "form/BillsPage.h"
 #include "reporting/bills.h"
 #include "runtime/list_view.h"
 #include "runtime/message_box.h"
@@ -21,8 +22,8 @@
 namespace pc {
 namespace {
 
-constexpr const char* query_button = "按钮19";
-constexpr const char* export_button = "账单导出按钮";
+constexpr const char* query_button = form::BillsPage::按钮19;
+constexpr const char* export_button = form::BillsPage::账单导出按钮;
 
 // One query at a time; both buttons wait for its end: no export of a list that is being replaced.
 ui::PageRun page_run({query_button, export_button});
@@ -36,14 +37,16 @@ struct ChosenMerchant {
 };
 
 ChosenMerchant chosen_merchant(const ui::Window& main) {
-    const int index = main.combo_index("组合框1");
-    return {main.combo_item("组合框1", index), main.combo_key("组合框1", index)};
+    const int index = main.combo_index(form::BillsPage::组合框1);
+    return {main.combo_item(form::BillsPage::组合框1, index),
+            main.combo_key(form::BillsPage::组合框1, index)};
 }
 
 PayClassChoice chosen_class(const ui::Window& main) {
-    const bool selected[6] = {main.is_checked("单选框1"), main.is_checked("单选框2"),
-                              main.is_checked("单选框3"), main.is_checked("单选框4"),
-                              main.is_checked("单选框5"), main.is_checked("单选框6")};
+    const bool selected[6] = {
+        main.is_checked(form::BillsPage::单选框1), main.is_checked(form::BillsPage::单选框2),
+        main.is_checked(form::BillsPage::单选框3), main.is_checked(form::BillsPage::单选框4),
+        main.is_checked(form::BillsPage::单选框5), main.is_checked(form::BillsPage::单选框6)};
     return pay_class_choice(selected);
 }
 
@@ -69,13 +72,13 @@ BillsSubList payment_list_of(int sub_list) {
 const char* list_of(int sub_list) {
     switch (sub_list) {
     case 0:
-        return "超级列表框1";
+        return form::BillsPage::超级列表框1;
     case 1:
-        return "超级列表框6";
+        return form::BillsPage::超级列表框6;
     default:
         break;
     }
-    return "超级列表框7";
+    return form::BillsPage::超级列表框7;
 }
 
 // Empties the list before its new rows are read, so the old rows are gone before the new ones take
@@ -156,7 +159,7 @@ void query_bills(ui::Window& main) {
     if (!may_open_page(login_state(), ConsolePage::bills) || !may_now_or_told(ConsolePage::bills)) {
         return;
     }
-    const int sub_list = main.tab_current("高级选择夹1");
+    const int sub_list = main.tab_current(form::BillsPage::高级选择夹1);
     const PayClassChoice choice = chosen_class(main);
     if (page_run.running() || sub_list < 0 || sub_list > 2) {
         return;
@@ -169,10 +172,10 @@ void query_bills(ui::Window& main) {
     auto query = std::make_shared<BillsQuery>();
     query->sub_list = sub_list;
     query->choice = choice;
-    query->start_unix = unix_bound(main, "开始时间框");
-    query->end_unix = unix_bound(main, "结束时间框");
-    query->start_box = main.text("开始时间框");
-    query->end_box = main.text("结束时间框");
+    query->start_unix = unix_bound(main, form::BillsPage::开始时间框);
+    query->end_unix = unix_bound(main, form::BillsPage::结束时间框);
+    query->start_box = main.text(form::BillsPage::开始时间框);
+    query->end_box = main.text(form::BillsPage::结束时间框);
     query->merchant = chosen_merchant(main);
     query->account = account_copy(login_state());
     query->rates = current_fee_rates();

@@ -8,6 +8,7 @@
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/time_text.h"
+#include "form/CouponStatsPage.h"
 #include "reporting/coupon_stats.h"
 #include "runtime/list_view.h"
 #include "runtime/message_box.h"
@@ -21,9 +22,9 @@
 namespace pc {
 namespace {
 
-constexpr const char* list = "超级列表框3";
-constexpr const char* query_button = "券码查询";
-constexpr const char* export_button = "券码导出";
+constexpr const char* list = form::CouponStatsPage::超级列表框3;
+constexpr const char* query_button = form::CouponStatsPage::券码查询;
+constexpr const char* export_button = form::CouponStatsPage::券码导出;
 
 // One run at a time; both buttons wait for its end: no export of a list that is about to be replaced.
 ui::PageRun page_run({query_button, export_button});
@@ -39,8 +40,9 @@ std::vector<std::string> column(const std::vector<std::vector<std::string>>& row
 
 // Label and column of each total: counts, then amounts, class by class.
 constexpr std::pair<const char*, std::size_t> totals[] = {
-    {"微信商城标签", 3},  {"微信商城标签1", 2}, {"口碑核销标签", 5},
-    {"口碑核销标签1", 4}, {"美团点评标签", 7},  {"美团点评标签1", 6},
+    {form::CouponStatsPage::微信商城标签, 3}, {form::CouponStatsPage::微信商城标签1, 2},
+    {form::CouponStatsPage::口碑核销标签, 5}, {form::CouponStatsPage::口碑核销标签1, 4},
+    {form::CouponStatsPage::美团点评标签, 7}, {form::CouponStatsPage::美团点评标签1, 6},
 };
 
 // Everything a run works with, read when 查询 is pressed: the worker reads no control and no record
@@ -107,7 +109,8 @@ bool coupon_statistics_running() {
 }
 
 void show_coupon_stats_page(ui::Window& main) {
-    show_ranged_page(main, ConsolePage::coupon_stats, "开始时间框2", "结束时间框2");
+    show_ranged_page(main, ConsolePage::coupon_stats, form::CouponStatsPage::开始时间框2,
+                     form::CouponStatsPage::结束时间框2);
 }
 
 void query_coupon_statistics(ui::Window& host) {
@@ -116,8 +119,8 @@ void query_coupon_statistics(ui::Window& host) {
         return;
     }
     auto query = std::make_shared<CouponRun>();
-    query->start_unix = unix_bound(host, "开始时间框2");
-    query->end_unix = unix_bound(host, "结束时间框2");
+    query->start_unix = unix_bound(host, form::CouponStatsPage::开始时间框2);
+    query->end_unix = unix_bound(host, form::CouponStatsPage::结束时间框2);
     query->account = account_copy(login_state());
     query->merchants = merchant_cache();
     query->database = app_settings().database;

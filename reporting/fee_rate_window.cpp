@@ -1,6 +1,7 @@
 #include "reporting/fee_rate_window.h"
 
 #include "core/gbk_text.h"
+#include "form/FeeRateWindow.h"
 #include "reporting/fee_rates.h"
 #include "runtime/message_box.h"
 #include "runtime/shell.h"
@@ -14,22 +15,23 @@ void load_fee_rate_boxes(ui::Window& window) {
     if (!stored.file_exists) {
         return;
     }
-    window.set_text("支付宝费率框", stored.alipay_text);
-    window.set_text("微信费率框", stored.wechat_text);
+    window.set_text(form::FeeRateWindow::支付宝费率框, stored.alipay_text);
+    window.set_text(form::FeeRateWindow::微信费率框, stored.wechat_text);
 }
 
 } // namespace
 
 void save_fee_rates(ui::Window& window) {
-    const std::string alipay = window.text("支付宝费率框");
-    const std::string wechat = window.text("微信费率框");
+    const std::string alipay = window.text(form::FeeRateWindow::支付宝费率框);
+    const std::string wechat = window.text(form::FeeRateWindow::微信费率框);
     const FeeRateFault alipay_fault = fee_rate_fault(alipay);
     const FeeRateFault wechat_fault = fee_rate_fault(wechat);
     if (alipay_fault != FeeRateFault::none || wechat_fault != FeeRateFault::none) {
         // The window stays open on the first box to mend; nothing is stored.
         ui::show_message(fee_rate_refusal(alipay_fault, wechat_fault), ui::MessageButtons::ok,
                          ui::MessageIcon::warning);
-        window.set_focus(alipay_fault != FeeRateFault::none ? "支付宝费率框" : "微信费率框");
+        window.set_focus(alipay_fault != FeeRateFault::none ? form::FeeRateWindow::支付宝费率框
+                                                            : form::FeeRateWindow::微信费率框);
         return;
     }
     // The rates are in force for this run either way; a file that could not be written is said, since
@@ -45,12 +47,12 @@ void save_fee_rates(ui::Window& window) {
 }
 
 ui::Window* create_fee_rate_window() {
-    ui::Window* window = ui::Window::load("FeeRateWindow");
+    ui::Window* window = ui::Window::load(form::FeeRateWindow::FeeRateWindow);
     if (window == nullptr) {
         return nullptr;
     }
     window->centre_on_screen();
-    window->on_clicked("按钮1", [window] { save_fee_rates(*window); });
+    window->on_clicked(form::FeeRateWindow::按钮1, [window] { save_fee_rates(*window); });
     window->on_created([window] { load_fee_rate_boxes(*window); });
     window->run_created();
     return window;

@@ -7,6 +7,7 @@
 #include "core/merchant_cache.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
+#include "form/FlowStatsPage.h"
 #include "reporting/flow_stats.h"
 #include "reporting/wait_window.h"
 #include "runtime/list_view.h"
@@ -22,7 +23,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* list = "超级列表框2";
+constexpr const char* list = form::FlowStatsPage::超级列表框2;
 
 // One run at a time; the wait window, not the buttons, shows it going on.
 ui::PageRun page_run;
@@ -33,11 +34,11 @@ class PageAccess final : public FlowStatsPageAccess {
   public:
     PageAccess(ui::WindowRef host, ui::WindowRef wait) : host_(std::move(host)), wait_(std::move(wait)) {}
 
-    std::string start_box_text() override { return read_text("开始时间框1"); }
-    std::string end_box_text() override { return read_text("结束时间框1"); }
+    std::string start_box_text() override { return read_text(form::FlowStatsPage::开始时间框1); }
+    std::string end_box_text() override { return read_text(form::FlowStatsPage::结束时间框1); }
     bool fee_update_ticked() override {
         bool ticked = false;
-        host_.call([&](ui::Window& w) { ticked = w.is_checked("统计手续费"); });
+        host_.call([&](ui::Window& w) { ticked = w.is_checked(form::FlowStatsPage::统计手续费); });
         return ticked;
     }
     void clear_list() override {
@@ -57,16 +58,16 @@ class PageAccess final : public FlowStatsPageAccess {
     }
     void show_totals(const FlowTotals& totals) override {
         host_.call([&](ui::Window& w) {
-            w.set_text("微信总和标签", totals[2]);
-            w.set_text("支付宝总和标签", totals[0]);
-            w.set_text("分期金额", totals[1]);
-            w.set_text("标签_支付宝手续费", totals[3]);
-            w.set_text("标签_微信手续费", totals[4]);
-            w.set_text("标签_总合计退款", totals[5]);
+            w.set_text(form::FlowStatsPage::微信总和标签, totals[2]);
+            w.set_text(form::FlowStatsPage::支付宝总和标签, totals[0]);
+            w.set_text(form::FlowStatsPage::分期金额, totals[1]);
+            w.set_text(form::FlowStatsPage::标签_支付宝手续费, totals[3]);
+            w.set_text(form::FlowStatsPage::标签_微信手续费, totals[4]);
+            w.set_text(form::FlowStatsPage::标签_总合计退款, totals[5]);
         });
     }
     void offer_export(bool offered) override {
-        host_.call([offered](ui::Window& w) { w.set_enabled("流水导出", offered); });
+        host_.call([offered](ui::Window& w) { w.set_enabled(form::FlowStatsPage::流水导出, offered); });
     }
     void close_wait_window() override {
         wait_.call([](ui::Window& w) { w.close(); });
@@ -109,7 +110,8 @@ ui::PageRun::End flow_statistics_thread(const ui::WindowRef& host, const FlowRun
 } // namespace
 
 void show_flow_stats_page(ui::Window& main) {
-    show_ranged_page(main, ConsolePage::flow_stats, "开始时间框1", "结束时间框1");
+    show_ranged_page(main, ConsolePage::flow_stats, form::FlowStatsPage::开始时间框1,
+                     form::FlowStatsPage::结束时间框1);
 }
 
 void start_flow_statistics(ui::Window& host) {
@@ -135,7 +137,7 @@ void start_flow_statistics(ui::Window& host) {
 
 void bind_flow_stats_page(ui::Window& host) {
     ui::Window* window = &host;
-    window->on_clicked("按钮2", [window] { start_flow_statistics(*window); });
+    window->on_clicked(form::FlowStatsPage::按钮2, [window] { start_flow_statistics(*window); });
 }
 
 bool flow_statistics_running() {

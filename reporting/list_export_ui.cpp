@@ -2,6 +2,9 @@
 
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
+#include "form/BillsPage.h"
+#include "form/CouponStatsPage.h"
+#include "form/FlowStatsPage.h"
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"
 #include "runtime/app.h"
@@ -58,13 +61,13 @@ void export_list(ui::Window& host, const char* list, const char* button) {
 }
 
 const char* bills_list(const ui::Window& host) {
-    switch (host.tab_current("高级选择夹1")) {
+    switch (host.tab_current(form::BillsPage::高级选择夹1)) {
     case 0:
-        return "超级列表框1";
+        return form::BillsPage::超级列表框1;
     case 1:
-        return "超级列表框6";
+        return form::BillsPage::超级列表框6;
     case 2:
-        return "超级列表框7";
+        return form::BillsPage::超级列表框7;
     default:
         return nullptr;
     }
@@ -74,23 +77,23 @@ const char* bills_list(const ui::Window& host) {
 
 void export_bill_list(ui::Window& host) {
     if (const char* list = bills_list(host)) {
-        export_list(host, list, "账单导出按钮");
+        export_list(host, list, form::BillsPage::账单导出按钮);
     }
 }
 
 void export_flow_list(ui::Window& host) {
-    export_list(host, "超级列表框2", "流水导出");
+    export_list(host, form::FlowStatsPage::超级列表框2, form::FlowStatsPage::流水导出);
 }
 
 void export_coupon_list(ui::Window& host) {
-    export_list(host, "超级列表框3", "券码导出");
+    export_list(host, form::CouponStatsPage::超级列表框3, form::CouponStatsPage::券码导出);
 }
 
 void bind_list_exports(ui::Window& host) {
     ui::Window* window = &host;
-    window->on_clicked("账单导出按钮", [window] { export_bill_list(*window); });
-    window->on_clicked("流水导出", [window] { export_flow_list(*window); });
-    window->on_clicked("券码导出", [window] { export_coupon_list(*window); });
+    window->on_clicked(form::BillsPage::账单导出按钮, [window] { export_bill_list(*window); });
+    window->on_clicked(form::FlowStatsPage::流水导出, [window] { export_flow_list(*window); });
+    window->on_clicked(form::CouponStatsPage::券码导出, [window] { export_coupon_list(*window); });
 }
 
 } // namespace pc

@@ -2,6 +2,7 @@
 
 #include "core/gbk_text.h"
 #include "core/settings.h"
+#include "form/BillsPage.h"
 #include "reporting/receipt.h"
 #include "runtime/printer.h"
 #include "runtime/window.h"
@@ -9,7 +10,7 @@
 namespace pc {
 namespace {
 
-constexpr const char* paid_list = "超级列表框1";
+constexpr const char* paid_list = form::BillsPage::超级列表框1;
 
 } // namespace
 

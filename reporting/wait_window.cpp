@@ -1,6 +1,7 @@
 #include "reporting/wait_window.h"
 
 #include "core/dialogs.h"
+#include "form/WaitWindow.h"
 #include "runtime/busy_animation.h"
 #include "runtime/window.h"
 
@@ -13,13 +14,13 @@ constexpr std::uint32_t white = 0xFFFFFF;
 // under it stays usable while the query runs.
 void init_wait_window(ui::Window& window) {
     set_layered_alpha(&window, 200, white, 1);
-    ui::start_busy_animation(window, "图片框1");
+    ui::start_busy_animation(window, form::WaitWindow::图片框1);
 }
 
 } // namespace
 
 ui::Window* open_wait_window() {
-    ui::Window* window = ui::Window::load("WaitWindow");
+    ui::Window* window = ui::Window::load(form::WaitWindow::WaitWindow);
     if (window == nullptr) {
         return nullptr;
     }
