@@ -125,19 +125,13 @@ std::optional<std::string> fee_text(std::string_view amount, std::string_view pa
 
 std::optional<bool> bills_merchant_still_owned(const DbConnection& conn, const LoginState& state,
                                                const std::string& shopid) {
-    RecordSet rs = db_query(conn, owned_shopids_statement(conn, state, {shopid}));
-    if (!rs) {
+    MerchantCache chosen;
+    chosen.entries.push_back({shopid, "", "", ""});
+    const auto owned = merchants_still_owned(conn, state, chosen);
+    if (!owned) {
         return std::nullopt;
     }
-    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        std::string found;
-        db_read_field(rs, 0, found);
-        if (found == shopid) {
-            return true;
-        }
-        db_next_row(rs);
-    }
-    return false;
+    return owned->left_out.empty();
 }
 
 std::string bills_merchant_not_owned_text() {
