@@ -4,10 +4,11 @@
 // statements' server time dominates. Each run's time beyond its mandated 10 ms pauses (measured by a
 // thread that sleeps the same pauses alongside the run) is compared with a bare client replaying the
 // same statements on one connection, on a plain thread of its own as the worker is, with the same
-// pauses, whose pause time is not counted either: a
-// statement sent after a 10 ms sleep finds client and server idle and takes longer than one sent back
-// to back. The back-to-back replay is printed beside it, and the longest time the window's event loop
-// went unanswered during the runs.
+// pauses, whose pause time is not counted either: a statement sent after a 10 ms sleep finds client
+// and server idle and takes longer than one sent back to back. Both sides run under the same
+// instruments (the window thread's event loop with its gap probe, the sleeping thread), so that only
+// the console's own work tells them apart. The back-to-back replay is printed beside it, and the
+// longest time the window's event loop went unanswered during the runs.
 // Needs a server with the schema: PC_TEST_DB_HOST, _PORT, _USER, _PASSWORD (scripts/bench starts
 // one). Usage:
 // flow_stats_bench [work folder] [runs] [merchants orders-each]
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,27 +126,30 @@ bool generate_orders(const DbConnection& conn, const Shape& shape) {
     return must(payments.empty() || db_execute(conn, payments), conn, "payments");
 }
 
-// The run through the page: from the press to the worker's end, with the user-interface thread's
-// event loop running as in the program. Also gives the time a thread took to sleep the same pauses.
-// The longest gap of the window's event loop during the run goes to `gap_milliseconds`.
-bool timed_run(ui::Window& page, int merchants, double& run_seconds, double& pause_seconds,
-               double& gap_milliseconds) {
-    double sleeper = 0;
+// What both sides of the comparison run under, so that the benchmark's own instruments weigh on each
+// alike: the window thread's event loop, with the gap probe ticking and the end asked for every 5 ms,
+// and a thread sleeping `pauses` pauses of 10 ms alongside, which gives the run's pause time.
+struct Probed {
+    double pause_seconds = 0;
+    double gap_milliseconds = 0;
+};
+
+template <typename Start, typename Finished> Probed run_probed(int pauses, Start start, Finished finished) {
+    Probed probed;
     bench::EventLoopLatency latency;
     latency.start();
-    std::thread pauses([&sleeper, merchants] {
-        const auto start = Clock::now();
-        for (int i = 0; i < merchants; ++i) {
+    std::thread sleeper([&probed, pauses] {
+        const auto begin = Clock::now();
+        for (int i = 0; i < pauses; ++i) {
             pump_wait(10);
         }
-        sleeper = seconds_since(start);
+        probed.pause_seconds = seconds_since(begin);
     });
-    const auto start = Clock::now();
-    page.press("按钮2");
+    start();
     QEventLoop loop;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&loop] {
-        if (!flow_statistics_running()) {
+    QObject::connect(&poll, &QTimer::timeout, [&loop, &finished] {
+        if (finished()) {
             loop.quit();
         }
     });
@@ -153,10 +158,24 @@ bool timed_run(ui::Window& page, int merchants, double& run_seconds, double& pau
     poll.setTimerType(Qt::PreciseTimer);
     poll.start(5);
     loop.exec();
+    probed.gap_milliseconds = latency.stop();
+    sleeper.join();
+    return probed;
+}
+
+// The run through the page: from the press to the worker's end, with the user-interface thread's
+// event loop running as in the program. Also gives the time the sleeper took over the same pauses
+// and the longest gap of the window's event loop during the run.
+bool timed_run(ui::Window& page, int merchants, double& run_seconds, Probed& probed) {
+    Clock::time_point start;
+    probed = run_probed(
+        merchants,
+        [&page, &start] {
+            start = Clock::now();
+            page.press("按钮2");
+        },
+        [] { return !flow_statistics_running(); });
     run_seconds = seconds_since(start);
-    gap_milliseconds = latency.stop();
-    pauses.join();
-    pause_seconds = sleeper;
     return page.list_view_count("超级列表框2") == merchants;
 }
 
@@ -210,10 +229,22 @@ double replay(const DbParams& params, const MerchantCache& cache, bool paused) {
 
 } // namespace
 
-// The replay on a plain thread of its own, as the worker runs, where a pause is a plain sleep.
+// The replay on a plain thread of its own, as the worker runs, where a pause is a plain sleep; the
+// window thread meanwhile runs its event loop under the same instruments as during the run.
 double replay_on_a_thread(const DbParams& params, const MerchantCache& cache, bool paused) {
     double seconds = -1;
-    std::thread([&] { seconds = replay(params, cache, paused); }).join();
+    std::atomic<bool> done{false};
+    std::thread replayer;
+    run_probed(
+        paused ? static_cast<int>(cache.entries.size()) : 0,
+        [&] {
+            replayer = std::thread([&] {
+                seconds = replay(params, cache, paused);
+                done = true;
+            });
+        },
+        [&done] { return done.load(); });
+    replayer.join();
     return seconds;
 }
 
@@ -236,9 +267,10 @@ ShapeResult measure(ui::Window& page, const DbConnection& conn, const DbParams& 
     std::vector<double> gaps;
     for (int r = 0; r < runs; ++r) {
         double run = 0;
-        double pauses = 0;
-        double run_gap = 0;
-        bench::require(timed_run(page, shape.merchants, run, pauses, run_gap), "the run filling the list");
+        Probed probed;
+        bench::require(timed_run(page, shape.merchants, run, probed), "the run filling the list");
+        const double pauses = probed.pause_seconds;
+        const double run_gap = probed.gap_milliseconds;
         const double paused = replay_on_a_thread(params, cache, true);
         const double bare = replay_on_a_thread(params, cache, false);
         bench::require(paused >= 0 && bare >= 0, "the replays");

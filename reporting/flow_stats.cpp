@@ -17,42 +17,36 @@ std::string paid_in_range(const std::string& from_bound, const std::string& to_b
     return "' AND status = '" + gbk("已支付") + "' AND time between " + from_bound + " AND " + to_bound;
 }
 
-std::string paid_class_sum(const DbConnection& conn, const char* field, const std::string& shopid,
-                           const char* pay_class, const std::string& from_bound,
-                           const std::string& to_bound) {
-    return std::string("SELECT SUM(") + field + ") FROM zqv_shop_paylog WHERE Shopid = '" +
-           db_escape(conn, shopid) + "' AND Payclass = '" + gbk(pay_class) +
-           paid_in_range(from_bound, to_bound);
-}
+// Each statement's texts around the shop id, which goes between each two of them.
+using AroundShopid = std::vector<std::string>;
 
 // The shop id is quoted, as in every other statement: compared as a number, the id 0 would match
 // every shop id that does not start with a digit, and 2018080158203947 every id of the same value.
-std::string fee_sum(const DbConnection& conn, const std::string& shopid, const char* pay_class,
-                    const std::string& from_bound, const std::string& to_bound) {
-    return "SELECT SUM(sxf) FROM zqv_shop_paylog WHERE Shopid = '" + db_escape(conn, shopid) +
-           "' AND Payclass = '" + gbk(pay_class) + paid_in_range(from_bound, to_bound);
+AroundShopid paid_class_sum(const char* field, const char* pay_class, const std::string& from_bound,
+                            const std::string& to_bound) {
+    return {std::string("SELECT SUM(") + field + ") FROM zqv_shop_paylog WHERE Shopid = '",
+            "' AND Payclass = '" + gbk(pay_class) + paid_in_range(from_bound, to_bound)};
 }
 
 // The configuration row of the merchant's own provider: a row another provider wrote under the same
 // shop id is not this merchant's.
-std::string koubei_statement(const DbConnection& conn, const std::string& shopid) {
-    const std::string id = db_escape(conn, shopid);
-    return "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" + id +
-           "' AND cj_name IN (SELECT cj_name FROM zqv_shop_member WHERE shopid = '" + id + "')";
+AroundShopid koubei_statement() {
+    return {"SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '",
+            "' AND cj_name IN (SELECT cj_name FROM zqv_shop_member WHERE shopid = '", "')"};
 }
 
-std::string huabei_statement(const DbConnection& conn, const std::string& shopid,
-                             const std::string& from_bound, const std::string& to_bound) {
-    return "SELECT SUM(money) FROM zqv_shop_paylog WHERE  Shopid = '" + db_escape(conn, shopid) +
-           "' AND (Payclass = '" + gbk("支付宝6期") + "' OR Payclass = '" + gbk("支付宝12期") +
-           "')  AND status = '" + gbk("已支付") + "' AND time between " + from_bound + " AND " + to_bound;
+AroundShopid huabei_statement(const std::string& from_bound, const std::string& to_bound) {
+    return {"SELECT SUM(money) FROM zqv_shop_paylog WHERE  Shopid = '",
+            "' AND (Payclass = '" + gbk("支付宝6期") + "' OR Payclass = '" + gbk("支付宝12期") +
+                "')  AND status = '" + gbk("已支付") + "' AND time between " + from_bound + " AND " +
+                to_bound};
 }
 
-std::string refund_statement(const DbConnection& conn, const std::string& shopid,
-                             const std::string& refund_from, const std::string& refund_to) {
-    return "SELECT SUM(refund_money) FROM lanxiu_refund_log WHERE Shopid = '" + db_escape(conn, shopid) +
-           "' AND refund_time between '" + db_escape(conn, refund_from) + "' AND '" +
-           db_escape(conn, refund_to) + "'";
+AroundShopid refund_statement(const DbConnection& conn, const std::string& refund_from,
+                              const std::string& refund_to) {
+    return {"SELECT SUM(refund_money) FROM lanxiu_refund_log WHERE Shopid = '",
+            "' AND refund_time between '" + db_escape(conn, refund_from) + "' AND '" +
+                db_escape(conn, refund_to) + "'"};
 }
 
 // A sum as its amount text (a NULL sum reads 0); false when the statement failed.
@@ -122,19 +116,45 @@ std::string flow_fee_update_statement(const DbConnection& conn, const LoginState
            ")";
 }
 
+FlowRowStatements::FlowRowStatements(const DbConnection& conn, const std::string& from_bound,
+                                     const std::string& to_bound, const std::string& refund_from,
+                                     const std::string& refund_to)
+    : around_{
+          paid_class_sum("money", "支付宝", from_bound, to_bound),
+          koubei_statement(),
+          paid_class_sum("sxf", "支付宝", from_bound, to_bound),
+          paid_class_sum("sxf", "微信支付", from_bound, to_bound),
+          huabei_statement(from_bound, to_bound),
+          paid_class_sum("money", "微信支付", from_bound, to_bound),
+          paid_class_sum("money", "龙支付", from_bound, to_bound),
+          refund_statement(conn, refund_from, refund_to),
+      } {}
+
+std::array<std::string, 8> FlowRowStatements::of(const DbConnection& conn, const std::string& shopid) const {
+    const std::string id = db_escape(conn, shopid);
+    std::array<std::string, 8> statements;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const std::vector<std::string>& texts = around_[i];
+        std::size_t size = id.size() * (texts.size() - 1);
+        for (const std::string& text : texts) {
+            size += text.size();
+        }
+        std::string& statement = statements[i];
+        statement.reserve(size);
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            if (t > 0) {
+                statement += id;
+            }
+            statement += texts[t];
+        }
+    }
+    return statements;
+}
+
 std::array<std::string, 8> flow_row_statements(const DbConnection& conn, const std::string& shopid,
                                                const std::string& from_bound, const std::string& to_bound,
                                                const std::string& refund_from, const std::string& refund_to) {
-    return {
-        paid_class_sum(conn, "money", shopid, "支付宝", from_bound, to_bound),
-        koubei_statement(conn, shopid),
-        fee_sum(conn, shopid, "支付宝", from_bound, to_bound),
-        fee_sum(conn, shopid, "微信支付", from_bound, to_bound),
-        huabei_statement(conn, shopid, from_bound, to_bound),
-        paid_class_sum(conn, "money", shopid, "微信支付", from_bound, to_bound),
-        paid_class_sum(conn, "money", shopid, "龙支付", from_bound, to_bound),
-        refund_statement(conn, shopid, refund_from, refund_to),
-    };
+    return FlowRowStatements(conn, from_bound, to_bound, refund_from, refund_to).of(conn, shopid);
 }
 
 std::string flow_amount_text(double amount) {
@@ -254,6 +274,7 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
     std::vector<std::array<std::string, 6>> shown;
     shown.reserve(count);
     std::vector<FlowStatsRow> finished;
+    const FlowRowStatements statements_of(conn, from_bound, to_bound, refund_from, refund_to);
     auto handed_over = std::chrono::steady_clock::now();
     for (const MerchantCacheEntry& merchant : merchants.entries) {
         page.pause();
@@ -261,9 +282,7 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
         row[flow_shopid] = merchant.cache_shopid;
         row[flow_shopname] = merchant.cache_shopname;
         row[flow_sub_admin] = merchant.cache_sub_admin;
-        const auto statements =
-            flow_row_statements(conn, row[flow_shopid], from_bound, to_bound, refund_from, refund_to);
-        if (!read_flow_row(conn, statements, row)) {
+        if (!read_flow_row(conn, statements_of.of(conn, row[flow_shopid]), row)) {
             fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
             return;
         }

@@ -55,6 +55,21 @@ std::string flow_fee_update_statement(const DbConnection& conn, const LoginState
 // The eight queries of one merchant, in the order they run: Alipay amount, Koubei store id, Alipay
 // fees, WeChat Pay fees, Huabei amount, WeChat Pay amount, Long Pay amount, refunds. The bounds are our
 // own Unix time texts (unquoted); the refund range is the two box texts (quoted, escaped).
+// What is the same for every merchant of a run is put together once, when the run starts; each
+// merchant then adds only its escaped shop id.
+class FlowRowStatements {
+  public:
+    FlowRowStatements(const DbConnection& conn, const std::string& from_bound, const std::string& to_bound,
+                      const std::string& refund_from, const std::string& refund_to);
+    // The merchant's eight statements, its shop id escaped on `conn`.
+    std::array<std::string, 8> of(const DbConnection& conn, const std::string& shopid) const;
+
+  private:
+    // Each statement's fixed texts; the escaped shop id goes between each two of them.
+    std::array<std::vector<std::string>, 8> around_;
+};
+
+// The eight queries of one merchant alone (FlowRowStatements for one shop id).
 std::array<std::string, 8> flow_row_statements(const DbConnection& conn, const std::string& shopid,
                                                const std::string& from_bound, const std::string& to_bound,
                                                const std::string& refund_from, const std::string& refund_to);

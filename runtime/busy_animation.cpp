@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace pc::ui {
@@ -45,13 +46,29 @@ void start_busy_animation(Window& window, const char* control) {
     if (label == nullptr) {
         return;
     }
+    // The twelve frames are drawn once, at the label's size, and drawn again only when that changes:
+    // the window thread stays free for the page the run fills.
+    struct Frames {
+        QSize size;
+        std::array<QPixmap, spokes> pixmaps;
+        int step = 0;
+    };
+    auto frames = std::make_shared<Frames>();
+    auto show_step = [label, frames] {
+        if (frames->size != label->size()) {
+            frames->size = label->size();
+            for (int i = 0; i < spokes; ++i) {
+                frames->pixmaps[static_cast<std::size_t>(i)] = spinner_frame(frames->size, i);
+            }
+        }
+        label->setPixmap(frames->pixmaps[static_cast<std::size_t>(frames->step)]);
+    };
     auto* timer = new QTimer(label);
-    auto step = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, label, [label, step] {
-        *step = (*step + 1) % spokes;
-        label->setPixmap(spinner_frame(label->size(), *step));
+    QObject::connect(timer, &QTimer::timeout, label, [frames, show_step] {
+        frames->step = (frames->step + 1) % spokes;
+        show_step();
     });
-    label->setPixmap(spinner_frame(label->size(), 0));
+    show_step();
     timer->start(frame_milliseconds);
 }
 

@@ -170,6 +170,22 @@ TEST_F(FlowStatsTest, ValuesFromTheBoxesAreEscaped) {
     EXPECT_NE(s[7].find("refund_time between 'a\\'' AND 'b'"), std::string::npos);
 }
 
+// The run puts the fixed texts together once and asks for each merchant's statements in turn: a
+// merchant's statements hold its own shop id only, whatever came before.
+TEST_F(FlowStatsTest, OneRunsStatementsForMerchantAfterMerchant) {
+    const FlowRowStatements run(conn, from, to, "2018-08-01 00:00:00", "b'");
+    for (const char* shopid : {"2018080158203947", "x' OR '1", "", "2018080158203947", "7"}) {
+        SCOPED_TRACE(shopid);
+        EXPECT_EQ(run.of(conn, shopid),
+                  flow_row_statements(conn, shopid, from, to, "2018-08-01 00:00:00", "b'"));
+        const auto s = run.of(conn, shopid);
+        EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" +
+                            db_escape(conn, shopid) +
+                            "' AND cj_name IN (SELECT cj_name FROM zqv_shop_member WHERE shopid = '" +
+                            db_escape(conn, shopid) + "')");
+    }
+}
+
 TEST(FlowStatsText, RatesAmountsAndTotals) {
     EXPECT_EQ(flow_rate_text(fee_rate_from_text("0.38")), "0.0038");
     EXPECT_EQ(flow_rate_text(fee_rate_from_text("0.6")), "0.006");
