@@ -92,8 +92,10 @@ std::string flow_stats_failure_text(const std::string& failure, std::size_t fees
 std::string flow_fee_refusal_text(const std::string& refusal);
 
 // The finished rows go to the page together at most this often (and once more at the end), so the
-// list still grows while the run goes on but the worker seldom waits for the window thread.
-inline constexpr int flow_rows_handover_milliseconds = 250;
+// list still grows while the run goes on, twice a second. Each hand-over has the window thread lay
+// out and paint the list again, which the worker's statements feel: their answers come later while
+// the window thread and the painting threads it wakes are busy.
+inline constexpr int flow_rows_handover_milliseconds = 500;
 
 // What the run reads from and writes to the page, by role. Each call is one hand-over to the
 // user-interface thread: finished rows go over whole, several at a time.
