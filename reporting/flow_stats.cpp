@@ -188,6 +188,10 @@ std::string flow_fee_refusal_text(const std::string& refusal) {
     return gbk("sxf.ini 中的费率不能用于更新手续费，未更新手续费，也未统计：\n") + refusal;
 }
 
+std::string flow_fee_refusal_midway_text(const std::string& refusal) {
+    return gbk("sxf.ini 中的费率不能用于更新手续费，未统计：\n") + refusal;
+}
+
 namespace {
 
 // Leaves the page as for no rows, without an export, and says why.
@@ -210,7 +214,7 @@ bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const 
         // emptied meanwhile stops the run before it is written.
         const FeeRates rates = current_fee_rates();
         if (const std::string refusal = fee_rate_refusal(rates); !refusal.empty()) {
-            fail_run(page, flow_fee_failure_text(flow_fee_refusal_text(refusal), i, count));
+            fail_run(page, flow_fee_failure_text(flow_fee_refusal_midway_text(refusal), i, count));
             return false;
         }
         const std::string& shopid = merchants.entries[i].cache_shopid;

@@ -90,6 +90,9 @@ std::string flow_fee_failure_text(const std::string& failure, std::size_t done, 
 std::string flow_stats_failure_text(const std::string& failure, std::size_t fees_updated);
 // The message when the fee rates in force may not be written over stored fees (fee_rate_refusal).
 std::string flow_fee_refusal_text(const std::string& refusal);
+// The same refusal met during the recomputation, when the merchants before it may already have their
+// fees written: it says nothing of them, flow_fee_failure_text adds how many they are.
+std::string flow_fee_refusal_midway_text(const std::string& refusal);
 
 // The finished rows go to the page together at most this often (and once more at the end), so the
 // list still grows while the run goes on, twice a second. Each hand-over has the window thread lay

@@ -399,6 +399,8 @@ TEST_F(FlowStatsTest, ARateEmptiedDuringTheRecomputationStopsIt) {
     EXPECT_NE(page.failures[0].find(gbk("sxf.ini 中没有设置微信费率（weixin）")), std::string::npos);
     EXPECT_NE(page.failures[0].find(gbk("手续费更新未完成：1/2")), std::string::npos)
         << gbk_to_utf8(page.failures[0]);
+    // The first merchant's fees stand: the message does not say that none were written.
+    EXPECT_EQ(page.failures[0].find(gbk("未更新手续费")), std::string::npos) << gbk_to_utf8(page.failures[0]);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), "0.38,9.00");
 }
 
