@@ -35,11 +35,11 @@ void delete_channel_config(ui::Window& host) {
                                       host.list_view_item_text(config_list, row, channel_row_shopid_cell))) {
         case ConfigDeletion::deleted:
             ui::show_message(gbk("删除成功！"));
-            reload_channel_list(host);
+            fill_channel_list(host, conn);
             break;
         case ConfigDeletion::gone:
             ui::show_message(channel_config_gone_text(), ui::MessageButtons::ok, ui::MessageIcon::error);
-            reload_channel_list(host);
+            fill_channel_list(host, conn);
             break;
         case ConfigDeletion::failed:
             ui::show_message(gbk("删除失败，请重试") + "\n" + db_failure_text(conn), ui::MessageButtons::ok,
@@ -77,17 +77,22 @@ void show_channel_config_page(ui::Window& host) {
     reload_channel_list(host);
 }
 
+void fill_channel_list(ui::Window& host, const DbConnection& conn) {
+    host.list_clear(config_list);
+    if (auto rows = channel_list_rows(conn, login_state())) {
+        host.list_set_rows(config_list, std::move(*rows));
+    } else {
+        show_db_failure(conn);
+    }
+}
+
 void reload_channel_list(ui::Window& host) {
     DbConnection conn = open_database();
     host.list_clear(config_list);
     if (!may_now_or_told(conn, ConsolePage::channel_config)) {
         return;
     }
-    if (auto rows = channel_list_rows(conn, login_state())) {
-        host.list_set_rows(config_list, std::move(*rows));
-    } else {
-        show_db_failure(conn);
-    }
+    fill_channel_list(host, conn);
 }
 
 } // namespace pc

@@ -1,5 +1,6 @@
 #pragma once
 // ChannelConfigPage: page 4 of the main window, the account's payment-channel configuration rows.
+#include "core/database.h"
 namespace pc::ui {
 class Window;
 }
@@ -10,7 +11,9 @@ namespace pc {
 void bind_channel_config_page(ui::Window& host);
 // Makes page 4 of 选择夹 current and reloads the list.
 void show_channel_config_page(ui::Window& host);
-// Refills 商户列表 from the database on a connection of its own.
+// Refills 商户列表 from the database on a connection of its own, whose rights it asks first.
 void reload_channel_list(ui::Window& host);
+// Refills 商户列表 on `conn`, whose account rights the action that wrote has just asked.
+void fill_channel_list(ui::Window& host, const DbConnection& conn);
 
 } // namespace pc

@@ -98,7 +98,7 @@ void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointe
     QPointer<ui::Window> self(window);
     pump_wait(10);
     if (!host.isNull()) {
-        reload_channel_list(*host);
+        fill_channel_list(*host, conn);
     }
     pump_wait(10);
     if (!self.isNull()) {

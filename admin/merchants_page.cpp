@@ -33,13 +33,9 @@ void clear_choice(ui::Window& host) {
 
 // Makes the entry `index` of 组合框2 the chosen merchant, found again by the shop id the entry carries
 // (never by its name, which may repeat or be shown with characters replaced).
-void choose_entry(ui::Window& host, int index) {
+// `conn` is one whose account rights were just asked.
+void choose_entry(ui::Window& host, int index, const DbConnection& conn) {
     const std::string shopid = host.combo_key(merchant_combo, index);
-    DbConnection conn = open_database();
-    if (!may_now_or_told(conn, ConsolePage::merchants)) {
-        clear_choice(host);
-        return;
-    }
     const std::optional<MerchantIdentity> lookup = find_merchant(conn, login_state(), shopid);
     if (!lookup) {
         show_db_failure(conn);
@@ -53,6 +49,32 @@ void choose_entry(ui::Window& host, int index) {
     selected_merchant() = SelectedMerchant{host.combo_item(merchant_combo, index), found.shopid};
     host.set_text(form::MerchantsPage::商户ID, found.shopid);
     host.set_text(form::MerchantsPage::商户登录名, found.user);
+}
+
+void choose_entry(ui::Window& host, int index) {
+    DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+        clear_choice(host);
+        return;
+    }
+    choose_entry(host, index, conn);
+}
+
+// Fills 组合框2 with the account's merchants read on `conn`, whose rights the caller has just asked;
+// a failed read is told unless the caller has told one already. No merchant is chosen afterwards.
+void fill_merchant_combo(ui::Window& host, const DbConnection& conn, bool failure_told) {
+    const std::optional<std::vector<MerchantEntry>> merchants = account_merchants(conn, login_state());
+    host.combo_clear(merchant_combo);
+    if (merchants) {
+        for (const MerchantEntry& merchant : *merchants) {
+            host.combo_add(merchant_combo, merchant.shopname, merchant.shopid);
+        }
+    } else if (!failure_told) {
+        show_db_failure(conn);
+    }
+    host.combo_select(merchant_combo, -1);
+    // No entry is current after a reload, so no merchant is chosen.
+    clear_choice(host);
 }
 
 void select_merchant(ui::Window& host, int index) {
@@ -80,11 +102,10 @@ void search_merchant(ui::Window& host) {
     if (!found) {
         show_db_failure(conn);
     }
-    db_close(conn); // before choose_entry opens its own
     const int index = found ? host.combo_find_key(merchant_combo, found->shopid) : -1;
     if (index >= 0 && !found->shopid.empty()) {
         host.combo_select(merchant_combo, index);
-        choose_entry(host, index);
+        choose_entry(host, index, conn);
     }
 }
 
@@ -115,19 +136,7 @@ void reset_merchant_password(ui::Window& host) {
         show_db_failure(conn);
         break;
     }
-    db_close(conn); // before the reload opens its own
-    reload_merchant_combo(host, outcome == PasswordReset::failed);
-}
-
-// None when the account may no longer delete (told).
-std::optional<MerchantDeletion> delete_merchant_data(std::string& failure) {
-    DbConnection conn = open_database();
-    if (!may_now_or_told(conn, ConsolePage::merchants)) {
-        return std::nullopt;
-    }
-    const MerchantDeletion outcome =
-        delete_merchant_rows(conn, login_state(), selected_merchant().selected_shopid, failure);
-    return outcome;
+    fill_merchant_combo(host, conn, outcome == PasswordReset::failed);
 }
 
 void delete_merchant(ui::Window& host) {
@@ -144,12 +153,13 @@ void delete_merchant(ui::Window& host) {
     if (answer != ui::answer_yes) {
         return;
     }
-    std::string failure;
-    const std::optional<MerchantDeletion> deletion = delete_merchant_data(failure);
-    if (!deletion) {
+    DbConnection conn = open_database();
+    if (!may_now_or_told(conn, ConsolePage::merchants)) {
         return;
     }
-    const MerchantDeletion outcome = *deletion;
+    std::string failure;
+    const MerchantDeletion outcome =
+        delete_merchant_rows(conn, login_state(), selected_merchant().selected_shopid, failure);
     switch (outcome) {
     case MerchantDeletion::deleted:
         ui::show_message(gbk("当前商户清空删除成功！"));
@@ -162,30 +172,19 @@ void delete_merchant(ui::Window& host) {
         show_db_failure(failure);
         break;
     }
-    reload_merchant_combo(host, outcome == MerchantDeletion::failed);
+    fill_merchant_combo(host, conn, outcome == MerchantDeletion::failed);
 }
 
 } // namespace
 
-void reload_merchant_combo(ui::Window& host, bool failure_told) {
+void reload_merchant_combo(ui::Window& host) {
     DbConnection conn = open_database();
     if (!may_now_or_told(conn, ConsolePage::merchants)) {
         host.combo_clear(merchant_combo);
         clear_choice(host);
         return;
     }
-    const std::optional<std::vector<MerchantEntry>> merchants = account_merchants(conn, login_state());
-    host.combo_clear(merchant_combo);
-    if (merchants) {
-        for (const MerchantEntry& merchant : *merchants) {
-            host.combo_add(merchant_combo, merchant.shopname, merchant.shopid);
-        }
-    } else if (!failure_told) {
-        show_db_failure(conn);
-    }
-    host.combo_select(merchant_combo, -1);
-    // No entry is current after a reload, so no merchant is chosen.
-    clear_choice(host);
+    fill_merchant_combo(host, conn, false);
 }
 
 void show_merchants_page(ui::Window& host) {

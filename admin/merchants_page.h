@@ -9,9 +9,9 @@ namespace pc {
 // Binds the page's controls; the page form is already placed in `host`.
 void bind_merchants_page(ui::Window& host);
 
-// Refills 组合框2 with the account's merchants, on a connection of its own; no item is left current.
-// A failed query is told unless the action that reloads has told a failure already.
-void reload_merchant_combo(ui::Window& host, bool failure_told = false);
+// Refills 组合框2 with the account's merchants, on a connection of its own whose rights it asks first;
+// no item is left current. A refusal or a failed query is told.
+void reload_merchant_combo(ui::Window& host);
 
 // The page button: reloads the merchants and shows the page.
 void show_merchants_page(ui::Window& host);

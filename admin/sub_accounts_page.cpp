@@ -39,12 +39,12 @@ void delete_sub_account(ui::Window& host) {
         switch (remove_sub_account(conn, login_state().provider_name, sub_user, failure)) {
         case DbChange::applied:
             ui::show_message(gbk("删除成功！"));
-            reload_sub_account_list(host);
+            fill_sub_account_list(host, conn);
             break;
         case DbChange::unmatched:
             ui::show_message(sub_account_gone_on_delete_text(), ui::MessageButtons::ok,
                              ui::MessageIcon::error);
-            reload_sub_account_list(host);
+            fill_sub_account_list(host, conn);
             break;
         case DbChange::failed:
             ui::show_message(gbk("删除失败，请重试") + "\n" + failure, ui::MessageButtons::ok,
@@ -82,6 +82,10 @@ void reload_sub_account_list(ui::Window& host) {
         host.list_clear(sub_account_list);
         return;
     }
+    fill_sub_account_list(host, conn);
+}
+
+void fill_sub_account_list(ui::Window& host, const DbConnection& conn) {
     if (auto rows = sub_account_rows(conn, login_state().provider_name)) {
         host.list_set_rows(sub_account_list, std::move(*rows));
     } else {

@@ -78,7 +78,7 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
     case SubAccountSave::gone:
         ui::show_message(sub_account_gone_text());
         if (host != nullptr) {
-            reload_sub_account_list(*host);
+            fill_sub_account_list(*host, conn);
         }
         return;
     case SubAccountSave::saved:
@@ -86,7 +86,7 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
     }
     ui::show_message(gbk("添加或修改账号成功！！"));
     if (host != nullptr) {
-        reload_sub_account_list(*host);
+        fill_sub_account_list(*host, conn);
     }
     window.close();
 }

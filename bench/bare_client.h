@@ -40,6 +40,13 @@ class BareConnection {
     BareConnection& operator=(const BareConnection&) = delete;
     ~BareConnection() { mysql_close(mysql_); }
 
+    // Runs a statement that gives no rows (a SET, say); exits when it fails.
+    void execute(const std::string& statement) {
+        require(mysql_real_query(mysql_, statement.data(), statement.size()) == 0 &&
+                    mysql_field_count(mysql_) == 0,
+                "bare client statement");
+    }
+
     // Runs the statement and calls `on_row(row, lengths, fields)` for each row of its result, which is
     // stored whole first (mysql_store_result) or, `streamed`, read off the connection row by row
     // (mysql_use_result). Gives the number of rows; exits when the statement fails.

@@ -70,11 +70,6 @@ inline double time_once(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-inline double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The smallest, middle and largest of a set of timings, so that one slow sample on a busy machine
 // shows as such and does not decide a verdict.
 struct Spread {

@@ -16,6 +16,7 @@
 //   order count measure that one shape instead of the two.
 #include "app/console_windows.h"
 #include "app/globals.h"
+#include "bare_client.h"
 #include "bench_support.h"
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -38,7 +39,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mysql.h>
 #include <string>
 #include <thread>
 #include <utility>
@@ -179,39 +179,23 @@ bool timed_run(ui::Window& page, int merchants, double& run_seconds, Probed& pro
     return page.list_view_count("超级列表框2") == merchants;
 }
 
-// The same statements, sent by the client library alone: each run, its result stored and freed; the
-// time of the statements only. `paused`: with the run's 10 ms pause before each merchant's eight
-// statements (not counted), so the server sees them as the run sends them.
+// The same statements, sent by the client library alone (bench::BareConnection): each run, every field
+// of its result read; the time of the statements only. `paused`: with the run's 10 ms pause before each
+// merchant's eight statements (not counted), so the server sees them as the run sends them.
 double replay(const DbParams& params, const MerchantCache& cache, bool paused) {
-    MYSQL* mysql = mysql_init(nullptr);
-    if (mysql_real_connect(mysql, params.host.c_str(), params.user.c_str(), params.password.c_str(),
-                           params.database.c_str(), params.port, nullptr, 0) == nullptr ||
-        mysql_set_character_set(mysql, "gbk") != 0) {
-        std::fprintf(stderr, "replay: %s\n", mysql_error(mysql));
-        mysql_close(mysql);
-        return -1;
-    }
+    bench::BareConnection bare(params);
     // The statements are built as the worker builds them, before any clock starts.
     DbConnection escaper = open_database(params);
     const std::string from = to_unix_time_text(to_time(kStart), true, true);
     const std::string to = to_unix_time_text(to_time(kEnd), true, true);
+    const FlowRowStatements statements_of(escaper, from, to, kStart, kEnd);
     std::vector<std::array<std::string, 8>> merchants;
     for (const MerchantCacheEntry& merchant : cache.entries) {
-        merchants.push_back(flow_row_statements(escaper, merchant.cache_shopid, from, to, kStart, kEnd));
+        merchants.push_back(statements_of.of(escaper, merchant.cache_shopid));
     }
-    auto send = [mysql](const std::string& s) {
-        if (mysql_real_query(mysql, s.data(), s.size()) != 0) {
-            std::fprintf(stderr, "replay: %s\n", mysql_error(mysql));
-            return false;
-        }
-        if (MYSQL_RES* result = mysql_store_result(mysql)) {
-            mysql_free_result(result);
-        }
-        return true;
-    };
     double seconds = 0;
     auto start = Clock::now();
-    bool ok = send("set names GBK");
+    bare.execute("set names GBK");
     for (const auto& statements : merchants) {
         if (paused) {
             seconds += seconds_since(start);
@@ -219,12 +203,10 @@ double replay(const DbParams& params, const MerchantCache& cache, bool paused) {
             start = Clock::now();
         }
         for (const std::string& s : statements) {
-            ok = ok && send(s);
+            bare.read_every_field(s, false);
         }
     }
-    seconds += seconds_since(start);
-    mysql_close(mysql);
-    return ok ? seconds : -1;
+    return seconds + seconds_since(start);
 }
 
 } // namespace

@@ -13,16 +13,23 @@ void select_console_page(ui::Window& main, ConsolePage page) {
     main.tab_select(console_pages, static_cast<int>(page));
 }
 
-void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box) {
+bool open_console_page(ui::Window& main, ConsolePage page) {
     if (!may_open_page(login_state(), page)) {
-        return;
+        return false;
     }
     DbConnection conn = open_database();
     if (!may_now_or_told(conn, page)) {
+        return false;
+    }
+    // The pages walk MerchantCache: merchants added or assigned since the login count too.
+    refresh_merchant_list(main, conn);
+    return true;
+}
+
+void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box) {
+    if (!open_console_page(main, page)) {
         return;
     }
-    // The statistics walk MerchantCache: merchants added or assigned since the login count too.
-    refresh_merchant_list(main, conn);
     register_date_box(main, start_box);
     register_date_box(main, end_box);
     select_console_page(main, page);

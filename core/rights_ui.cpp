@@ -31,10 +31,7 @@ bool may_now_or_told(const DbConnection& conn, ConsolePage page) {
 }
 
 bool may_now_or_told(ConsolePage page) {
-    DbConnection conn = open_database();
-    const bool allowed = may_now_or_told(conn, page);
-    db_close(conn);
-    return allowed;
+    return may_now_or_told(open_database(), page);
 }
 
 } // namespace pc

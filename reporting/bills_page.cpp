@@ -5,7 +5,6 @@
 #include "core/date_box.h"
 #include "core/dialogs.h"
 #include "core/gbk_text.h"
-#include "core/merchant_list_ui.h"
 #include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/time_text.h"
@@ -142,21 +141,16 @@ ui::PageRun::End run_bills_query(const ui::WindowRef& page, const BillsQuery& qu
 } // namespace
 
 void show_bills_page(ui::Window& main) {
-    if (!may_open_page(login_state(), ConsolePage::bills)) {
-        return;
-    }
-    DbConnection conn = open_database();
-    if (!may_now_or_told(conn, ConsolePage::bills)) {
-        return;
-    }
     // Merchants added or assigned since the login, or a list the main window could not read.
-    refresh_merchant_list(main, conn);
+    if (!open_console_page(main, ConsolePage::bills)) {
+        return;
+    }
     main.set_visible(console_pages, true);
     select_console_page(main, ConsolePage::bills);
 }
 
 void query_bills(ui::Window& main) {
-    if (!may_open_page(login_state(), ConsolePage::bills) || !may_now_or_told(ConsolePage::bills)) {
+    if (!may_open_page(login_state(), ConsolePage::bills)) {
         return;
     }
     const int sub_list = main.tab_current(form::BillsPage::高级选择夹1);
@@ -167,6 +161,9 @@ void query_bills(ui::Window& main) {
     // Decided here, before any run: the paid and failed lists need a class their statement has.
     if (sub_list < 2 && !bills_choice_has_statement(payment_list_of(sub_list), choice)) {
         ui::show_message(gbk("请选择查询类型！"));
+        return;
+    }
+    if (!may_now_or_told(ConsolePage::bills)) {
         return;
     }
     auto query = std::make_shared<BillsQuery>();

@@ -1,6 +1,8 @@
 #pragma once
 // FlowStatsPage: page 3 of the main window. The statistics run on a worker thread.
-#include "runtime/window.h"
+namespace pc::ui {
+class Window;
+}
 
 namespace pc {
 

@@ -41,7 +41,6 @@ void export_list(ui::Window& host, const char* list, const char* button) {
     // pumping cannot start a second export into the same file.
     host.set_enabled(button, false);
     XlsWriter writer([pump = BudgetPump()]() mutable { pump(); });
-    clear_writer_rows(writer);
     // Titles and rows read from the list in one go, before anything is pumped: a query started
     // meanwhile cannot change what is exported.
     const ui::ListRows rows = ui::list_view_rows(host, list);
