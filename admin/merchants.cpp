@@ -94,19 +94,16 @@ std::optional<MerchantEntry> first_merchant_found(const DbConnection& conn, cons
 
 PasswordReset run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopid,
                                  const std::string& default_password) {
-    // Asked first, so that a merchant deleted or moved meanwhile is told as such, not as reset.
-    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
-    if (!owned) {
-        return PasswordReset::failed;
-    }
-    if (!*owned) {
+    // The empty id is no merchant (the update would find rows that have none).
+    if (shopid.empty()) {
         return PasswordReset::not_own;
     }
     if (!db_execute(conn, password_reset_statement(conn, state, shopid, default_password))) {
         return PasswordReset::failed;
     }
-    // Removed or moved between the lookup and the update: nothing was reset. A password that already
-    // was the default still matched.
+    // The update carries the ownership itself: a merchant deleted or moved to another account since
+    // it was chosen matches nothing and is told as such. A password that already was the default
+    // still matched.
     return db_matched_rows(conn) > 0 ? PasswordReset::reset : PasswordReset::not_own;
 }
 

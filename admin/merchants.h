@@ -62,9 +62,9 @@ std::optional<MerchantEntry> first_merchant_found(const DbConnection& conn, cons
 
 enum class PasswordReset { reset, not_own, failed };
 
-// Resets the password of the account's merchant `shopid`: `not_own` when the id is not, or no longer,
-// one of the account's merchants (nothing run), also when the merchant went between the lookup and the
-// update (nothing matched).
+// Resets the password of the account's merchant `shopid` in one update that carries the account's
+// ownership: `not_own` when the id is empty (nothing run) or the update matched no row (the id is not,
+// or no longer, one of the account's merchants).
 PasswordReset run_password_reset(const DbConnection& conn, const LoginState& state, const std::string& shopid,
                                  const std::string& default_password);
 
