@@ -176,9 +176,8 @@ TEST_F(FlowStatsTest, OneRunsStatementsForMerchantAfterMerchant) {
     const FlowRowStatements run(conn, from, to, "2018-08-01 00:00:00", "b'");
     for (const char* shopid : {"2018080158203947", "x' OR '1", "", "2018080158203947", "7"}) {
         SCOPED_TRACE(shopid);
-        EXPECT_EQ(run.of(conn, shopid),
-                  flow_row_statements(conn, shopid, from, to, "2018-08-01 00:00:00", "b'"));
         const auto s = run.of(conn, shopid);
+        EXPECT_EQ(s, flow_row_statements(conn, shopid, from, to, "2018-08-01 00:00:00", "b'"));
         EXPECT_EQ(s[1], "SELECT koubei_shopid FROM zqv_shop_tools WHERE shopid = '" +
                             db_escape(conn, shopid) +
                             "' AND cj_name IN (SELECT cj_name FROM zqv_shop_member WHERE shopid = '" +

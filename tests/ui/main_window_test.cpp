@@ -32,7 +32,7 @@ class MainWindowTest : public pc::test::MainWindowFixture {
 };
 
 // The main window opened while its merchants cannot be read.
-class MainWindowOpenTest : public pc::test::MainWindowFixture {};
+using MainWindowOpenTest = pc::test::MainWindowFixture;
 
 } // namespace
 
@@ -59,7 +59,8 @@ TEST_F(MainWindowOpenTest, FailedMerchantListIsToldAndReadAgainByItsPage) {
     ASSERT_EQ(main->combo_count("组合框1"), 1);
     EXPECT_EQ(main->combo_key("组合框1", 0), "1");
     EXPECT_EQ(main->combo_index("组合框1"), 0);
-    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid), std::vector<std::string>{"1"});
+    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid),
+              std::vector<std::string>{"1"});
 }
 
 TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {

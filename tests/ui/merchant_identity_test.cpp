@@ -13,7 +13,6 @@
 #include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <functional>
 #include <set>
@@ -146,11 +145,9 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
 
     // Chooses the `nth` entry (from 0) of 组合框2 whose text is `name`, as the user would.
     void choose(const std::string& name, int nth = 0) {
-        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
-        for (int i = 0; i < combo->count(); ++i) {
+        for (int i = 0; i < main->combo_count("组合框2"); ++i) {
             if (main->combo_item("组合框2", i) == name && nth-- == 0) {
-                combo->setCurrentIndex(i);
-                emit combo->activated(i);
+                pc::test::choose_item(*main, "组合框2", i);
                 return;
             }
         }
@@ -358,16 +355,14 @@ TEST_F(MerchantIdentityTest, EachActionReachesExactlyTheChosenMerchant) {
              for (const auto& [name, nth] : {std::pair<std::string, int>{twin, 1}, {rare_name, 0}}) {
                  ui::Window* window = create_channel_config_window(*main);
                  ASSERT_NE(window, nullptr);
-                 auto* combo = qobject_cast<QComboBox*>(window->control("商户列表框"));
                  int index = -1;
-                 for (int i = 0, seen = 0; i < combo->count(); ++i) {
+                 for (int i = 0, seen = 0; i < window->combo_count("商户列表框"); ++i) {
                      if (window->combo_item("商户列表框", i) == name && seen++ == nth) {
                          index = i;
                      }
                  }
                  ASSERT_GE(index, 0);
-                 combo->setCurrentIndex(index);
-                 emit combo->activated(index);
+                 pc::test::choose_item(*window, "商户列表框", index);
                  window->set_text("外部门店", "s");
                  window->set_text("口碑门店", "k");
                  window->set_text("支付宝授权码", "t");

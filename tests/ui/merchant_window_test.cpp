@@ -5,8 +5,6 @@
 #include "ui_fixture.h"
 #include "window_input.h"
 
-#include <QComboBox>
-
 using namespace pc;
 using pc::test::query_scalar;
 using pc::test::WindowTest;
@@ -49,11 +47,7 @@ class MerchantWindowTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    void choose(int index) {
-        auto* combo = qobject_cast<QComboBox*>(page->control("组合框2"));
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
+    void choose(int index) { pc::test::choose_item(*page, "组合框2", index); }
 
     ui::Window* add_window() {
         ui::Window* window = create_merchant_window(*page);

@@ -3,7 +3,6 @@
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -59,11 +58,7 @@ class MerchantsPageTest : public pc::test::MainWindowFixture {
     }
 
     // What a user's choice of an item raises.
-    void choose(int index) {
-        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
+    void choose(int index) { pc::test::choose_item(*main, "组合框2", index); }
 
     std::vector<std::string> items() {
         std::vector<std::string> out;

@@ -15,7 +15,6 @@
 #include "runtime/list_checks.h"
 #include "ui_fixture.h"
 
-#include <QComboBox>
 #include <functional>
 
 namespace pc::test {
@@ -105,10 +104,6 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        for (const char* table :
-             {"zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_tools", "zqv_shop_code"}) {
-            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
-        }
         insert_sub_account(conn, {.sub_user = "s",
                                   .passwd = "pw",
                                   .cj_name = provider,
@@ -172,17 +167,10 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
     // Merchant A1 chosen in 组合框2 of the merchants page.
     void choose_merchant_a1() {
         main->press("超级按钮4");
-        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
-        const int index = main->combo_find_key("组合框2", "A1");
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        choose_item(*main, "组合框2", main->combo_find_key("组合框2", "A1"));
         ASSERT_EQ(main->text("商户ID"), "A1");
     }
 };
-
-std::string rights_changed() {
-    return rights_changed_text();
-}
 
 const Case cases[] = {
     // Bills: the chosen entry's merchant is asked for again in the run.
@@ -211,13 +199,13 @@ const Case cases[] = {
      [](SecondConsoleTest& t) { t.query_bills(); },
      "SELECT COUNT(*) FROM zqv_shop_paylog",
      "1",
-     rights_changed,
+     rights_changed_text,
      "超级列表框1"},
     // Merchants.
     {"PasswordResetAfterTheMerchantsRightClosed", Account::sub_account,
      [](SecondConsoleTest& t) { t.choose_merchant_a1(); }, [](SecondConsole& other) { other.close_right(1); },
      [](SecondConsoleTest& t) { t.console().press("按钮5"); },
-     "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "old", rights_changed, nullptr},
+     "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "old", rights_changed_text, nullptr},
     {"MerchantAddedByADeletedSubAccount", Account::sub_account,
      [](SecondConsoleTest& t) {
          t.window = create_merchant_window(t.console());
@@ -230,7 +218,7 @@ const Case cases[] = {
      },
      [](SecondConsole& other) { other.delete_sub_account(); },
      [](SecondConsoleTest& t) { t.window->press("按钮1"); },
-     "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'N1'", "0", rights_changed, nullptr},
+     "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'N1'", "0", rights_changed_text, nullptr},
     // Assignment: the tick writes nothing for a deleted sub-account and the box goes back.
     {"TickForASubAccountDeletedMeanwhile", Account::main_account,
      [](SecondConsoleTest& t) {
@@ -259,7 +247,7 @@ const Case cases[] = {
      },
      "SELECT COUNT(*) FROM zqv_shop_paylog",
      "1",
-     rights_changed,
+     rights_changed_text,
      "超级列表框2"},
     {"ChannelListAfterItsRightClosed",
      Account::sub_account,
@@ -268,7 +256,7 @@ const Case cases[] = {
      [](SecondConsoleTest& t) { t.console().press("超级按钮8"); },
      "SELECT COUNT(*) FROM zqv_shop_tools",
      "1",
-     rights_changed,
+     rights_changed_text,
      "商户列表"},
     {"CouponStatisticsAfterTheirRightClosed",
      Account::sub_account,
@@ -280,7 +268,7 @@ const Case cases[] = {
      },
      "SELECT COUNT(*) FROM zqv_shop_code",
      "0",
-     rights_changed,
+     rights_changed_text,
      "超级列表框3"},
     {"QrListOfAMainAccountWhoseLoginIsGone",
      Account::main_account,
@@ -289,7 +277,7 @@ const Case cases[] = {
      [](SecondConsoleTest& t) { t.console().press("超级按钮5"); },
      "SELECT COUNT(*) FROM zqv_admin_member",
      "0",
-     rights_changed,
+     rights_changed_text,
      "超级列表框5"},
 };
 
@@ -302,10 +290,10 @@ TEST_P(SecondConsoleTest, ActionAfterAChangeElsewhere) {
     SecondConsole other(conn);
     c.change(other);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(query_scalar(conn, c.rows), c.rows_expected) << "before";
+    EXPECT_EQ(scalar(c.rows), c.rows_expected) << "before";
     messages.clear();
     c.act(*this);
-    EXPECT_EQ(query_scalar(conn, c.rows), c.rows_expected) << "after";
+    EXPECT_EQ(scalar(c.rows), c.rows_expected) << "after";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.message());
     if (c.list != nullptr) {

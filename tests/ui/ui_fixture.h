@@ -17,6 +17,7 @@
 #include "runtime/window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -171,6 +172,14 @@ class WindowTest : public ::testing::Test {
     }
 };
 
+// Chooses item `index` of a combo box as the user does: the box shows it, then tells the choice.
+inline void choose_item(ui::Window& window, const char* combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(window.control(combo));
+    ASSERT_NE(box, nullptr) << combo;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 #define PC_USE_TEST_DATABASE(conn)                                                                           \
     do {                                                                                                     \
         if (!use_test_database(conn)) {                                                                      \
@@ -186,6 +195,9 @@ class MainWindowFixture : public WindowTest {
   protected:
     DbConnection conn;
     ui::Window* main = nullptr;
+
+    // The first cell of the statement's first row on the test connection.
+    std::string scalar(const std::string& statement) { return query_scalar(conn, statement); }
 
     // Points the console at the test database and logs provider p's main account in; call from SetUp
     // and stop when it sets a failure or skips. Rows the main window is to load when it opens go in

@@ -15,11 +15,9 @@
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
 
-#include <QComboBox>
 #include <functional>
 
 using namespace pc;
-using pc::test::query_scalar;
 using pc::test::WindowTest;
 
 namespace {
@@ -69,14 +67,10 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
             ASSERT_TRUE(db_execute(conn, meanwhile)) << meanwhile;
         }
     }
-    std::string scalar(const std::string& statement) { return query_scalar(conn, statement); }
 
     // Chooses the merchant in 组合框2 as the user does.
     void choose_merchant(const char* shopid) {
-        const int index = main->combo_find_key("组合框2", shopid);
-        auto* combo = qobject_cast<QComboBox*>(main->control("组合框2"));
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        pc::test::choose_item(*main, "组合框2", main->combo_find_key("组合框2", shopid));
     }
 
   public:
