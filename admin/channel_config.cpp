@@ -220,7 +220,14 @@ ConfigDeletion delete_channel_config(const DbConnection& conn, const LoginState&
     if (!conn || !db_execute(conn, channel_delete_statement(conn, state, shopname, shopid))) {
         return ConfigDeletion::failed;
     }
-    return db_matched_rows(conn) > 0 ? ConfigDeletion::deleted : ConfigDeletion::gone;
+    if (db_matched_rows(conn) > 0) {
+        return ConfigDeletion::deleted;
+    }
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return ConfigDeletion::failed;
+    }
+    return *owned ? ConfigDeletion::gone : ConfigDeletion::not_own;
 }
 
 std::string channel_config_gone_text() {
@@ -229,8 +236,17 @@ std::string channel_config_gone_text() {
 
 ChannelSaving save_channel_config(const DbConnection& conn, const LoginState& state,
                                   const ChannelConfigRow& input, const ChannelDefaults& defaults) {
-    if (!conn || !may_save_channel_config(conn, state, input.shopid) ||
-        !is_number_literal(input.wx_sub_mch_id)) {
+    if (!conn) {
+        return ChannelSaving::failed;
+    }
+    const std::optional<bool> owned = merchant_owned(conn, state, input.shopid);
+    if (!owned) {
+        return ChannelSaving::failed;
+    }
+    if (!*owned) {
+        return ChannelSaving::not_own;
+    }
+    if (!may_save_channel_config(conn, state, input.shopid) || !is_number_literal(input.wx_sub_mch_id)) {
         return ChannelSaving::failed;
     }
     if (!channel_defaults_refusal(defaults)) {

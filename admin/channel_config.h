@@ -85,16 +85,18 @@ std::string alipay_authorisation_url(const std::string& auth_host, const std::st
 inline constexpr int channel_row_shopid_cell = 5;
 std::optional<std::vector<std::vector<std::string>>> channel_list_rows(const DbConnection& conn,
                                                                        const LoginState& state);
-enum class ConfigDeletion { deleted, gone, failed };
+enum class ConfigDeletion { deleted, gone, not_own, failed };
 // Deletes the account's configuration row chosen in the list; `gone` when the delete found no such row
-// (deleted or changed elsewhere since the list was filled), `failed` when it did not run.
+// (deleted or changed elsewhere since the list was filled), `not_own` when it found none because the
+// merchant is no longer the account's, `failed` when a statement did not run.
 ConfigDeletion delete_channel_config(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& shopid);
 // What the user is told when the row was not there to delete (GBK).
 std::string channel_config_gone_text();
 enum class ChannelSaving : std::uint8_t {
     saved,
-    failed,           // refused by may_save_channel_config, a sub-merchant id not a number, or the server
+    failed,  // another provider's row holds the shop id, a sub-merchant id not a number, or the server
+    not_own, // the shop id is not (or no longer) one of the account's merchants: nothing written
     defaults_missing, // a new row, and console.ini lacks its defaults (channel_defaults_refusal)
 };
 

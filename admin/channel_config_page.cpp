@@ -41,6 +41,10 @@ void delete_channel_config(ui::Window& host) {
             ui::show_message(channel_config_gone_text(), ui::MessageButtons::ok, ui::MessageIcon::error);
             fill_channel_list(host, conn);
             break;
+        case ConfigDeletion::not_own:
+            ui::show_message(merchant_not_own_text());
+            fill_channel_list(host, conn);
+            break;
         case ConfigDeletion::failed:
             ui::show_message(gbk("删除失败，请重试") + "\n" + db_failure_text(conn), ui::MessageButtons::ok,
                              ui::MessageIcon::error);

@@ -39,13 +39,15 @@ void fill_store_combo(ui::Window& window, const DbConnection& conn) {
     window.combo_select(store_combo, -1);
 }
 
-// `shopid` when it is one of the account's merchants, "" otherwise; a failed lookup is told.
-std::string own_shopid(const DbConnection& conn, const std::string& shopid) {
+// `shopid` when it is one of the account's merchants, "" otherwise; none when the lookup failed, which
+// is told.
+std::optional<std::string> own_shopid(const DbConnection& conn, const std::string& shopid) {
     const std::optional<MerchantIdentity> found = find_merchant(conn, login_state(), shopid);
     if (!found) {
         show_db_failure(conn);
+        return std::nullopt;
     }
-    return found.value_or(MerchantIdentity{}).shopid;
+    return found->shopid;
 }
 
 // The chosen entry's own name and shop id, as stored; the id is never looked up again by the name.
@@ -87,6 +89,9 @@ void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointe
         break;
     case ChannelSaving::failed:
         ui::show_message(with_busy_row_reason(gbk("操作失败，请重试！"), conn));
+        return;
+    case ChannelSaving::not_own:
+        ui::show_message(merchant_not_own_text());
         return;
     case ChannelSaving::defaults_missing:
         ui::show_message(channel_defaults_refusal(defaults).value_or(""), ui::MessageButtons::ok,
@@ -148,11 +153,26 @@ ui::Window* create_channel_config_window(ui::Window& host) {
     return create_window(host).window;
 }
 
+namespace {
+
+// The window on the account's standing as it is now, read on the window's own connection; none (and
+// the window gone) when the account may not configure channels any more.
+OpenedWindow open_checked_window(ui::Window& host) {
+    OpenedWindow opened = create_window(host);
+    if (opened.window != nullptr && !may_now_or_told(*opened.conn, ConsolePage::channel_config)) {
+        opened.window->close();
+        return {};
+    }
+    return opened;
+}
+
+} // namespace
+
 void open_channel_config_for_add(ui::Window& host) {
     if (!allowed_or_told(may_configure_channels(login_state()))) {
         return;
     }
-    if (ui::Window* window = create_channel_config_window(host)) {
+    if (ui::Window* window = open_checked_window(host).window) {
         window->open_modal();
     }
 }
@@ -167,21 +187,25 @@ void open_channel_config_for_edit(ui::Window& host) {
         ui::show_message(gbk("请先选择一个商户！"));
         return;
     }
-    OpenedWindow opened = create_window(host);
+    OpenedWindow opened = open_checked_window(host);
     ui::Window* window = opened.window;
     if (window == nullptr) {
         return;
     }
-    if (!may_now_or_told(*opened.conn, ConsolePage::channel_config)) {
+    // The chosen row's own shop id, when it is still one of the account's merchants (never found again
+    // by the store name, which may repeat).
+    const std::optional<std::string> shopid =
+        own_shopid(*opened.conn, host.list_view_item_text(list, row, channel_row_shopid_cell));
+    if (!shopid || shopid->empty()) {
+        if (shopid) {
+            ui::show_message(merchant_not_own_text());
+        }
         window->close();
         return;
     }
     window->show();
     window->set_text(form::ChannelConfigWindow::门店名称, host.list_view_item_text(list, row, 0));
-    // The chosen row's own shop id, when it is still one of the account's merchants (never found again
-    // by the store name, which may repeat).
-    window->set_text(form::ChannelConfigWindow::沁付通商户ID,
-                     own_shopid(*opened.conn, host.list_view_item_text(list, row, channel_row_shopid_cell)));
+    window->set_text(form::ChannelConfigWindow::沁付通商户ID, *shopid);
     window->set_text(form::ChannelConfigWindow::外部门店, host.list_view_item_text(list, row, 1));
     window->set_text(form::ChannelConfigWindow::口碑门店, host.list_view_item_text(list, row, 2));
     window->set_text(form::ChannelConfigWindow::支付宝授权码, host.list_view_item_text(list, row, 3));

@@ -1,5 +1,6 @@
 #include "admin/merchant_assign.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 
@@ -20,12 +21,21 @@ std::string assign_merchant_statement(const DbConnection& conn, const std::strin
     return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
 }
 
+namespace {
+
+// `column` holds `value` exactly: the first comparison goes through the column's index, the server's
+// collation forgiving letter case and trailing blanks; the hexadecimal texts then forgive nothing.
+std::string exactly(const DbConnection& conn, const std::string& column, const std::string& value) {
+    const std::string text = "'" + db_escape(conn, value) + "'";
+    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
+}
+
+} // namespace
+
 std::string sub_account_exists_statement(const DbConnection& conn, const std::string& provider_name,
                                          const std::string& sub_user) {
-    // The server's comparison forgives letter case and trailing blanks; the hexadecimal texts do not.
-    const std::string name = "'" + db_escape(conn, sub_user) + "'";
-    return "SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = " + name + " AND HEX(sub_user) = HEX(" +
-           name + ") AND cj_name = '" + db_escape(conn, provider_name) + "'";
+    return "SELECT sub_user FROM zqv_shop_sub_admin WHERE " + exactly(conn, "sub_user", sub_user) +
+           " AND cj_name = '" + db_escape(conn, provider_name) + "'";
 }
 
 std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
@@ -36,9 +46,10 @@ std::string assign_merchant_update_statement(const DbConnection& conn, const std
 }
 
 std::string release_merchant_statement(const DbConnection& conn, const std::string& provider_name,
-                                       const std::string& shopid) {
+                                       const std::string& sub_user, const std::string& shopid) {
     return "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = '" + db_escape(conn, shopid) +
-           "' AND cj_name = '" + db_escape(conn, provider_name) + "'";
+           "' AND cj_name = '" + db_escape(conn, provider_name) + "' AND " +
+           exactly(conn, "sub_admin", sub_user);
 }
 
 std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, const std::string& provider_name,
@@ -69,16 +80,22 @@ AssignmentWrite set_merchant_assignment(const DbConnection& conn, const std::str
                                         const std::string& shopid, bool assigned,
                                         const std::string& sub_user) {
     if (!db_execute(conn, assigned ? assign_merchant_update_statement(conn, provider_name, sub_user, shopid)
-                                   : release_merchant_statement(conn, provider_name, shopid))) {
+                                   : release_merchant_statement(conn, provider_name, sub_user, shopid))) {
         return AssignmentWrite::failed;
     }
     if (db_matched_rows(conn) > 0) {
         return AssignmentWrite::written;
     }
+    // Nothing matched: the user is told which of the rows is no longer as the window showed it.
     if (!assigned) {
-        return AssignmentWrite::merchant_gone;
+        RecordSet rs =
+            db_query(conn, "SELECT shopid FROM zqv_shop_member WHERE shopid = '" + db_escape(conn, shopid) +
+                               "' AND cj_name = '" + db_escape(conn, provider_name) + "'");
+        if (!rs) {
+            return AssignmentWrite::failed;
+        }
+        return db_row_count(rs) > 0 ? AssignmentWrite::held_elsewhere : AssignmentWrite::merchant_gone;
     }
-    // Nothing matched: either the merchant or the sub-account is gone; the user is told which.
     RecordSet rs = db_query(conn, sub_account_exists_statement(conn, provider_name, sub_user));
     if (!rs) {
         return AssignmentWrite::failed;
@@ -91,7 +108,10 @@ std::string assignment_refusal_text(AssignmentWrite outcome, bool assigned) {
     case AssignmentWrite::sub_account_gone:
         return gbk("此子账户已被删除，未划分商户，请关闭窗口并刷新账户列表！");
     case AssignmentWrite::merchant_gone:
-        return gbk("此商户已被删除或已不属于本账户，未作更改，请刷新列表！");
+        return merchant_not_own_text();
+    case AssignmentWrite::held_elsewhere:
+        return gbk(
+            "此商户已不再划分给此子账户（可能已在别处划分给其他子账户或已取消），未作更改，请刷新列表！");
     case AssignmentWrite::written:
     case AssignmentWrite::failed:
         break;

@@ -21,8 +21,10 @@ std::string assign_merchant_statement(const DbConnection& conn, const std::strin
 // inherit the merchant.
 std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
                                              const std::string& sub_user, const std::string& shopid);
+// A release takes the merchant only from the sub-account the window shows, its name byte for byte:
+// another console may have given the merchant to another sub-account since the list was filled.
 std::string release_merchant_statement(const DbConnection& conn, const std::string& provider_name,
-                                       const std::string& shopid);
+                                       const std::string& sub_user, const std::string& shopid);
 
 struct AssignRow {
     std::vector<std::string> cells; // running number, shopid, shopname, user
@@ -42,10 +44,12 @@ enum class AssignmentWrite {
     written,
     sub_account_gone, // the sub-account no longer exists: nothing written
     merchant_gone,    // no merchant of the provider holds the shop id any more: nothing written
+    held_elsewhere,   // a release found the merchant no longer the sub-account's: nothing written
     failed,           // a statement failed
 };
 
-// Writes the provider's merchant's assignment (checked) or clears it, and says whether it stands.
+// Writes the provider's merchant's assignment (checked) or clears it, and says whether it stands; a
+// write that matched no row says why.
 AssignmentWrite set_merchant_assignment(const DbConnection& conn, const std::string& provider_name,
                                         const std::string& shopid, bool assigned,
                                         const std::string& sub_user);

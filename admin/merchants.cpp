@@ -51,10 +51,6 @@ std::string password_reset_message(const std::string& default_password) {
     return gbk("已将当前商户密码重置为") + default_password;
 }
 
-std::string password_reset_gone_text() {
-    return gbk("重置失败：该商户已被删除或已不属于当前账号，列表已刷新，请重新选择。");
-}
-
 std::optional<std::vector<MerchantEntry>> account_merchants(const DbConnection& conn,
                                                             const LoginState& state) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));

@@ -31,8 +31,6 @@ std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, 
 
 // What the user is told after a reset.
 std::string password_reset_message(const std::string& default_password);
-// What the user is told when the chosen merchant was no longer there to reset.
-std::string password_reset_gone_text();
 
 // One entry of a merchant list: what is shown and the key it is chosen by, both as stored.
 struct MerchantEntry {

@@ -130,7 +130,7 @@ void reset_merchant_password(ui::Window& host) {
         break;
     case PasswordReset::not_own:
         // Deleted or moved to another account since it was chosen.
-        ui::show_message(password_reset_gone_text());
+        ui::show_message(merchant_not_own_text());
         break;
     case PasswordReset::failed:
         show_db_failure(conn);
@@ -165,8 +165,8 @@ void delete_merchant(ui::Window& host) {
         ui::show_message(gbk("当前商户清空删除成功！"));
         break;
     case MerchantDeletion::not_own:
-        // No longer one of the account's merchants (reassigned meanwhile, say): as if none were chosen.
-        ui::show_message(gbk("请先选择商户名称"));
+        // No longer one of the account's merchants (reassigned meanwhile, say).
+        ui::show_message(merchant_not_own_text());
         break;
     case MerchantDeletion::failed:
         show_db_failure(failure);

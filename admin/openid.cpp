@@ -67,6 +67,9 @@ OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, int 
     if (!conn) {
         return OpenIdStore::failed;
     }
+    if (shopid.empty()) {
+        return OpenIdStore::no_merchant;
+    }
     const std::optional<bool> owned = merchant_owned(conn, state, shopid);
     if (!owned) {
         return OpenIdStore::failed;
@@ -88,6 +91,8 @@ std::string openid_refusal_text(OpenIdStore outcome, const DbConnection& conn) {
     case OpenIdStore::failed:
         return gbk("提交失败") + "\n" + db_failure_text(conn);
     case OpenIdStore::not_own:
+        return merchant_not_own_text();
+    case OpenIdStore::no_merchant:
     case OpenIdStore::stored:
         break;
     }

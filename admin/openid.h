@@ -31,9 +31,10 @@ std::optional<std::string> load_openid(const DbConnection& conn, const LoginStat
                                        const std::string& shopid);
 enum class OpenIdStore {
     stored,
-    not_own,   // nothing run: the shop id is not one of the account's merchants (the empty id included)
-    no_config, // the merchant has no configuration row of the account's, so nothing could be stored
-    failed,    // a statement failed: db_failure_text tells why
+    no_merchant, // nothing run: no merchant chosen (the empty shop id)
+    not_own,     // nothing run: the shop id is not (or no longer) one of the account's merchants
+    no_config,   // the merchant has no configuration row of the account's, so nothing could be stored
+    failed,      // a statement failed: db_failure_text tells why
 };
 
 // Stores the OPENID in the merchant's configuration row; `stored` only when the update found it.

@@ -31,16 +31,20 @@ void fetch_qr_image(ui::Window& host) {
     }
     const int row = host.list_selected_row(merchant_list);
     const std::string shopid = host.list_view_item_text(merchant_list, row, 0);
-    const std::optional<std::string> configured = configured_shopid(conn, login_state(), shopid);
-    if (!configured) {
+    const std::optional<QrMerchant> standing = qr_merchant_standing(conn, login_state(), shopid);
+    if (!standing) {
         show_db_failure(conn);
     }
-    // The lookup is the only statement: the fetch and the save dialog hold no connection open.
+    // The lookups are the only statements: the fetch and the save dialog hold no connection open.
     db_close(conn);
-    if (!configured) {
+    if (!standing) {
         return;
     }
-    if (configured->empty()) {
+    if (*standing == QrMerchant::not_own) {
+        ui::show_message(merchant_not_own_text());
+        return;
+    }
+    if (*standing == QrMerchant::not_configured) {
         ui::show_message(gbk("没有找到此商户线上配置记录，请先配置后再生成二维码！"));
         return;
     }

@@ -59,6 +59,22 @@ std::optional<std::string> configured_shopid(const DbConnection& conn, const Log
     return found;
 }
 
+std::optional<QrMerchant> qr_merchant_standing(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopid) {
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return std::nullopt;
+    }
+    if (!*owned) {
+        return QrMerchant::not_own;
+    }
+    const std::optional<std::string> configured = configured_shopid(conn, state, shopid);
+    if (!configured) {
+        return std::nullopt;
+    }
+    return configured->empty() ? QrMerchant::not_configured : QrMerchant::configured;
+}
+
 std::string qr_image_address(const std::string& qr_service_url, const std::string& payment_page_url,
                              const std::string& shopid) {
     return qr_service_url + "?w=20&text=" + payment_page_url + "?id=" + shopid;

@@ -26,6 +26,16 @@ qr_merchant_rows(const DbConnection& conn, const std::string& provider_name,
 std::optional<std::string> configured_shopid(const DbConnection& conn, const LoginState& state,
                                              const std::string& shopid);
 
+enum class QrMerchant {
+    configured,
+    not_configured, // the account's merchant, without a configuration row of the account's
+    not_own,        // no longer one of the account's merchants (deleted or moved since the list was filled)
+};
+
+// Whether the listed merchant `shopid` may have its QR image fetched; none when a lookup fails.
+std::optional<QrMerchant> qr_merchant_standing(const DbConnection& conn, const LoginState& state,
+                                               const std::string& shopid);
+
 // The image on the QR service of the merchant's payment page. Nothing is percent-encoded: the
 // payment page's own "?id=" stays inside the value of `text`.
 std::string qr_image_address(const std::string& qr_service_url, const std::string& payment_page_url,

@@ -42,13 +42,7 @@ void submit_staff(ui::Window& window, DbConnection& conn) {
     }
     // Staff logins are only ever added to one of the account's own merchants; a lookup that failed
     // is told as the failure it is.
-    const std::optional<bool> owned = merchant_owned(conn, login_state(), entry.shopid);
-    if (!owned) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!*owned) {
-        ui::show_message(gbk("请先选择商户名称再新增"));
+    if (!merchant_own_or_told(conn, entry.shopid)) {
         return;
     }
     // Without the lookup the number cannot be checked, so nothing is written.

@@ -1,6 +1,7 @@
 #include "core/account_rights.h"
 
 #include "core/gbk_text.h"
+#include "core/login.h"
 
 namespace pc {
 
@@ -95,37 +96,67 @@ std::string no_right_text() {
 std::string account_row_statement(const DbConnection& conn, const LoginState& state) {
     const std::string provider = "'" + db_escape(conn, state.provider_name) + "'";
     if (state.is_main_account == 1) {
-        return "SELECT user, name FROM zqv_admin_member WHERE user = '" + db_escape(conn, state.login_user) +
-               "' AND name = " + provider;
+        return "SELECT user, name, passwd FROM zqv_admin_member WHERE user = '" +
+               db_escape(conn, state.login_user) + "' AND name = " + provider;
     }
-    return "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma FROM "
-           "zqv_shop_sub_admin WHERE sub_user = '" +
+    return "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, passwd, "
+           "time "
+           "FROM zqv_shop_sub_admin WHERE sub_user = '" +
            db_escape(conn, state.sub_user) + "' AND cj_name = " + provider;
 }
 
 namespace {
 
 // True when a row of the account's lookup holds the login's names byte for byte (the server's
-// comparison forgives letter case and trailing blanks, which would let a twin stand in for it). For a
-// sub-account `now` gets the row's flags.
-bool row_is_the_account(RecordSet& rs, const LoginState& state, LoginState& now) {
+// comparison forgives letter case and trailing blanks, which would let a twin stand in for it).
+bool row_has_the_names(RecordSet& rs, const LoginState& state) {
     std::string user;
     std::string provider;
     db_read_field(rs, 0, user);
     db_read_field(rs, 1, provider);
     const std::string& own_user = state.is_main_account == 1 ? state.login_user : state.sub_user;
-    if (user != own_user || provider != state.provider_name) {
-        return false;
-    }
+    return user == own_user && provider == state.provider_name;
+}
+
+// The row_mark of the row the lookup stands on.
+std::string row_mark_of(RecordSet& rs, const LoginState& state) {
+    std::string passwd;
+    std::string time;
+    db_read_field(rs, "passwd", passwd);
     if (state.is_main_account != 1) {
-        PermissionFlags& f = now.flags;
-        db_read_field(rs, "is_zhangdan", f.is_zhangdan);
-        db_read_field(rs, "is_shanghu", f.is_shanghu);
-        db_read_field(rs, "is_liushui", f.is_liushui);
-        db_read_field(rs, "is_peizhi", f.is_peizhi);
-        db_read_field(rs, "is_quanma", f.is_quanma);
+        db_read_field(rs, "time", time);
     }
-    return true;
+    return account_row_mark(passwd, time);
+}
+
+PermissionFlags flags_of(RecordSet& rs) {
+    PermissionFlags f;
+    db_read_field(rs, "is_zhangdan", f.is_zhangdan);
+    db_read_field(rs, "is_shanghu", f.is_shanghu);
+    db_read_field(rs, "is_liushui", f.is_liushui);
+    db_read_field(rs, "is_peizhi", f.is_peizhi);
+    db_read_field(rs, "is_quanma", f.is_quanma);
+    return f;
+}
+
+// The standing of the row under the account's names, before the provider's name is looked at.
+AccountStanding row_standing(RecordSet& rs, const LoginState& state, ConsolePage page) {
+    std::optional<AccountStanding> found;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        if (row_has_the_names(rs, state)) {
+            // One provider may have several logins of one name; any of them that is the login's row
+            // decides.
+            if (row_mark_of(rs, state) != state.row_mark) {
+                found = AccountStanding::replaced;
+            } else {
+                LoginState now = account_copy(state);
+                now.flags = state.is_main_account == 1 ? PermissionFlags{} : flags_of(rs);
+                return may_open_page(now, page) ? AccountStanding::allowed : AccountStanding::changed;
+            }
+        }
+        db_next_row(rs);
+    }
+    return found.value_or(AccountStanding::changed);
 }
 
 } // namespace
@@ -138,19 +169,33 @@ AccountStanding account_standing(const DbConnection& conn, const LoginState& sta
     if (!rs) {
         return AccountStanding::failed;
     }
-    LoginState now = account_copy(state);
-    now.flags = PermissionFlags{};
-    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
-        if (row_is_the_account(rs, state, now)) {
-            return may_open_page(now, page) ? AccountStanding::allowed : AccountStanding::changed;
-        }
-        db_next_row(rs);
+    const AccountStanding standing = row_standing(rs, state, page);
+    if (standing != AccountStanding::allowed) {
+        return standing;
     }
-    return AccountStanding::changed;
+    // The login refused a provider name that another provider shares; one may have been created since.
+    const std::optional<bool> shared = provider_name_shared(conn, state.provider_name);
+    if (!shared) {
+        return AccountStanding::failed;
+    }
+    return *shared ? AccountStanding::name_shared : AccountStanding::allowed;
 }
 
 std::string rights_changed_text() {
     return gbk("您的账户权限已变更或账户已被删除，此操作未执行，请重新登录！");
+}
+
+std::string account_replaced_text() {
+    return gbk("您的账户已在别处被更改（密码已修改，或账户已被删除后重建），此操作未执行，请重新登录！");
+}
+
+std::string provider_name_shared_now_text() {
+    return gbk("此账号所属服务商的名称与另一服务商的名称只差字母大小写或末尾空格，数据库无法区分两者，"
+               "为免看到或改动对方的数据，此操作未执行。请联系平台管理员更正服务商名称后重新登录。");
+}
+
+std::string merchant_not_own_text() {
+    return gbk("所选商户已被删除或已不再属于本账户，此操作未执行，请重新选择商户！");
 }
 
 } // namespace pc

@@ -59,28 +59,40 @@ bool may_change_provider_settings(const LoginState& state);
 // What a handler says when the account may not do what was asked.
 std::string no_right_text();
 
-// The account's own row, read again before an action: another console may have deleted the account or
-// closed one of its rights since the login. A main account's login row ("SELECT user, name FROM
-// zqv_admin_member WHERE user = 'U' AND name = 'P'"), a sub-account's row with its five flags
-// ("SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma FROM
-// zqv_shop_sub_admin WHERE sub_user = 'S' AND cj_name = 'P'"), values escaped on `conn`.
+// The account's own row, read again before an action: another console may have deleted the account,
+// re-created it under its name, changed its password or closed one of its rights since the login. A
+// main account's login row ("SELECT user, name, passwd FROM zqv_admin_member WHERE user = 'U' AND
+// name = 'P'"), a sub-account's row with its five flags ("SELECT sub_user, cj_name, is_zhangdan,
+// is_shanghu, is_liushui, is_peizhi, is_quanma, passwd, time FROM zqv_shop_sub_admin WHERE sub_user =
+// 'S' AND cj_name = 'P'"), values escaped on `conn`.
 std::string account_row_statement(const DbConnection& conn, const LoginState& state);
 
 // Whether the account may do the actions of `page` now.
 enum class AccountStanding {
     allowed,
-    no_right, // closed at the login: may_open_page refuses it, and no lookup is made
-    changed,  // the account's row is gone, or the right has been closed since the login
-    failed,   // the lookup failed
+    no_right,    // closed at the login: may_open_page refuses it, and no lookup is made
+    changed,     // the account's row is gone, or the right has been closed since the login
+    replaced,    // a row of the account's names stands, but not the login's (row_mark differs)
+    name_shared, // another provider's name now equals the account's under the server's comparison
+    failed,      // a lookup failed
 };
 
 // The login's rights (may_open_page) and, when they allow it, the account's row as it stands now on
-// `conn`: the row must still hold the login's names byte for byte and, for a sub-account, the flag of
-// `page` must still be set. The provider-wide pages (permissions, QR codes) stand for every action
-// that only a main account may take.
+// `conn`: the row must still hold the login's names byte for byte and the login's row_mark, for a
+// sub-account the flag of `page` must still be set, and no provider may have appeared whose name the
+// server takes for the account's (every "cj_name = ..." would reach its rows too). The provider-wide
+// pages (permissions, QR codes) stand for every action that only a main account may take.
 AccountStanding account_standing(const DbConnection& conn, const LoginState& state, ConsolePage page);
 
 // What a handler says when the account's row is gone or one of its rights closed since the login.
 std::string rights_changed_text();
+// What a handler says when the row under the account's names is no longer the login's.
+std::string account_replaced_text();
+// What a handler says when the provider's name has got a twin since the login.
+std::string provider_name_shared_now_text();
+
+// What an action on a chosen merchant says when the merchant is no longer one of the account's (deleted,
+// moved to another provider, or released from the sub-account since it was chosen).
+std::string merchant_not_own_text();
 
 } // namespace pc

@@ -117,6 +117,7 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
         if (name == account.user && digest == account.passwd) {
             outcome.kind = LoginKind::main_account;
             state.login_user = account.user;
+            state.row_mark = account_row_mark(account.passwd, "");
             return confirm_provider(conn, account.name, outcome);
         }
         return outcome;
@@ -129,12 +130,15 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     }
     std::string found_name;
     std::string stored_password;
+    std::string created;
     db_read_field(sub_rows, "sub_user", found_name);
     db_read_field(sub_rows, "passwd", stored_password);
+    db_read_field(sub_rows, "time", created);
     // The name is the table's key, so at most one row is found; it is the account only when its
     // stored name and password hold exactly the typed bytes (no letter case or blanks forgiven).
     if (db_row_count(sub_rows) > 0 && name == found_name && same_secret(password, stored_password)) {
         state.sub_user = found_name;
+        state.row_mark = account_row_mark(stored_password, created);
         PermissionFlags& flags = state.flags;
         flags = PermissionFlags{};
         db_read_field(sub_rows, "is_zhangdan", flags.is_zhangdan);

@@ -28,6 +28,10 @@ struct AccountRecord {
     std::string sub_user;
     std::string nickname;
     PermissionFlags flags; // of a sub-account; a main account's are not looked at
+    // What told the account's row apart at the login (account_row_mark of its stored password, and of
+    // a sub-account's creation time): a row of the same names that no longer matches it is another
+    // account, re-created under the name or with its password changed elsewhere. Never the password.
+    std::string row_mark;
 
     bool operator==(const AccountRecord&) const = default;
 };
@@ -37,6 +41,10 @@ struct AccountRecord {
 struct LoginState : AccountRecord {
     DbConnection connection;
 };
+
+// A digest of the stored password (a main account's MD5 digest, a sub-account's plain password) and
+// a sub-account's `time`, both as stored: what identifies an account's row beyond its names.
+std::string account_row_mark(const std::string& stored_passwd, const std::string& time);
 
 // The one LoginState of the process.
 LoginState& login_state();

@@ -23,11 +23,27 @@ bool may_now_or_told(const DbConnection& conn, ConsolePage page) {
     case AccountStanding::changed:
         ui::show_message(rights_changed_text());
         break;
+    case AccountStanding::replaced:
+        ui::show_message(account_replaced_text());
+        break;
+    case AccountStanding::name_shared:
+        ui::show_message(provider_name_shared_now_text());
+        break;
     case AccountStanding::failed:
         show_db_failure(conn);
         break;
     }
     return false;
+}
+
+bool merchant_own_or_told(const DbConnection& conn, const std::string& shopid) {
+    const std::optional<bool> owned = merchant_owned(conn, login_state(), shopid);
+    if (!owned) {
+        show_db_failure(conn);
+    } else if (!*owned) {
+        ui::show_message(merchant_not_own_text());
+    }
+    return owned.value_or(false);
 }
 
 bool may_now_or_told(ConsolePage page) {

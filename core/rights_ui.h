@@ -3,6 +3,8 @@
 // it.
 #include "core/account_rights.h"
 
+#include <string>
+
 namespace pc {
 
 // True when the account may go on (`allowed`); otherwise tells the user so, once, and is false.
@@ -10,10 +12,15 @@ bool allowed_or_told(bool allowed);
 
 // True when the account may take the actions of `page` now (account_standing on `conn`, the action's
 // own connection, before the action's statements); otherwise tells the user once why not (no right,
-// rights changed since the login, or the failed lookup) and is false.
+// rights changed since the login, the account's row changed or re-created elsewhere, a provider name
+// now shared, or the failed lookup) and is false.
 bool may_now_or_told(const DbConnection& conn, ConsolePage page);
 
 // The same on a connection of its own, for an action whose statements run on a worker's connection.
 bool may_now_or_told(ConsolePage page);
+
+// True when `shopid` is one of the account's merchants now (merchant_owned on `conn`); otherwise tells
+// the user once (merchant_not_own_text, or the failed lookup) and is false.
+bool merchant_own_or_told(const DbConnection& conn, const std::string& shopid);
 
 } // namespace pc

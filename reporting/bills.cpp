@@ -134,8 +134,4 @@ std::optional<bool> bills_merchant_still_owned(const DbConnection& conn, const L
     return owned->left_out.empty();
 }
 
-std::string bills_merchant_not_owned_text() {
-    return gbk("所选商户登录后已删除或已不再属于本账户，未查询其账单。");
-}
-
 } // namespace pc

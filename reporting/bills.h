@@ -62,9 +62,6 @@ std::optional<PackedRows> refund_list_rows(const DbConnection& conn, const std::
 std::optional<bool> bills_merchant_still_owned(const DbConnection& conn, const LoginState& state,
                                                const std::string& shopid);
 
-// What the user is told when the chosen merchant is no longer the account's (GBK).
-std::string bills_merchant_not_owned_text();
-
 // What the user is told when a bills result has no column of that name (GBK):
 // "数据库操作失败：查询结果中没有" + name + "列".
 std::string bills_missing_column_text(std::string_view column);

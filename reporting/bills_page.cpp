@@ -118,7 +118,7 @@ ui::PageRun::End run_bills_query(const ui::WindowRef& page, const BillsQuery& qu
     const std::optional<bool> owned =
         shopid.empty() ? std::optional<bool>(true) : bills_merchant_still_owned(conn, query.account, shopid);
     if (!owned || !*owned) {
-        failure = owned ? bills_merchant_not_owned_text() : db_failure_text(conn);
+        failure = owned ? merchant_not_own_text() : db_failure_text(conn);
     } else if (shopid.empty()) {
         rows = PackedRows{};
     } else if (query.sub_list == 2) {

@@ -1,6 +1,7 @@
 #include "reporting/receipt_ui.h"
 
 #include "core/gbk_text.h"
+#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "form/BillsPage.h"
 #include "reporting/receipt.h"
@@ -21,6 +22,13 @@ void print_receipt(ui::Window& host) {
     }
     auto cell = [&](int column) { return host.list_view_item_text(paid_list, row, column); };
     const ReceiptCells cells{cell(0), cell(7), cell(3), cell(2), cell(5), cell(1), cell(8), cell(6)};
+    // The list was filled earlier: the order's merchant must still be the account's when it is printed.
+    {
+        DbConnection conn = open_database();
+        if (!may_now_or_told(conn, ConsolePage::bills) || !merchant_own_or_told(conn, cells.shopid)) {
+            return;
+        }
+    }
     const ReceiptSettings settings{app_settings().receipt_heading, app_settings().support_phone};
     ui::print_text_job(gbk("白翎鹊收银单"), build_receipt_text(cells, settings));
 }

@@ -29,29 +29,34 @@ class AccountStandingTest : public DatabaseTest {
         insert_merchant(conn, {.shopid = "Q1", .shopname = "one", .cj_name = "q", .sub_admin = "s"});
     }
 
-    static LoginState main_login(const std::string& user) {
+    // The login of u, whose row held `passwd` then.
+    static LoginState main_login(const std::string& user, const std::string& passwd = "x") {
         LoginState state = main_account_of("p");
         state.login_user = user;
+        state.row_mark = account_row_mark(passwd, "");
         return state;
     }
 
-    static LoginState sub_login(const std::string& sub_user, PermissionFlags flags) {
+    static LoginState sub_login(const std::string& sub_user, PermissionFlags flags,
+                                const std::string& passwd = "pw", const std::string& time = "") {
         LoginState state = sub_account_of("p", sub_user);
         state.flags = flags;
+        state.row_mark = account_row_mark(passwd, time);
         return state;
     }
 };
 
 TEST_F(AccountStandingTest, StatementsReadOnlyTheAccountsOwnRow) {
     EXPECT_EQ(account_row_statement(conn, main_login("u'1")),
-              "SELECT user, name FROM zqv_admin_member WHERE user = 'u\\'1' AND name = 'p'");
+              "SELECT user, name, passwd FROM zqv_admin_member WHERE user = 'u\\'1' AND name = 'p'");
     EXPECT_EQ(account_row_statement(conn, sub_login("s", {})),
-              "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma FROM "
-              "zqv_shop_sub_admin WHERE sub_user = 's' AND cj_name = 'p'");
+              "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, passwd, "
+              "time FROM zqv_shop_sub_admin WHERE sub_user = 's' AND cj_name = 'p'");
 }
 
 // The login's rights first, then the row as it stands: gone, a twin under the server's comparison,
-// a right closed since, or a lookup that failed.
+// another row under the account's names (password changed, re-created), a right closed since, or a
+// lookup that failed.
 TEST_F(AccountStandingTest, StandingOfEachAccountAndPage) {
     const PermissionFlags at_login{1, 1, 0, 0, 1};
     struct Case {
@@ -76,6 +81,14 @@ TEST_F(AccountStandingTest, StandingOfEachAccountAndPage) {
         {"sub-account gone", sub_login("gone", at_login), ConsolePage::bills, AccountStanding::changed},
         {"sub-account twin with trailing blank", sub_login("s ", at_login), ConsolePage::bills,
          AccountStanding::changed},
+        {"main account whose password was changed elsewhere", main_login("u", "old"), ConsolePage::bills,
+         AccountStanding::replaced},
+        {"sub-account whose password was changed elsewhere", sub_login("s", at_login, "old"),
+         ConsolePage::bills, AccountStanding::replaced},
+        {"sub-account re-created under its name", sub_login("s", at_login, "pw", "2018-8-1 22:05:09"),
+         ConsolePage::bills, AccountStanding::replaced},
+        {"main account's digest of another account's row", main_login("u", "pw"), ConsolePage::bills,
+         AccountStanding::replaced},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(account_standing(conn, c.state, c.page), c.expected) << c.name;
@@ -86,6 +99,25 @@ TEST_F(AccountStandingTest, StandingOfEachAccountAndPage) {
     const AccountStanding unreadable = account_standing(conn, sub_login("s", at_login), ConsolePage::bills);
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_sub_admin"));
     EXPECT_EQ(unreadable, AccountStanding::failed);
+}
+
+// A provider whose name differs from the account's only in letter case or trailing blanks, created
+// after the login (as a providers' account or only as the owner of rows): every account of the
+// provider is refused while it stands.
+TEST_F(AccountStandingTest, ProviderTwinCreatedAfterTheLogin) {
+    for (const char* twin_row :
+         {"INSERT INTO zqv_admin_member (user, passwd, name) VALUES ('w', 'x', 'P')",
+          "INSERT INTO zqv_shop_member (shopid, shopname, cj_name) VALUES ('T1', 'one', 'p ')"}) {
+        SCOPED_TRACE(twin_row);
+        ASSERT_TRUE(db_execute(conn, twin_row));
+        EXPECT_EQ(account_standing(conn, main_login("u"), ConsolePage::merchants),
+                  AccountStanding::name_shared);
+        EXPECT_EQ(account_standing(conn, sub_login("s", {1, 0, 0, 0, 0}), ConsolePage::bills),
+                  AccountStanding::name_shared);
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_admin_member WHERE user = 'w'"));
+        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_member WHERE shopid = 'T1'"));
+        EXPECT_EQ(account_standing(conn, main_login("u"), ConsolePage::merchants), AccountStanding::allowed);
+    }
 }
 
 // The bills run's merchant: the account's (and for a sub-account, assigned to it) by its shop id,
@@ -113,12 +145,14 @@ TEST_F(AccountStandingTest, BillsMerchantStillOwned) {
 TEST_F(AccountStandingTest, MerchantListReadAgain) {
     MerchantCache cache;
     ASSERT_TRUE(reload_merchant_cache(conn, main_login("u"), cache));
-    EXPECT_EQ(test::cache_column(cache, &MerchantCacheEntry::cache_shopid), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_EQ(test::cache_column(cache, &MerchantCacheEntry::cache_shopid),
+              (std::vector<std::string>{"A1", "B2"}));
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO away"));
     const bool reloaded = reload_merchant_cache(conn, main_login("u"), cache);
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_member"));
     EXPECT_FALSE(reloaded);
-    EXPECT_EQ(test::cache_column(cache, &MerchantCacheEntry::cache_shopid), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_EQ(test::cache_column(cache, &MerchantCacheEntry::cache_shopid),
+              (std::vector<std::string>{"A1", "B2"}));
     DbConnection none;
     EXPECT_FALSE(reload_merchant_cache(none, main_login("u"), cache));
     EXPECT_EQ(cache.entries.size(), 2u);

@@ -236,7 +236,7 @@ TEST_F(ChannelConfigTest, DeleteTakesOnlyTheChosenRowWhileItIsTheAccounts) {
     }
     // Only the chosen row goes, and only while it is the account's: D4 is no longer s1's merchant, and
     // F6, of the same name, stays when D4 is deleted.
-    ASSERT_EQ(delete_channel_config(conn, sub_account, "n", "D4"), ConfigDeletion::gone);
+    ASSERT_EQ(delete_channel_config(conn, sub_account, "n", "D4"), ConfigDeletion::not_own);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "A1,B2,C3,D4,E5,F6");
     ASSERT_EQ(delete_channel_config(conn, sub_account, "n", "A1"), ConfigDeletion::deleted);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(shopid ORDER BY shopid) FROM zqv_shop_tools"), "B2,C3,D4,E5,F6");

@@ -132,7 +132,7 @@ TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {
     EXPECT_EQ(store_openid(conn, p, 1, "B2", "y"), OpenIdStore::no_config);
     // The empty shop id (no row chosen) is no merchant's: refused, and the rows with an empty shop id
     // keep their OPENID; likewise another provider's merchant.
-    EXPECT_EQ(store_openid(conn, p, 1, "", "x"), OpenIdStore::not_own);
+    EXPECT_EQ(store_openid(conn, p, 1, "", "x"), OpenIdStore::no_merchant);
     EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = ''"), "");
     EXPECT_EQ(load_openid(conn, pc::test::main_account_of("q"), 1, "A1"), "");
     EXPECT_EQ(store_openid(conn, pc::test::main_account_of("q"), 1, "A1", "x"), OpenIdStore::not_own);

@@ -88,8 +88,10 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
               "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p' AND EXISTS "
               "(SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = 'li' AND HEX(sub_user) = HEX('li') "
               "AND cj_name = 'p')");
-    EXPECT_EQ(release_merchant_statement(conn, "p", "A1"),
-              "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p'");
+    EXPECT_EQ(
+        release_merchant_statement(conn, "p", "li", "A1"),
+        "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p' AND sub_admin = "
+        "'li' AND HEX(sub_admin) = HEX('li')");
 
     // Quotes in any typed value stay inside their quotes.
     EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),

@@ -266,9 +266,9 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          [&] {
              const ChannelDefaults defaults{"k", "app", "1900"};
              ChannelConfigRow in{"s", "k", "t", "7", "B1", shop1};
-             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::failed);
+             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::not_own);
              in.shopid = "";
-             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::failed);
+             EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::not_own);
              in.shopid = "0";
              EXPECT_EQ(save_channel_config(conn, main_account_of(a), in, defaults), ChannelSaving::saved);
              EXPECT_EQ(own("SELECT store_id FROM zqv_shop_tools WHERE shopid = '0'"), "s");
@@ -281,7 +281,7 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"bind the summary OPENID with no row chosen or another provider's id",
          [&] {
-             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "", "x"), OpenIdStore::not_own);
+             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "", "x"), OpenIdStore::no_merchant);
              EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "B1", "x"), OpenIdStore::not_own);
              EXPECT_EQ(load_openid(conn, main_account_of(a), 1, "B1"), "");
              EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "0", "x"), OpenIdStore::stored);

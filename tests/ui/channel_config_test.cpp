@@ -1,5 +1,6 @@
 #include "admin/channel_config_page.h"
 #include "admin/channel_config_window.h"
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
 
@@ -211,7 +212,7 @@ TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
     EXPECT_EQ(window->text("门店名称"), "two");
 }
 
-TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantLeavesShopIdEmpty) {
+TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantIsRefused) {
     pc::test::insert_channel_config(conn, {.shopid = "Z1", .shopname = "gone", .cj_name = "p"});
     reload_channel_list(*main);
     ASSERT_EQ(main->list_view_count(list), 3);
@@ -221,10 +222,10 @@ TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantLeavesShopIdEmpty) {
         }
     }
     choose(1);
-    ui::Window* window = open_config_window();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text("门店名称"), "gone");
-    EXPECT_EQ(window->text("沁付通商户ID"), "");
+    delete_closed_windows();
+    EXPECT_EQ(open_config_window(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, merchant_not_own_text());
 }
 
 TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
@@ -248,12 +249,12 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     EXPECT_EQ(open_config_window(), window);
 
     // A shop id typed that is not one of the account's merchants (another provider's, none at all, or
-    // empty) is refused as a failure, and the other provider's row keeps its values.
+    // empty) is refused, and the other provider's row keeps its values.
     window->set_text("微信商户号", "99");
     for (const char* typed : {"M3", "NOBODY", ""}) {
         window->set_text("沁付通商户ID", typed);
         window->press("按钮EX1");
-        EXPECT_EQ(messages.back().text, gbk("操作失败，请重试！")) << typed;
+        EXPECT_EQ(messages.back().text, merchant_not_own_text()) << typed;
     }
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(query_scalar(conn, "SELECT CONCAT_WS('|', store_id, wx_sub_mch_id) FROM zqv_shop_tools WHERE "

@@ -33,6 +33,8 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
             dialogs.push_back(request);
             return chosen_path;
         });
+        // The rows' merchant, which a receipt must still find the account's.
+        pc::test::insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
         // Three paid rows as the bills query leaves them; the middle one has an empty cell.
         main->list_set_rows("超级列表框1",
                             {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li",

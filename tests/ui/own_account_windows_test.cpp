@@ -44,6 +44,7 @@ class OwnAccountWindowsTest : public WindowTest {
         login_state().provider_name = "p";
         login_state().login_user = "u";
         login_state().nickname = "";
+        store_account_row(conn);
         fs::remove_all(folder);
         fs::create_directories(folder);
         ui::set_save_dialog_responder([this](const ui::SaveDialogRequest& request) {

@@ -371,11 +371,13 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 0));
     EXPECT_FALSE(ui::list_view_is_checked(*assign, assign_list, 1));
 
-    // A failed write says so and puts the box back as it was.
-    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO zqv_shop_member_away"));
+    // A failed write says so and puts the box back as it was (the server refuses every change of a
+    // merchant row; the lookups before it still read).
+    ASSERT_TRUE(db_execute(conn, "CREATE TRIGGER refuse_change BEFORE UPDATE ON zqv_shop_member FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
     ui::list_view_toggle_check(*assign, assign_list, 1);
     ui::list_view_toggle_check(*assign, assign_list, 0);
-    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member_away TO zqv_shop_member"));
+    ASSERT_TRUE(db_execute(conn, "DROP TRIGGER refuse_change"));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, gbk("增加失败请重试！"));
     EXPECT_EQ(messages[1].text, gbk("取消失败请重试！"));

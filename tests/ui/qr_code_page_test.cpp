@@ -390,10 +390,12 @@ TEST_F(QrCodePageTest, FailedStoreKeepsTheWindowOpen) {
     choose(1);
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(db_execute(conn, "ALTER TABLE zqv_shop_tools RENAME TO zqv_shop_tools_away"));
+    // The server refuses every change of a configuration row; the lookups before it still read.
+    ASSERT_TRUE(db_execute(conn, "CREATE TRIGGER refuse_change BEFORE UPDATE ON zqv_shop_tools FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
     window->set_text("编辑框1", "abc");
     window->press("按钮1");
-    ASSERT_TRUE(db_execute(conn, "ALTER TABLE zqv_shop_tools_away RENAME TO zqv_shop_tools"));
+    ASSERT_TRUE(db_execute(conn, "DROP TRIGGER refuse_change"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(gbk("提交失败\n数据库操作失败："), 0), 0u) << messages[0].text;
     delete_closed_windows();

@@ -1,10 +1,16 @@
 // An open console while another console (the provider's main account at another desk) changes the
 // rows under it: every action reads the account's own row, and the merchant it addresses, as they
-// are when it runs, not as the login left them.
+// are when it runs, not as the login left them. The account is its own row, not any row of its names:
+// a password changed elsewhere, a sub-account deleted and created again, or a provider whose name the
+// server takes for the account's all stop the open console.
+#include "../unit/temp_folder.h"
+#include "admin/channel_config_page.h"
+#include "admin/channel_config_window.h"
 #include "admin/merchant_assign.h"
 #include "admin/merchant_assign_window.h"
 #include "admin/merchant_window.h"
 #include "admin/merchants.h"
+#include "admin/openid_window.h"
 #include "admin/sub_accounts.h"
 #include "core/account_rights.h"
 #include "reporting/bills.h"
@@ -13,8 +19,10 @@
 #include "reporting/flow_stats_page.h"
 #include "runtime/event_wait.h"
 #include "runtime/list_checks.h"
+#include "runtime/printer.h"
 #include "ui_fixture.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace pc::test {
@@ -32,11 +40,47 @@ class SecondConsole {
         ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, false, "s"), AssignmentWrite::written);
     }
 
-    // Sub-account s saved with one of its five rights closed (0 is_zhangdan ... 4 is_quanma).
+    // Sub-account s saved with one of its five rights closed (0 is_zhangdan ... 4 is_quanma), in the
+    // second it was created in: the row keeps its password and time.
     void close_right(int flag) {
         SubAccountRow row{"s", "pw", "t", provider, {1, 1, 1, 1, 1}, "n"};
         row.flags[static_cast<std::size_t>(flag)] = 0;
         ASSERT_EQ(save_sub_account(conn_, 1, row), SubAccountSave::saved);
+    }
+
+    // Sub-account s saved again with every right open, a later time and `password`.
+    void edit_sub_account(const std::string& password) {
+        ASSERT_EQ(save_sub_account(conn_, 1, {"s", password, "t2", provider, {1, 1, 1, 1, 1}, "n"}),
+                  SubAccountSave::saved);
+    }
+
+    // Sub-account s deleted, then added again under its name with its rights and merchant A1.
+    void recreate_sub_account() {
+        delete_sub_account();
+        ASSERT_EQ(save_sub_account(conn_, 0, {"s", "pw2", "t2", provider, {1, 1, 1, 1, 1}, "n"}),
+                  SubAccountSave::saved);
+        ASSERT_EQ(set_merchant_assignment(conn_, provider, "A1", true, "s"), AssignmentWrite::written);
+    }
+
+    // Merchant `shopid` given to sub-account t (added first).
+    void give_to_another_sub_account(const std::string& shopid) {
+        ASSERT_EQ(save_sub_account(conn_, 0, {"t", "pt", "t", provider, {1, 1, 1, 1, 1}, "n"}),
+                  SubAccountSave::saved);
+        ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, true, "t"), AssignmentWrite::written);
+    }
+
+    // The main account's password changed at the other desk.
+    void change_main_password() {
+        ASSERT_TRUE(db_execute(conn_, "UPDATE zqv_admin_member SET passwd = '" + md5_hex("elsewhere") +
+                                          "' WHERE user = 'u' AND name = 'p'"));
+    }
+
+    // A provider "P" added by the platform, with a merchant of its own: the server's comparison takes
+    // its name for p's.
+    void create_provider_twin() {
+        insert_admin(conn_, {.user = "w", .passwd = md5_hex("w"), .name = "P"});
+        insert_merchant(conn_,
+                        {.user = "t1", .passwd = "old", .shopid = "T1", .shopname = "twin", .cj_name = "P"});
     }
 
     // 删除账号 of sub-account s.
@@ -66,6 +110,8 @@ class SecondConsole {
     void delete_main_login() {
         ASSERT_TRUE(db_execute(conn_, "DELETE FROM zqv_admin_member WHERE user = 'u'"));
     }
+
+    const DbConnection& connection() const { return conn_; }
 
   private:
     const DbConnection& conn_;
@@ -106,6 +152,7 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         }
         insert_sub_account(conn, {.sub_user = "s",
                                   .passwd = "pw",
+                                  .time = "t",
                                   .cj_name = provider,
                                   .is_zhangdan = 1,
                                   .is_shanghu = 1,
@@ -133,6 +180,7 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
             state.is_main_account = 0;
             state.sub_user = "s";
             state.flags = PermissionFlags{1, 1, 1, 1, 1};
+            store_account_row(conn);
         }
         create_main();
         if (HasFatalFailure()) {
@@ -170,6 +218,55 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         choose_item(*main, "组合框2", main->combo_find_key("组合框2", "A1"));
         ASSERT_EQ(main->text("商户ID"), "A1");
     }
+
+    // The row of merchant A1 selected in `list`, its shop id in column `column`.
+    void select_a1(const char* list, int column) {
+        for (int row = 0; row < main->list_view_count(list); ++row) {
+            if (main->list_view_item_text(list, row, column) == "A1") {
+                main->list_select_row(list, row);
+                return;
+            }
+        }
+        FAIL() << "no A1 in " << list;
+    }
+
+    // ChannelConfigWindow opened from the configuration page to edit A1's row.
+    void edit_channel_config_of_a1() {
+        main->press("超级按钮8");
+        select_a1("商户列表", 5);
+        open_channel_config_for_edit(*main);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("ChannelConfigWindow") && w->isVisible()) {
+                window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
+            }
+        }
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->text("沁付通商户ID"), "A1");
+        window->set_text("外部门店", "s");
+        window->set_text("口碑门店", "k");
+        window->set_text("支付宝授权码", "a");
+        window->set_text("微信商户号", "7");
+    }
+
+    // OpenIdWindow opened from the QR page for A1, an OPENID typed.
+    void bind_openid_of_a1() {
+        main->press("超级按钮5");
+        select_a1("超级列表框5", 0);
+        open_openid_binding(*main);
+        window = openid_window();
+        ASSERT_NE(window, nullptr);
+        window->set_text("编辑框1", "o1");
+    }
+
+    // 点击打印 on A1's paid order, as the bills query listed it; the receipt would go to `pdf`.
+    void print_receipt_of_a1(const std::string& pdf) {
+        ui::set_print_to_pdf(pdf);
+        main->list_select_row("超级列表框1", 0);
+        menu_choice = 0;
+        main->right_click("超级列表框1");
+        menu_choice = -1;
+        ui::set_print_to_pdf("");
+    }
 };
 
 const Case cases[] = {
@@ -181,7 +278,7 @@ const Case cases[] = {
      [](SecondConsoleTest& t) { t.query_bills(); },
      "SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid = 'A1'",
      "[]",
-     bills_merchant_not_owned_text,
+     merchant_not_own_text,
      "超级列表框1"},
     {"BillsOfAMerchantDeletedAndRecreatedByAnotherProvider",
      Account::main_account,
@@ -190,7 +287,7 @@ const Case cases[] = {
      [](SecondConsoleTest& t) { t.query_bills(); },
      "SELECT GROUP_CONCAT(Shoppayid) FROM zqv_shop_paylog WHERE Shopid = 'A1'",
      "q1",
-     bills_merchant_not_owned_text,
+     merchant_not_own_text,
      "超级列表框1"},
     {"BillsAfterTheBillsRightClosed",
      Account::sub_account,
@@ -270,6 +367,89 @@ const Case cases[] = {
      "0",
      rights_changed_text,
      "超级列表框3"},
+    // The account is its own row: its password changed at another desk, the sub-account deleted and
+    // created again under its name (another password, another time, the same rights and merchant), or
+    // edited (an edit writes the row again), and a provider twin created after the login.
+    {"PasswordResetAfterTheMainPasswordChangedElsewhere", Account::main_account,
+     [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
+     [](SecondConsole& other) { other.change_main_password(); },
+     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "old", account_replaced_text, nullptr},
+    {"BillsAfterTheSubAccountPasswordChangedElsewhere",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.edit_sub_account("changed"); },
+     [](SecondConsoleTest& t) { t.query_bills(); },
+     "SELECT COUNT(*) FROM zqv_shop_paylog",
+     "1",
+     account_replaced_text,
+     "超级列表框1"},
+    {"PasswordResetByARecreatedSubAccount", Account::sub_account,
+     [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
+     [](SecondConsole& other) { other.recreate_sub_account(); },
+     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     "SELECT CONCAT(passwd, '|', sub_admin) FROM zqv_shop_member WHERE shopid = 'A1'", "old|s",
+     account_replaced_text, nullptr},
+    {"PasswordResetAfterAProviderTwinAppeared", Account::main_account,
+     [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
+     [](SecondConsole& other) { other.create_provider_twin(); },
+     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     "SELECT GROUP_CONCAT(passwd ORDER BY shopid) FROM zqv_shop_member WHERE shopid IN ('A1', 'T1')",
+     "old,old", provider_name_shared_now_text, nullptr},
+    {"SubAccountBillsAfterAProviderTwinAppeared",
+     Account::sub_account,
+     {},
+     [](SecondConsole& other) { other.create_provider_twin(); },
+     [](SecondConsoleTest& t) { t.query_bills(); },
+     "SELECT COUNT(*) FROM zqv_shop_member WHERE cj_name = 'p'",
+     "3",
+     provider_name_shared_now_text,
+     "超级列表框1"},
+    // Unticking takes the merchant only from the sub-account the window shows.
+    {"UntickAfterTheMerchantWasGivenToAnotherSubAccount", Account::main_account,
+     [](SecondConsoleTest& t) {
+         assign_sub_user() = "s";
+         t.window = create_merchant_assign_window();
+         ASSERT_NE(t.window, nullptr);
+         t.window->show();
+         t.window->press("按钮2");
+         ASSERT_EQ(t.window->list_view_item_text("超级列表框1", 0, 1), "A1");
+         ASSERT_TRUE(ui::list_view_is_checked(*t.window, "超级列表框1", 0));
+     },
+     [](SecondConsole& other) { other.give_to_another_sub_account("A1"); },
+     [](SecondConsoleTest& t) {
+         ui::list_view_toggle_check(*t.window, "超级列表框1", 0);
+         EXPECT_TRUE(ui::list_view_is_checked(*t.window, "超级列表框1", 0));
+     },
+     "SELECT sub_admin FROM zqv_shop_member WHERE shopid = 'A1'", "t",
+     [] { return assignment_refusal_text(AssignmentWrite::held_elsewhere, false); }, nullptr},
+    // A chosen merchant that is no longer the account's: one message, whatever the action.
+    {"ChannelConfigEditOfAMerchantRecreatedByAnotherProvider", Account::main_account,
+     [](SecondConsoleTest& t) { t.edit_channel_config_of_a1(); },
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
+     [](SecondConsoleTest& t) { t.window->press("按钮EX1"); }, "SELECT COUNT(*) FROM zqv_shop_tools", "0",
+     merchant_not_own_text, nullptr},
+    {"OpenIdOfAMerchantRecreatedByAnotherProvider", Account::main_account,
+     [](SecondConsoleTest& t) { t.bind_openid_of_a1(); },
+     [](SecondConsole& other) {
+         other.recreate_under_another_provider("A1");
+         insert_channel_config(other.connection(),
+                               {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "q"});
+     },
+     [](SecondConsoleTest& t) { t.window->press("按钮1"); },
+     "SELECT CONCAT('[', openid, ']') FROM zqv_shop_tools", "[]", merchant_not_own_text, nullptr},
+    {"ReceiptOfAMerchantRecreatedByAnotherProvider", Account::main_account,
+     [](SecondConsoleTest& t) {
+         t.query_bills();
+         ASSERT_EQ(t.console().list_view_count("超级列表框1"), 1);
+     },
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
+     [](SecondConsoleTest& t) {
+         pc::testing::TempFolder folder;
+         t.print_receipt_of_a1(folder.file("receipt.pdf"));
+         EXPECT_FALSE(std::filesystem::exists(folder.file("receipt.pdf")));
+     },
+     "SELECT COUNT(*) FROM zqv_shop_paylog", "1", merchant_not_own_text, nullptr},
     {"QrListOfAMainAccountWhoseLoginIsGone",
      Account::main_account,
      {},

@@ -148,7 +148,7 @@ TEST_F(StaffWindowTest, OnlyTheAccountsOwnMerchantGetsStaff) {
     ui::Window* window = fill("5", "n", "p");
     window->press("按钮1");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("请先选择商户名称再新增"));
+    EXPECT_EQ(messages[0].text, merchant_not_own_text());
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'Q1'"), "0");
 
     // A sub-account whose merchants flag is 0 reaches nothing, also with its own merchant chosen.

@@ -105,6 +105,7 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         login_state().login_user = "u";
+        store_account_row(conn);
 
         // Dropped, and the server out of reach: said as such, nothing changed, the window stays.
         ui::Window* window = a.open();
@@ -137,6 +138,7 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         login_state().login_user = "u";
+        store_account_row(conn);
         window = a.open();
         ASSERT_NE(window, nullptr);
         QPointer<QWidget> second = window->widget();

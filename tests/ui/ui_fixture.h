@@ -119,9 +119,10 @@ class WindowTest : public ::testing::Test {
         return true;
     }
 
-    // Writes the logged-in account's own row as login_state() describes it, when the table lacks it: the
-    // console reads that row again before every action. A main account without a login name gets "u"; a
-    // sub-account's row gets the state's flags.
+    // Writes the logged-in account's own row as login_state() describes it, when the table lacks it, and
+    // takes the row's mark into the state as a login would: the console reads that row again before
+    // every action. A main account without a login name gets "u"; a sub-account's row gets the state's
+    // flags.
     static void store_account_row(const DbConnection& conn) {
         LoginState& s = login_state();
         const std::string provider = "'" + db_escape(conn, s.provider_name) + "'";
@@ -129,24 +130,30 @@ class WindowTest : public ::testing::Test {
             if (s.login_user.empty()) {
                 s.login_user = "u";
             }
-            if (query_scalar(conn, "SELECT COUNT(*) FROM zqv_admin_member WHERE user = '" +
-                                       db_escape(conn, s.login_user) + "' AND name = " + provider) == "0") {
+            const std::string row = " FROM zqv_admin_member WHERE user = '" + db_escape(conn, s.login_user) +
+                                    "' AND name = " + provider;
+            if (query_scalar(conn, "SELECT COUNT(*)" + row) == "0") {
                 insert_admin(conn, {.user = s.login_user, .passwd = "x", .name = s.provider_name});
             }
+            s.row_mark = account_row_mark(query_scalar(conn, "SELECT passwd" + row), "");
             return;
         }
         const PermissionFlags& f = s.flags;
         const std::string flags = std::to_string(f.is_zhangdan) + "," + std::to_string(f.is_shanghu) + "," +
                                   std::to_string(f.is_liushui) + "," + std::to_string(f.is_peizhi) + "," +
                                   std::to_string(f.is_quanma);
+        const std::string name = "'" + db_escape(conn, s.sub_user) + "'";
         db_execute(
             conn,
             "INSERT INTO zqv_shop_sub_admin (sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, "
-            "is_peizhi, is_quanma) VALUES ('" +
-                db_escape(conn, s.sub_user) + "'," + provider + "," + flags +
+            "is_peizhi, is_quanma) VALUES (" +
+                name + "," + provider + "," + flags +
                 ") ON DUPLICATE KEY UPDATE cj_name = VALUES(cj_name), is_zhangdan = VALUES(is_zhangdan), "
                 "is_shanghu = VALUES(is_shanghu), is_liushui = VALUES(is_liushui), is_peizhi = "
                 "VALUES(is_peizhi), is_quanma = VALUES(is_quanma)");
+        const std::string row = " FROM zqv_shop_sub_admin WHERE sub_user = " + name;
+        s.row_mark = account_row_mark(query_scalar(conn, "SELECT passwd" + row),
+                                      query_scalar(conn, "SELECT time" + row));
     }
 
     // Types a GBK text into an edit box as the user would leave it.

@@ -12,6 +12,7 @@
 #include "admin/staff_window.h"
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_page.h"
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "ui_fixture.h"
 
@@ -256,7 +257,7 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
          },
          sub_account_gone_on_delete_text(), "SELECT COUNT(*) FROM zqv_shop_sub_admin", "0"},
         {"merchant deleted elsewhere after it was chosen", "DELETE FROM zqv_shop_member WHERE shopid = 'A1'",
-         [](WrittenRowsTest& t) { t.reset_password_of("A1"); }, password_reset_gone_text(),
+         [](WrittenRowsTest& t) { t.reset_password_of("A1"); }, merchant_not_own_text(),
          "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'A1'", "0"},
     };
     for (const WriteCase& c : cases) {

@@ -16,7 +16,7 @@ TEST(Globals, FreeGlobalsReleasesEveryKeptText) {
     init_globals();
     init_graphics();
     ASSERT_EQ(frame_dimension_time().size(), 16u);
-    static_cast<AccountRecord&>(login_state()) = {1, "p", "u", "s", "n", {1, 1, 1, 1, 1}};
+    static_cast<AccountRecord&>(login_state()) = {1, "p", "u", "s", "n", {1, 1, 1, 1, 1}, "m"};
     merchant_cache().entries.push_back({"1", "a", "p", ""});
     plugin_files().push_back("a.lanxiu_main");
     selected_merchant().selected_shopid = "1";

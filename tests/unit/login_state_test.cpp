@@ -7,7 +7,7 @@ using namespace pc;
 
 TEST(LoginState, AccountCopyTakesTheWholeAccountAndNoConnection) {
     LoginState state;
-    static_cast<AccountRecord&>(state) = {1, "p", "u", "s", "n", {1, 0, 1, 0, 1}};
+    static_cast<AccountRecord&>(state) = {1, "p", "u", "s", "n", {1, 0, 1, 0, 1}, "m"};
     // A handle that is never used: released before the state goes.
     state.connection = DbConnection(reinterpret_cast<MYSQL*>(1));
     const LoginState copy = account_copy(state);
