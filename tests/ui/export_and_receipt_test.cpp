@@ -137,39 +137,72 @@ TEST_F(ExportAndReceiptTest, RefundedPageExportsTheRefundedList) {
               pc::testing::read_whole_file(folder.file("expected.xls")));
 }
 
-// A file that cannot be written is said once; the previous file of that name stays as it was.
-TEST_F(ExportAndReceiptTest, FailedExportSaysSoAndKeepsThePreviousFile) {
+// A file that cannot be written is said once, in Chinese, with why; a folder of that name stays as
+// it was and no temporary file is left beside any target.
+TEST_F(ExportAndReceiptTest, FailedExportSaysWhyInChinese) {
     pc::testing::TempFolder folder;
     const fs::path locked = folder.path / "locked";
     fs::create_directory(locked);
     fs::create_directory(folder.path / "taken.xls");
-    const std::string previous_path = folder.file("kept.xls");
-    pc::testing::write_whole_file(previous_path, "previous");
     pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
-    struct Case {
+    PC_REQUIRE_FAULTY_FOLDER(fault);
+    const struct {
         std::string chosen;
-        std::string message;
+        const char* message;
     } cases[] = {
-        {folder.file("taken"), gbk("导出失败：已有同名的文件夹，请换一个文件名。")},
-        {(locked / "bills").string(), gbk("导出失败：该文件夹不能写入（只读或没有权限），请另选保存位置。")},
-        {folder.file("missing/bills"), gbk("导出失败：保存的文件夹不存在。")}};
-    for (const Case& c : cases) {
-        if (c.chosen.find("locked") != std::string::npos && !fault.ready()) {
-            continue; // no read-only folder on this system
-        }
+        {folder.file("taken"), "导出失败：已有同名的文件夹，请换一个文件名。"},
+        {(locked / "bills").string(), fault.mounted()
+                                          ? "导出失败：该文件夹所在的磁盘是只读的，请另选保存位置。"
+                                          : "导出失败：没有写入该文件夹的权限，请另选保存位置。"},
+        {folder.file("missing/bills"), "导出失败：保存的文件夹不存在。"},
+        // 300 bytes and ".xls": more than a file name may have.
+        {folder.file(std::string(300, 'n')), "导出失败：文件名太长，请换一个短一些的文件名。"},
+    };
+    for (const auto& c : cases) {
         messages.clear();
         chosen_path = c.chosen;
         main->set_enabled("账单导出按钮", true);
         main->press("账单导出按钮");
         ASSERT_EQ(messages.size(), 1u) << c.chosen;
-        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].text, gbk(c.message));
         EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
         EXPECT_FALSE(main->is_enabled("账单导出按钮"));
     }
     EXPECT_TRUE(fs::is_empty(folder.path / "taken.xls"));
-    EXPECT_EQ(pc::testing::read_whole_file(previous_path), "previous");
-    // Nothing but what was there before: no temporary file left beside any target.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 3);
+    EXPECT_TRUE(fs::is_empty(locked));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+}
+
+// A disk that fills up during the export: with no earlier file of that name the message says only
+// that the disk is full; with one, that it was kept, and it stays as it was.
+TEST_F(ExportAndReceiptTest, FailedExportNamesTheEarlierFileOnlyWhenThereWasOne) {
+    pc::testing::TempFolder folder;
+    const fs::path small = folder.path / "small";
+    fs::create_directory(small);
+    pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
+    PC_REQUIRE_FAULTY_FOLDER(fault);
+    pc::testing::write_whole_file(small / "kept.xls", "previous");
+    // About 40 KB of cells, more than the small disk holds.
+    main->list_set_rows("超级列表框1", std::vector<TextRow>(1000, TextRow{"0123456789012345678901234567"}));
+    main->tab_select("高级选择夹1", 0);
+    const struct {
+        std::string chosen;
+        const char* message;
+    } cases[] = {
+        {(small / "fresh").string(), "导出失败：磁盘空间不足。"},
+        {(small / "kept").string(), "导出失败：磁盘空间不足。原有的同名文件未被改动。"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        chosen_path = c.chosen;
+        main->set_enabled("账单导出按钮", true);
+        main->press("账单导出按钮");
+        ASSERT_EQ(messages.size(), 1u) << c.chosen;
+        EXPECT_EQ(messages[0].text, gbk(c.message));
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+    }
+    EXPECT_EQ(pc::testing::read_whole_file(small / "kept.xls"), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1);
 }
 
 // A list longer than an .xls sheet keeps: the file holds the titles and the first 65,535 rows, and
