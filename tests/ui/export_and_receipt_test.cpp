@@ -9,8 +9,12 @@
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
+#include <QPainter>
+#include <QPrinter>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -51,6 +55,35 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
         WindowTest::TearDown();
     }
 };
+
+// The faces a PDF names in its font dictionaries.
+std::set<std::string> pdf_faces(const std::string& pdf) {
+    const std::string bytes = pc::testing::read_whole_file(pdf);
+    const std::string key = "/BaseFont /";
+    std::set<std::string> faces;
+    for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        faces.insert(bytes.substr(start, bytes.find_first_of(" \r\n/>[", start) - start));
+    }
+    return faces;
+}
+
+// The text of a PDF (UTF-8) with the glyph names of Qt's PDF writer folded back. The writer names
+// each glyph by the lowest code point the face maps to it, so a character that shares its glyph with
+// an earlier one is read as that one: with the Simplified Chinese face 一 as the Kangxi radical ⼀,
+// 门 as the radical ⻔ and 户 as 戶. NFKC folds the Kangxi radicals back (and the full-width colon
+// into ":"); the two others have no such folding and are mapped here.
+std::string pdf_text(const std::string& pdf, const std::string& txt) {
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) {
+        ADD_FAILURE() << "pdftotext could not read " << pdf;
+        return {};
+    }
+    QString text =
+        QString::fromStdString(pc::testing::read_whole_file(txt)).normalized(QString::NormalizationForm_KC);
+    text.replace(QChar(0x2ED4), QStringLiteral("门"));
+    text.replace(QChar(0x6236), QStringLiteral("户"));
+    return text.toStdString();
+}
 
 } // namespace
 
@@ -94,19 +127,11 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
 
     main->list_select_row("超级列表框1", 1);
     main->right_click("超级列表框1");
-    ASSERT_TRUE(fs::exists(pdf));
-    const std::string txt = folder.file("receipt.txt");
-    // The PDF's text maps some glyphs to their Kangxi radical look-alikes; NFKC folds them back.
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf +
-                           "' - | python3 -c \"import sys, unicodedata; "
-                           "sys.stdout.write(unicodedata.normalize('NFKC', sys.stdin.read()))\" > '" +
-                           txt + "'")
-                              .c_str()),
-              0);
-    const std::string printed = pc::testing::read_whole_file(txt);
     app_settings().receipt_heading = saved_heading;
-    // NFKC also turns the full-width colon into ":". The configured heading, then each line holds its
-    // own column of the row: 0, 7, 3, 1 (the payment class), 2, 5, 6 (the operator) and 8.
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string printed = pdf_text(pdf, folder.file("receipt.txt"));
+    // The configured heading, then each line holds its own column of the row: 0, 7, 3, 1 (the
+    // payment class), 2, 5, 6 (the operator) and 8.
     for (const char* line : {"沁付通演示商户", "门店编号:A1", "门店名称:一号店", "支付金额:50.5",
                              "支付类型:微信支付", "支付单号:p2", "支付时间:2018-08-01 00:05:00",
                              "收银员:王芳", "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
@@ -114,6 +139,38 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
     }
     EXPECT_EQ(printed.find("配置的商户名称"), std::string::npos);
     EXPECT_EQ(printed.find("0.38"), std::string::npos);
+}
+
+// The receipt's Chinese is drawn in the face of the console's windows, not in the one the machine
+// picks for Chinese by itself. The ".japanese" run of this test has fontconfig prefer Japanese, as a
+// default Debian does, and shows that the machine's own pick is then the Japanese face.
+TEST_F(ExportAndReceiptTest, ReceiptIsDrawnInTheConsolesChineseFace) {
+    pc::testing::TempFolder folder;
+    const std::string pdf = folder.file("receipt.pdf");
+    ui::set_print_to_pdf(pdf);
+    menu_choice = 0;
+    main->list_select_row("超级列表框1", 1);
+    main->right_click("超级列表框1");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::set<std::string> faces = pdf_faces(pdf);
+    EXPECT_TRUE(faces.contains("NotoSansCJKsc-Regular")) << ::testing::PrintToString(faces);
+    for (const std::string& face : faces) {
+        EXPECT_EQ(face.find("NotoSansCJK"), face == "NotoSansCJKsc-Regular" ? 0u : std::string::npos) << face;
+    }
+
+    const char* fontconfig_language = std::getenv("FC_LANG");
+    if (fontconfig_language != nullptr && std::string(fontconfig_language) == "ja") {
+        const std::string own_pick = folder.file("own_pick.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(own_pick));
+            QPainter painter(&printer);
+            painter.drawText(0, 100, QStringLiteral("门店编号"));
+        }
+        EXPECT_TRUE(pdf_faces(own_pick).contains("NotoSansCJKjp-Regular"))
+            << ::testing::PrintToString(pdf_faces(own_pick));
+    }
 }
 
 // With the refunded orders' page shown, the bills export writes exactly 超级列表框7: its titles and
