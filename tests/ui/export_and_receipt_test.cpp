@@ -49,6 +49,24 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
         main->set_enabled("账单导出按钮", true);
     }
 
+    // An export that fails: the dialog answers `chosen`, and the one message shown is `message`, as
+    // an error; the button is disabled.
+    struct FailedExport {
+        std::string chosen;
+        const char* message;
+    };
+    void expect_failed_export(const FailedExport& failed) {
+        SCOPED_TRACE(failed.chosen);
+        messages.clear();
+        chosen_path = failed.chosen;
+        main->set_enabled("账单导出按钮", true);
+        main->press("账单导出按钮");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, gbk(failed.message));
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+        EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    }
+
     void TearDown() override {
         ui::set_save_dialog_responder({});
         ui::set_print_to_pdf("");
@@ -199,14 +217,10 @@ TEST_F(ExportAndReceiptTest, RefundedPageExportsTheRefundedList) {
 TEST_F(ExportAndReceiptTest, FailedExportSaysWhyInChinese) {
     pc::testing::TempFolder folder;
     const fs::path locked = folder.path / "locked";
-    fs::create_directory(locked);
     fs::create_directory(folder.path / "taken.xls");
     pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
     PC_REQUIRE_FAULTY_FOLDER(fault);
-    const struct {
-        std::string chosen;
-        const char* message;
-    } cases[] = {
+    const FailedExport cases[] = {
         {folder.file("taken"), "导出失败：已有同名的文件夹，请换一个文件名。"},
         {(locked / "bills").string(), fault.mounted()
                                           ? "导出失败：该文件夹所在的磁盘是只读的，请另选保存位置。"
@@ -215,15 +229,8 @@ TEST_F(ExportAndReceiptTest, FailedExportSaysWhyInChinese) {
         // 300 bytes and ".xls": more than a file name may have.
         {folder.file(std::string(300, 'n')), "导出失败：文件名太长，请换一个短一些的文件名。"},
     };
-    for (const auto& c : cases) {
-        messages.clear();
-        chosen_path = c.chosen;
-        main->set_enabled("账单导出按钮", true);
-        main->press("账单导出按钮");
-        ASSERT_EQ(messages.size(), 1u) << c.chosen;
-        EXPECT_EQ(messages[0].text, gbk(c.message));
-        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
-        EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    for (const FailedExport& failed : cases) {
+        expect_failed_export(failed);
     }
     EXPECT_TRUE(fs::is_empty(folder.path / "taken.xls"));
     EXPECT_TRUE(fs::is_empty(locked));
@@ -235,29 +242,14 @@ TEST_F(ExportAndReceiptTest, FailedExportSaysWhyInChinese) {
 TEST_F(ExportAndReceiptTest, FailedExportNamesTheEarlierFileOnlyWhenThereWasOne) {
     pc::testing::TempFolder folder;
     const fs::path small = folder.path / "small";
-    fs::create_directory(small);
     pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
     PC_REQUIRE_FAULTY_FOLDER(fault);
     pc::testing::write_whole_file(small / "kept.xls", "previous");
     // About 40 KB of cells, more than the small disk holds.
     main->list_set_rows("超级列表框1", std::vector<TextRow>(1000, TextRow{"0123456789012345678901234567"}));
     main->tab_select("高级选择夹1", 0);
-    const struct {
-        std::string chosen;
-        const char* message;
-    } cases[] = {
-        {(small / "fresh").string(), "导出失败：磁盘空间不足。"},
-        {(small / "kept").string(), "导出失败：磁盘空间不足。原有的同名文件未被改动。"},
-    };
-    for (const auto& c : cases) {
-        messages.clear();
-        chosen_path = c.chosen;
-        main->set_enabled("账单导出按钮", true);
-        main->press("账单导出按钮");
-        ASSERT_EQ(messages.size(), 1u) << c.chosen;
-        EXPECT_EQ(messages[0].text, gbk(c.message));
-        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
-    }
+    expect_failed_export({(small / "fresh").string(), "导出失败：磁盘空间不足。"});
+    expect_failed_export({(small / "kept").string(), "导出失败：磁盘空间不足。原有的同名文件未被改动。"});
     EXPECT_EQ(pc::testing::read_whole_file(small / "kept.xls"), "previous");
     EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1);
 }

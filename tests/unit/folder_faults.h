@@ -18,8 +18,9 @@ class FaultyFolder {
   public:
     enum Kind { read_only, full_disk };
 
-    // `path` must be an empty folder that exists.
+    // `path` is an empty folder, made here when it is not there yet.
     FaultyFolder(const std::filesystem::path& path, Kind kind) : path_(path) {
+        std::filesystem::create_directories(path_);
         if (kind == read_only) {
             ::chmod(path_.c_str(), 0555);
             if (!can_create_file()) {

@@ -124,7 +124,6 @@ TEST(RecordFile, ANameTooLongIsSaidInChinese) {
 TEST(RecordFile, AReadOnlyFolderGetsNoFileAndIsSaid) {
     pc::testing::TempFolder folder;
     const fs::path locked = folder.path / "locked";
-    fs::create_directory(locked);
     pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
     PC_REQUIRE_FAULTY_FOLDER(fault);
     EXPECT_EQ(export_failure_text(save({{"ID"}}, (locked / "a.xls").string())),
@@ -138,7 +137,6 @@ TEST(RecordFile, AReadOnlyFolderGetsNoFileAndIsSaid) {
 TEST(RecordFile, AFullDiskKeepsThePreviousFileAndSaysSoOnlyWhenThereWasOne) {
     pc::testing::TempFolder folder;
     const fs::path small = folder.path / "small";
-    fs::create_directory(small);
     pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
     PC_REQUIRE_FAULTY_FOLDER(fault);
     const std::string fresh = (small / "fresh.xls").string();
