@@ -65,8 +65,8 @@ void fetch_qr_image(ui::Window& host) {
     const std::string path = show_save_dialog(&host, {}, gbk("选择保存目录"), gbk("PNG图片(*.png)"));
     // A cancelled dialog writes nothing and leaves the image shown; a failed write is told.
     if (!path.empty()) {
-        if (const int error = write_qr_file(qr_file_path(path), answer.image); error != 0) {
-            ui::show_message(qr_save_failure_text(error));
+        if (const FileWriteFault fault = write_qr_file(qr_file_path(path), answer.image); fault.error != 0) {
+            ui::show_message(qr_save_failure_text(fault));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "admin/qr_codes.h"
 
 #include "core/account_rights.h"
+#include "core/file_error_text.h"
 #include "core/gbk_text.h"
 #include "core/record_file.h"
 #include "net/http_request.h"
@@ -116,17 +117,17 @@ std::string qr_file_path(const std::string& chosen_path) {
     return path + extension;
 }
 
-int write_qr_file(const std::string& path, const QrImageFile& image) {
+FileWriteFault write_qr_file(const std::string& path, const QrImageFile& image) {
     RecordFile file;
-    if (!file.open_replacing(path)) {
-        return file.error();
+    if (file.open_replacing(path)) {
+        file.append(image.bytes.data(), image.bytes.size());
+        file.close();
     }
-    file.append(image.bytes.data(), image.bytes.size());
-    return file.close() ? 0 : file.error();
+    return file.fault();
 }
 
-std::string qr_save_failure_text(int error) {
-    return gbk("二维码图片保存失败：") + file_write_failure_reason(error);
+std::string qr_save_failure_text(const FileWriteFault& fault) {
+    return gbk("二维码图片保存失败：") + file_write_failure_reason(fault);
 }
 
 } // namespace pc

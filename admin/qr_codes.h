@@ -4,6 +4,7 @@
 // fetch and the .png file it is saved to.
 #include "core/database.h"
 #include "core/login_state.h"
+#include "core/record_file.h"
 
 #include <optional>
 #include <string>
@@ -70,10 +71,10 @@ std::string qr_fetch_failure_text(const QrImageAnswer& answer, bool decodes);
 std::string qr_file_path(const std::string& chosen_path);
 
 // Writes the image's bytes unchanged, creating or replacing the file whole (a failed write leaves an
-// earlier file of that name as it was). 0 when written, else the system's error number.
-int write_qr_file(const std::string& path, const QrImageFile& image);
+// earlier file of that name as it was). An error of 0 when written.
+FileWriteFault write_qr_file(const std::string& path, const QrImageFile& image);
 
 // The message that tells the user the image could not be saved, and why.
-std::string qr_save_failure_text(int error);
+std::string qr_save_failure_text(const FileWriteFault& fault);
 
 } // namespace pc

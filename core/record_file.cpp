@@ -1,7 +1,5 @@
 #include "core/record_file.h"
 
-#include "core/gbk_text.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +69,9 @@ bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access)
     abandon();
     error_ = 0;
     target_ = path;
+    // Asked before anything is created, so a failure can say truly whether an earlier file is kept.
+    struct stat existing {};
+    target_existed_ = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     // A short name of our own in the target's folder, so the final rename stays on one file system
     // and a target name near the length limit still leaves room for it.
     const std::size_t slash = path.rfind('/');
@@ -89,10 +90,9 @@ bool RecordFile::open_replacing(const std::string& path, ReplacingAccess access)
         }
     }
     note_open(temporary_);
-    struct stat existing {};
     if (access == ReplacingAccess::owner_only) {
         ::fchmod(fd_, S_IRUSR | S_IWUSR); // whatever the umask left out
-    } else if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    } else if (target_existed_) {
         ::fchmod(fd_, existing.st_mode & 07777);
     }
     buffer_.resize(kChunkSize);
@@ -198,27 +198,6 @@ bool file_write_all(const std::string& path, const std::string& bytes) {
 
 bool file_replace_all(const std::string& path, const std::string& bytes) {
     return write_whole(path, bytes, ReplacingAccess::like_target, false);
-}
-
-std::string file_write_failure_reason(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return gbk("该文件夹不能写入（只读或没有权限），请另选保存位置。");
-    case EISDIR:
-    case ENOTEMPTY:
-    case EEXIST:
-        return gbk("已有同名的文件夹，请换一个文件名。");
-    case ENOSPC:
-    case EDQUOT:
-        return gbk("磁盘空间不足，原有的同名文件未被改动。");
-    case ENOENT:
-    case ENOTDIR:
-        return gbk("保存的文件夹不存在。");
-    default:
-        return std::strerror(error);
-    }
 }
 
 } // namespace pc

@@ -13,6 +13,14 @@
 
 namespace pc {
 
+// Why a file was not written: the system's error number (0 when it was written), and whether a
+// regular file of the target's name was there when the writing began. The target is never touched by
+// a write that fails, so such a file is still there as it was.
+struct FileWriteFault {
+    int error = 0;
+    bool earlier_file = false;
+};
+
 // Who may read the file that replaces the target.
 enum class ReplacingAccess {
     like_target, // the permissions of the file it replaces, or those of a new file
@@ -69,6 +77,8 @@ class RecordFile {
 
     // The system's error number of the last open_replacing or close that failed; 0 after success.
     int error() const { return error_; }
+    // That error, with whether the last open_replacing found a regular file of the target's name.
+    FileWriteFault fault() const { return {error_, target_existed_}; }
 
   private:
     // The bytes gathered before they go to the system in one write.
@@ -81,6 +91,7 @@ class RecordFile {
 
     int fd_ = -1;
     int error_ = 0;
+    bool target_existed_ = false;
     std::string target_;
     std::string temporary_;
     std::vector<unsigned char> buffer_; // kChunkSize bytes while a file is open
@@ -98,10 +109,5 @@ bool file_write_all(const std::string& path, const std::string& bytes);
 
 // The same, with the permissions of the file it replaces (or those of a new file).
 bool file_replace_all(const std::string& path, const std::string& bytes);
-
-// Why a file could not be written (GBK), for the system's error number: a folder that may not be
-// written, a folder of the file's name, a full disk (the earlier file kept), a missing folder, or
-// the system's own words. Callers put what failed before it.
-std::string file_write_failure_reason(int error);
 
 } // namespace pc

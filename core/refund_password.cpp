@@ -1,5 +1,6 @@
 #include "core/refund_password.h"
 
+#include "core/file_error_text.h"
 #include "core/gbk_text.h"
 
 namespace pc {
@@ -33,6 +34,11 @@ std::string refund_file_path(const std::string& chosen_path) {
         path.erase(path.size() - extension.size());
     }
     return path + std::string(extension);
+}
+
+std::string refund_file_failure_text(const FileWriteFault& fault) {
+    return gbk("写出失败：") + file_write_failure_reason(fault) +
+           gbk("退款密码没有更改，请再次点击获取密码！");
 }
 
 } // namespace pc

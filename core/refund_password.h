@@ -1,6 +1,8 @@
 #pragma once
 // The provider's refund password: six random digits 1 to 9, stored only in its account row and in
 // the text file the user saves it to.
+#include "core/record_file.h"
+
 #include <random>
 #include <string>
 
@@ -18,5 +20,9 @@ std::string refund_file_text(const std::string& refund_password);
 // The path written to: "" stays "" (nothing is written); otherwise a final ".txt" (byte for byte,
 // case included) is taken off and ".txt" is appended.
 std::string refund_file_path(const std::string& chosen_path);
+
+// What the user is told when the file could not be written: why, and that the refund password is
+// unchanged (nothing is stored without its file).
+std::string refund_file_failure_text(const FileWriteFault& fault);
 
 } // namespace pc

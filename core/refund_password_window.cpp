@@ -45,7 +45,7 @@ void generate_refund_password(ui::Window& window, DbConnection& conn) {
     const std::string file_text = refund_file_text(refund_password);
     RecordFile file;
     if (!file.open_replacing(refund_file_path(chosen), ReplacingAccess::owner_only)) {
-        ui::show_message(gbk("写出失败，退款密码没有更改，请再次点击获取密码！"));
+        ui::show_message(refund_file_failure_text(file.fault()));
         return;
     }
     file.append(file_text.data(), file_text.size());
@@ -59,7 +59,7 @@ void generate_refund_password(ui::Window& window, DbConnection& conn) {
     }
     if (!file.close(true)) {
         db_rollback(conn);
-        ui::show_message(gbk("写出失败，退款密码没有更改，请再次点击获取密码！"));
+        ui::show_message(refund_file_failure_text(file.fault()));
         return;
     }
     if (!db_commit(conn)) {

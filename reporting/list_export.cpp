@@ -1,7 +1,7 @@
 #include "reporting/list_export.h"
 
+#include "core/file_error_text.h"
 #include "core/gbk_text.h"
-#include "core/record_file.h"
 #include "core/text_number.h"
 
 namespace pc {
@@ -27,8 +27,8 @@ std::string export_file_path(const std::string& chosen) {
     return base + extension;
 }
 
-std::string export_failure_text(int error) {
-    return gbk("导出失败：") + file_write_failure_reason(error);
+std::string export_failure_text(const FileWriteFault& fault) {
+    return gbk("导出失败：") + file_write_failure_reason(fault);
 }
 
 std::string export_cut_text(const XlsCut& cut) {

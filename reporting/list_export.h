@@ -15,10 +15,9 @@ TextTable build_export_table(const std::vector<std::string>& titles, const std::
 // ".xls" (these bytes exactly, case included) is taken off and ".xls" is appended.
 std::string export_file_path(const std::string& chosen);
 
-// What the user is told (GBK) when an export could not write its file, for the system's error
-// number: a folder that may not be written, a folder of the file's name, a full disk, a missing
-// folder, or the system's own words. The previous file of that name is never touched then.
-std::string export_failure_text(int error);
+// What the user is told (GBK) when an export could not write its file: why (file_write_failure_reason),
+// and that an earlier file of that name was not changed when there was one.
+std::string export_failure_text(const FileWriteFault& fault);
 
 // What the user is told (GBK) after an export whose file had to leave part of the list out to stay
 // within the .xls limits, one line for each kind of loss: how many list rows the file holds and how

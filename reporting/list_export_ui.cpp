@@ -49,7 +49,7 @@ void export_list(ui::Window& host, const char* list, const char* button) {
     if (!path.empty()) {
         writer.export_list(rows.titles, rows.rows, path);
         if (writer.save_error() != 0) {
-            ui::show_message(export_failure_text(writer.save_error()), ui::MessageButtons::ok,
+            ui::show_message(export_failure_text(writer.save_fault()), ui::MessageButtons::ok,
                              ui::MessageIcon::error);
         } else if (writer.cut().any()) {
             // The file holds what the format keeps; the user learns what it does not.

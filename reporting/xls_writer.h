@@ -113,6 +113,8 @@ class XlsWriter {
     // The system's error number when the last save could not put the whole file in place (the
     // previous file of that name is then left as it was); 0 when it could.
     int save_error() const { return file_.error(); }
+    // That error, with whether a file of that name was there before the save.
+    FileWriteFault save_fault() const { return file_.fault(); }
     void set_pump(Pump pump) { pump_ = std::move(pump); }
 
     friend void clear_writer_rows(XlsWriter& writer);

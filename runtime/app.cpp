@@ -1,5 +1,6 @@
 #include "runtime/app.h"
 
+#include "runtime/console_font.h"
 #include "runtime/page_run.h"
 
 #include <QApplication>
@@ -58,12 +59,10 @@ bool use_chinese_texts() {
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
     QLocale::setDefault(chinese);
 
-    // Every face named here draws Chinese; the first one installed wins. The point size stays the
-    // platform's, so the user's scaling still applies. Widgets only: pages painted for the printer
-    // keep the default face, whose digits and letters PDF readers map back to text reliably.
+    // The first Chinese face installed wins. The point size stays the platform's, so the user's
+    // scaling still applies. Widgets only: printed pages take their font from printed_page_font.
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(console_chinese_families());
     QApplication::setFont(font, "QWidget");
 
     // "qt" is the catalogue that pulls in the ones of each Qt module (qtbase holds the buttons and

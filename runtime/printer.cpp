@@ -1,5 +1,6 @@
 #include "runtime/printer.h"
 
+#include "runtime/console_font.h"
 #include "runtime/qt_text.h"
 
 #include <QPainter>
@@ -18,6 +19,7 @@ std::string& pdf_target() {
 
 void paint_lines(QPrinter& printer, const QStringList& lines) {
     QPainter painter(&printer);
+    painter.setFont(printed_page_font());
     const QFontMetrics metrics = painter.fontMetrics();
     const int line_height = metrics.lineSpacing();
     const int bottom = painter.viewport().height();

@@ -93,11 +93,11 @@ TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
 
     pc::testing::TempFolder folder;
     const std::string path = folder.file("a.png");
-    ASSERT_EQ(write_qr_file(path, answer.image), 0);
+    ASSERT_EQ(write_qr_file(path, answer.image).error, 0);
     EXPECT_EQ(pc::testing::read_whole_file(path), png);
-    ASSERT_EQ(write_qr_file(path, QrImageFile{}), 0); // replaced, not appended
+    ASSERT_EQ(write_qr_file(path, QrImageFile{}).error, 0); // replaced, not appended
     EXPECT_EQ(pc::testing::read_whole_file(path), "");
-    const int missing = write_qr_file(folder.file("missing/a.png"), answer.image);
+    const FileWriteFault missing = write_qr_file(folder.file("missing/a.png"), answer.image);
     EXPECT_EQ(qr_save_failure_text(missing), gbk("二维码图片保存失败：保存的文件夹不存在。"));
 
     const QrImageAnswer dead =

@@ -9,8 +9,12 @@
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
+#include <QPainter>
+#include <QPrinter>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -47,12 +51,59 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
         main->set_enabled("账单导出按钮", true);
     }
 
+    // An export that fails: the dialog answers `chosen`, and the one message shown is `message`, as
+    // an error; the button is disabled.
+    struct FailedExport {
+        std::string chosen;
+        const char* message;
+    };
+    void expect_failed_export(const FailedExport& failed) {
+        SCOPED_TRACE(failed.chosen);
+        messages.clear();
+        chosen_path = failed.chosen;
+        main->set_enabled("账单导出按钮", true);
+        main->press("账单导出按钮");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, gbk(failed.message));
+        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
+        EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    }
+
     void TearDown() override {
         ui::set_save_dialog_responder({});
         ui::set_print_to_pdf("");
         WindowTest::TearDown();
     }
 };
+
+// The faces a PDF names in its font dictionaries.
+std::set<std::string> pdf_faces(const std::string& pdf) {
+    const std::string bytes = pc::testing::read_whole_file(pdf);
+    const std::string key = "/BaseFont /";
+    std::set<std::string> faces;
+    for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        faces.insert(bytes.substr(start, bytes.find_first_of(" \r\n/>[", start) - start));
+    }
+    return faces;
+}
+
+// The text of a PDF (UTF-8) with the glyph names of Qt's PDF writer folded back. The writer names
+// each glyph by the lowest code point the face maps to it, so a character that shares its glyph with
+// an earlier one is read as that one: with the Simplified Chinese face 一 as the Kangxi radical ⼀,
+// 门 as the radical ⻔ and 户 as 戶. NFKC folds the Kangxi radicals back (and the full-width colon
+// into ":"); the two others have no such folding and are mapped here.
+std::string pdf_text(const std::string& pdf, const std::string& txt) {
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) {
+        ADD_FAILURE() << "pdftotext could not read " << pdf;
+        return {};
+    }
+    QString text =
+        QString::fromStdString(pc::testing::read_whole_file(txt)).normalized(QString::NormalizationForm_KC);
+    text.replace(QChar(0x2ED4), QStringLiteral("门"));
+    text.replace(QChar(0x6236), QStringLiteral("户"));
+    return text.toStdString();
+}
 
 } // namespace
 
@@ -96,19 +147,11 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
 
     main->list_select_row("超级列表框1", 1);
     main->right_click("超级列表框1");
-    ASSERT_TRUE(fs::exists(pdf));
-    const std::string txt = folder.file("receipt.txt");
-    // The PDF's text maps some glyphs to their Kangxi radical look-alikes; NFKC folds them back.
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf +
-                           "' - | python3 -c \"import sys, unicodedata; "
-                           "sys.stdout.write(unicodedata.normalize('NFKC', sys.stdin.read()))\" > '" +
-                           txt + "'")
-                              .c_str()),
-              0);
-    const std::string printed = pc::testing::read_whole_file(txt);
     app_settings().receipt_heading = saved_heading;
-    // NFKC also turns the full-width colon into ":". The configured heading, then each line holds its
-    // own column of the row: 0, 7, 3, 1 (the payment class), 2, 5, 6 (the operator) and 8.
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string printed = pdf_text(pdf, folder.file("receipt.txt"));
+    // The configured heading, then each line holds its own column of the row: 0, 7, 3, 1 (the
+    // payment class), 2, 5, 6 (the operator) and 8.
     for (const char* line : {"沁付通演示商户", "门店编号:A1", "门店名称:一号店", "支付金额:50.5",
                              "支付类型:微信支付", "支付单号:p2", "支付时间:2018-08-01 00:05:00",
                              "收银员:王芳", "员工固定编号:7", "澄州白翎鹊提供技术支持", "400-000-0000"}) {
@@ -116,6 +159,38 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
     }
     EXPECT_EQ(printed.find("配置的商户名称"), std::string::npos);
     EXPECT_EQ(printed.find("0.38"), std::string::npos);
+}
+
+// The receipt's Chinese is drawn in the face of the console's windows, not in the one the machine
+// picks for Chinese by itself. The ".japanese" run of this test has fontconfig prefer Japanese, as a
+// default Debian does, and shows that the machine's own pick is then the Japanese face.
+TEST_F(ExportAndReceiptTest, ReceiptIsDrawnInTheConsolesChineseFace) {
+    pc::testing::TempFolder folder;
+    const std::string pdf = folder.file("receipt.pdf");
+    ui::set_print_to_pdf(pdf);
+    menu_choice = 0;
+    main->list_select_row("超级列表框1", 1);
+    main->right_click("超级列表框1");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::set<std::string> faces = pdf_faces(pdf);
+    EXPECT_TRUE(faces.contains("NotoSansCJKsc-Regular")) << ::testing::PrintToString(faces);
+    for (const std::string& face : faces) {
+        EXPECT_EQ(face.find("NotoSansCJK"), face == "NotoSansCJKsc-Regular" ? 0u : std::string::npos) << face;
+    }
+
+    const char* fontconfig_language = std::getenv("FC_LANG");
+    if (fontconfig_language != nullptr && std::string(fontconfig_language) == "ja") {
+        const std::string own_pick = folder.file("own_pick.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(own_pick));
+            QPainter painter(&printer);
+            painter.drawText(0, 100, QStringLiteral("门店编号"));
+        }
+        EXPECT_TRUE(pdf_faces(own_pick).contains("NotoSansCJKjp-Regular"))
+            << ::testing::PrintToString(pdf_faces(own_pick));
+    }
 }
 
 // With the refunded orders' page shown, the bills export writes exactly 超级列表框7: its titles and
@@ -139,39 +214,46 @@ TEST_F(ExportAndReceiptTest, RefundedPageExportsTheRefundedList) {
               pc::testing::read_whole_file(folder.file("expected.xls")));
 }
 
-// A file that cannot be written is said once; the previous file of that name stays as it was.
-TEST_F(ExportAndReceiptTest, FailedExportSaysSoAndKeepsThePreviousFile) {
+// A file that cannot be written is said once, in Chinese, with why; a folder of that name stays as
+// it was and no temporary file is left beside any target.
+TEST_F(ExportAndReceiptTest, FailedExportSaysWhyInChinese) {
     pc::testing::TempFolder folder;
     const fs::path locked = folder.path / "locked";
-    fs::create_directory(locked);
     fs::create_directory(folder.path / "taken.xls");
-    const std::string previous_path = folder.file("kept.xls");
-    pc::testing::write_whole_file(previous_path, "previous");
     pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
-    struct Case {
-        std::string chosen;
-        std::string message;
-    } cases[] = {
-        {folder.file("taken"), gbk("导出失败：已有同名的文件夹，请换一个文件名。")},
-        {(locked / "bills").string(), gbk("导出失败：该文件夹不能写入（只读或没有权限），请另选保存位置。")},
-        {folder.file("missing/bills"), gbk("导出失败：保存的文件夹不存在。")}};
-    for (const Case& c : cases) {
-        if (c.chosen.find("locked") != std::string::npos && !fault.ready()) {
-            continue; // no read-only folder on this system
-        }
-        messages.clear();
-        chosen_path = c.chosen;
-        main->set_enabled("账单导出按钮", true);
-        main->press("账单导出按钮");
-        ASSERT_EQ(messages.size(), 1u) << c.chosen;
-        EXPECT_EQ(messages[0].text, c.message);
-        EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
-        EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    PC_REQUIRE_FAULTY_FOLDER(fault);
+    const FailedExport cases[] = {
+        {folder.file("taken"), "导出失败：已有同名的文件夹，请换一个文件名。"},
+        {(locked / "bills").string(), fault.mounted()
+                                          ? "导出失败：该文件夹所在的磁盘是只读的，请另选保存位置。"
+                                          : "导出失败：没有写入该文件夹的权限，请另选保存位置。"},
+        {folder.file("missing/bills"), "导出失败：保存的文件夹不存在。"},
+        // 300 bytes and ".xls": more than a file name may have.
+        {folder.file(std::string(300, 'n')), "导出失败：文件名太长，请换一个短一些的文件名。"},
+    };
+    for (const FailedExport& failed : cases) {
+        expect_failed_export(failed);
     }
     EXPECT_TRUE(fs::is_empty(folder.path / "taken.xls"));
-    EXPECT_EQ(pc::testing::read_whole_file(previous_path), "previous");
-    // Nothing but what was there before: no temporary file left beside any target.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 3);
+    EXPECT_TRUE(fs::is_empty(locked));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+}
+
+// A disk that fills up during the export: with no earlier file of that name the message says only
+// that the disk is full; with one, that it was kept, and it stays as it was.
+TEST_F(ExportAndReceiptTest, FailedExportNamesTheEarlierFileOnlyWhenThereWasOne) {
+    pc::testing::TempFolder folder;
+    const fs::path small = folder.path / "small";
+    pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
+    PC_REQUIRE_FAULTY_FOLDER(fault);
+    pc::testing::write_whole_file(small / "kept.xls", "previous");
+    // About 40 KB of cells, more than the small disk holds.
+    main->list_set_rows("超级列表框1", std::vector<TextRow>(1000, TextRow{"0123456789012345678901234567"}));
+    main->tab_select("高级选择夹1", 0);
+    expect_failed_export({(small / "fresh").string(), "导出失败：磁盘空间不足。"});
+    expect_failed_export({(small / "kept").string(), "导出失败：磁盘空间不足。原有的同名文件未被改动。"});
+    EXPECT_EQ(pc::testing::read_whole_file(small / "kept.xls"), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1);
 }
 
 // A list longer than an .xls sheet keeps: the file holds the titles and the first 65,535 rows, and

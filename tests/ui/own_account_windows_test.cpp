@@ -208,13 +208,22 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresChangeNothingAndKeepTheWindo
     // A folder that does not exist (no file can be made) and a folder of the file's name (the file is
     // made, but cannot take its place): the user is told, and the stored password stays.
     fs::create_directories(folder / "taken.txt");
-    for (const fs::path& chosen : {folder / "missing" / "refund", folder / "taken"}) {
-        SCOPED_TRACE(chosen.string());
-        chosen_path = chosen.string();
+    const struct {
+        fs::path chosen;
+        const char* message;
+    } cases[] = {
+        {folder / "missing" / "refund",
+         "写出失败：保存的文件夹不存在。退款密码没有更改，请再次点击获取密码！"},
+        {folder / "taken",
+         "写出失败：已有同名的文件夹，请换一个文件名。退款密码没有更改，请再次点击获取密码！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.string());
+        chosen_path = c.chosen.string();
         messages.clear();
         window->press("按钮1");
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, gbk("写出失败，退款密码没有更改，请再次点击获取密码！"));
+        EXPECT_EQ(messages[0].text, gbk(c.message));
         EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
         deliver_deletes();
         ASSERT_FALSE(widget.isNull());

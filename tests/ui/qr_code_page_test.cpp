@@ -284,23 +284,21 @@ TEST_F(QrCodePageTest, FailedSaveIsTold) {
     std::filesystem::create_directory(locked);
     {
         pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
-        if (fault.ready()) {
-            messages.clear();
-            chosen_path = (locked / "code.png").string();
-            choose(0);
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text,
-                      gbk("二维码图片保存失败：该文件夹不能写入（只读或没有权限），请另选保存位置。"));
-            EXPECT_TRUE(std::filesystem::is_empty(locked));
-        }
+        PC_REQUIRE_FAULTY_FOLDER(fault);
+        messages.clear();
+        chosen_path = (locked / "code.png").string();
+        choose(0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  fault.mounted() ? gbk("二维码图片保存失败：该文件夹所在的磁盘是只读的，请另选保存位置。")
+                                  : gbk("二维码图片保存失败：没有写入该文件夹的权限，请另选保存位置。"));
+        EXPECT_TRUE(std::filesystem::is_empty(locked));
     }
 
     const std::filesystem::path small = folder.path / "small";
     std::filesystem::create_directory(small);
     pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
-    if (!fault.ready()) {
-        GTEST_SKIP() << "cannot mount a small disk here";
-    }
+    PC_REQUIRE_FAULTY_FOLDER(fault);
     chosen_path = (small / "code.png").string();
     messages.clear();
     choose(0);
@@ -310,8 +308,14 @@ TEST_F(QrCodePageTest, FailedSaveIsTold) {
     served_png = noisy_png(100); // larger than the disk
     choose(0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：磁盘空间不足，原有的同名文件未被改动。"));
+    EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：磁盘空间不足。原有的同名文件未被改动。"));
     EXPECT_EQ(pc::testing::read_whole_file(chosen_path), previous);
+    // No earlier file of the other name: nothing is said of one.
+    chosen_path = (small / "other.png").string();
+    messages.clear();
+    choose(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：磁盘空间不足。"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), {}), 1);
 }
 

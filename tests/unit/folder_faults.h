@@ -1,8 +1,9 @@
 #pragma once
 // Folders that refuse writes, for testing how files are written when the system says no: one where
 // nothing may be created and one on a disk that fills up after a few kilobytes. A user whom folder
-// modes do not stop (root) gets a small file system mounted over the folder instead; where that is
-// not allowed either, the test is skipped.
+// modes do not stop (root) gets a small file system mounted over the folder instead. Only root may
+// mount one, so a full disk is made for root only; PC_REQUIRE_FAULTY_FOLDER skips a test for any
+// other user that cannot have its folder.
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,8 +18,9 @@ class FaultyFolder {
   public:
     enum Kind { read_only, full_disk };
 
-    // `path` must be an empty folder that exists.
+    // `path` is an empty folder, made here when it is not there yet.
     FaultyFolder(const std::filesystem::path& path, Kind kind) : path_(path) {
+        std::filesystem::create_directories(path_);
         if (kind == read_only) {
             ::chmod(path_.c_str(), 0555);
             if (!can_create_file()) {
@@ -42,6 +44,9 @@ class FaultyFolder {
 
     // False when this system cannot make such a folder for us.
     bool ready() const { return ready_; }
+    // Whether the folder is a small file system mounted over it (root) rather than a folder whose
+    // mode refuses writes: a read-only one then refuses with EROFS instead of EACCES.
+    bool mounted() const { return mounted_; }
 
   private:
     bool can_create_file() const {
@@ -61,3 +66,15 @@ class FaultyFolder {
 };
 
 } // namespace pc::testing
+
+// Ends the running test when the faulty folder could not be made: skipped for a user who may not
+// mount a file system, failed for root, who always can.
+#define PC_REQUIRE_FAULTY_FOLDER(fault)                                                                      \
+    do {                                                                                                     \
+        if (!(fault).ready()) {                                                                              \
+            if (::geteuid() == 0) {                                                                          \
+                FAIL() << "root could not make the faulty folder";                                           \
+            }                                                                                                \
+            GTEST_SKIP() << "cannot make the faulty folder as a user who may not mount file systems";        \
+        }                                                                                                    \
+    } while (false)

@@ -24,11 +24,11 @@ std::vector<std::string> other_files(const fs::path& folder, const std::string& 
     return names;
 }
 
-int save(const TextTable& table, const std::string& path) {
+FileWriteFault save(const TextTable& table, const std::string& path) {
     XlsWriter writer;
     clear_writer_rows(writer);
     writer.save_table(table, path);
-    return writer.save_error();
+    return writer.save_fault();
 }
 
 // A table of about 40 KB, more than the small disk holds.
@@ -43,7 +43,7 @@ TEST(RecordFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
     const std::string path = folder.file("a.xls");
     pc::testing::write_whole_file(path, std::string(100000, 'x'));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(save({{"ID"}}, path), 0);
+    EXPECT_EQ(save({{"ID"}}, path).error, 0);
     // BOF, CODEPAGE and EOF, and one label cell of two bytes.
     EXPECT_EQ(pc::testing::read_whole_file(path).size(), 22u + 12 + 2);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
@@ -52,7 +52,7 @@ TEST(RecordFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
 
     // A name as long as the file system allows still has room for the temporary file beside it.
     const std::string longest = std::string(251, 'n') + ".xls";
-    EXPECT_EQ(save({{"ID"}}, folder.file(longest)), 0);
+    EXPECT_EQ(save({{"ID"}}, folder.file(longest)).error, 0);
     EXPECT_TRUE(fs::exists(folder.file(longest)));
 }
 
@@ -101,41 +101,57 @@ TEST(RecordFile, AFolderOfThatNameIsLeftAloneAndSaid) {
     pc::testing::TempFolder folder;
     const std::string path = folder.file("a.xls");
     fs::create_directory(path);
-    const int error = save({{"ID"}}, path);
-    EXPECT_NE(error, 0);
-    EXPECT_EQ(export_failure_text(error), gbk("导出失败：已有同名的文件夹，请换一个文件名。"));
+    const FileWriteFault fault = save({{"ID"}}, path);
+    EXPECT_NE(fault.error, 0);
+    EXPECT_FALSE(fault.earlier_file);
+    EXPECT_EQ(export_failure_text(fault), gbk("导出失败：已有同名的文件夹，请换一个文件名。"));
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_TRUE(fs::is_empty(path));
     EXPECT_TRUE(other_files(folder.path, "a.xls").empty());
 }
 
+// One byte more than a file name may have: the temporary file beside it is made, but cannot take a
+// name the file system refuses.
+TEST(RecordFile, ANameTooLongIsSaidInChinese) {
+    pc::testing::TempFolder folder;
+    const FileWriteFault fault = save({{"ID"}}, folder.file(std::string(252, 'n') + ".xls"));
+    EXPECT_EQ(fault.error, ENAMETOOLONG);
+    EXPECT_FALSE(fault.earlier_file);
+    EXPECT_EQ(export_failure_text(fault), gbk("导出失败：文件名太长，请换一个短一些的文件名。"));
+    EXPECT_TRUE(fs::is_empty(folder.path));
+}
+
 TEST(RecordFile, AReadOnlyFolderGetsNoFileAndIsSaid) {
     pc::testing::TempFolder folder;
     const fs::path locked = folder.path / "locked";
-    fs::create_directory(locked);
     pc::testing::FaultyFolder fault(locked, pc::testing::FaultyFolder::read_only);
-    if (!fault.ready()) {
-        GTEST_SKIP() << "cannot make a read-only folder here";
-    }
-    const int error = save({{"ID"}}, (locked / "a.xls").string());
-    EXPECT_EQ(export_failure_text(error),
-              gbk("导出失败：该文件夹不能写入（只读或没有权限），请另选保存位置。"));
+    PC_REQUIRE_FAULTY_FOLDER(fault);
+    EXPECT_EQ(export_failure_text(save({{"ID"}}, (locked / "a.xls").string())),
+              fault.mounted() ? gbk("导出失败：该文件夹所在的磁盘是只读的，请另选保存位置。")
+                              : gbk("导出失败：没有写入该文件夹的权限，请另选保存位置。"));
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
-TEST(RecordFile, AFullDiskKeepsThePreviousFile) {
+// A full disk keeps an earlier file of that name and says so; with no earlier file it says only
+// that the disk is full.
+TEST(RecordFile, AFullDiskKeepsThePreviousFileAndSaysSoOnlyWhenThereWasOne) {
     pc::testing::TempFolder folder;
     const fs::path small = folder.path / "small";
-    fs::create_directory(small);
     pc::testing::FaultyFolder fault(small, pc::testing::FaultyFolder::full_disk);
-    if (!fault.ready()) {
-        GTEST_SKIP() << "cannot mount a small disk here";
-    }
+    PC_REQUIRE_FAULTY_FOLDER(fault);
+    const std::string fresh = (small / "fresh.xls").string();
+    const FileWriteFault no_earlier = save(long_table(), fresh);
+    EXPECT_EQ(no_earlier.error, ENOSPC);
+    EXPECT_FALSE(no_earlier.earlier_file);
+    EXPECT_EQ(export_failure_text(no_earlier), gbk("导出失败：磁盘空间不足。"));
+    EXPECT_TRUE(fs::is_empty(small));
+
     const std::string path = (small / "a.xls").string();
-    ASSERT_EQ(save({{"previous"}}, path), 0);
+    ASSERT_EQ(save({{"previous"}}, path).error, 0);
     const std::string previous = pc::testing::read_whole_file(path);
-    const int error = save(long_table(), path);
-    EXPECT_EQ(export_failure_text(error), gbk("导出失败：磁盘空间不足，原有的同名文件未被改动。"));
+    const FileWriteFault earlier = save(long_table(), path);
+    EXPECT_TRUE(earlier.earlier_file);
+    EXPECT_EQ(export_failure_text(earlier), gbk("导出失败：磁盘空间不足。原有的同名文件未被改动。"));
     EXPECT_EQ(pc::testing::read_whole_file(path), previous);
     EXPECT_TRUE(other_files(small, "a.xls").empty());
 }
