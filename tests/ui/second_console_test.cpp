@@ -29,6 +29,18 @@ constexpr const char* provider = "p";
 // A provider whose name the server's comparison cannot tell from p's.
 constexpr const char* provider_twin = "P";
 
+// A sub-account of provider p with its five rights.
+void insert_sub_account_with_every_right(const DbConnection& conn, const char* sub_user, const char* passwd) {
+    insert_sub_account(conn, {.sub_user = sub_user,
+                              .passwd = passwd,
+                              .cj_name = provider,
+                              .is_zhangdan = 1,
+                              .is_shanghu = 1,
+                              .is_liushui = 1,
+                              .is_peizhi = 1,
+                              .is_quanma = 1});
+}
+
 // The provider's main account at another desk: its own statements, run on a connection of its own.
 class SecondConsole {
   public:
@@ -75,14 +87,7 @@ class SecondConsole {
     // place and given merchants A1 and B2.
     void replace_sub_account_by_its_twin() {
         delete_sub_account();
-        insert_sub_account(conn_, {.sub_user = "S",
-                                   .passwd = "other",
-                                   .cj_name = provider,
-                                   .is_zhangdan = 1,
-                                   .is_shanghu = 1,
-                                   .is_liushui = 1,
-                                   .is_peizhi = 1,
-                                   .is_quanma = 1});
+        insert_sub_account_with_every_right(conn_, "S", "other");
         for (const char* shopid : {"A1", "B2"}) {
             ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, true, "S"), AssignmentWrite::written);
         }
@@ -133,14 +138,7 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        insert_sub_account(conn, {.sub_user = "s",
-                                  .passwd = "pw",
-                                  .cj_name = provider,
-                                  .is_zhangdan = 1,
-                                  .is_shanghu = 1,
-                                  .is_liushui = 1,
-                                  .is_peizhi = 1,
-                                  .is_quanma = 1});
+        insert_sub_account_with_every_right(conn, "s", "pw");
         insert_merchant(conn, {.user = "a1",
                                .passwd = "old",
                                .shopid = "A1",
@@ -262,6 +260,21 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
     }
 };
 
+// A flow run of the day after A1 was left out: B2 alone, its stored fee recomputed at 0.38 %.
+void flow_run_counts_b2_alone(SecondConsoleTest& t) {
+    t.run_flow_statistics();
+    EXPECT_EQ(t.rows_shown("超级列表框2", {0, 2, 7}), std::vector<std::string>{"B2 100 0.38"});
+    EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}), (std::vector<std::string>{"100", "0.38"}));
+}
+
+// Every stored order with its fee.
+constexpr const char* stored_fees =
+    "SELECT GROUP_CONCAT(CONCAT(Shoppayid, '=', sxf) ORDER BY Shoppayid) FROM zqv_shop_paylog";
+
+std::string a1_left_out() {
+    return merchants_left_out_text({"A1 " + gbk("一号店")});
+}
+
 const Case cases[] = {
     // Bills: the chosen entry's merchant is asked for again in the run.
     {"BillsOfAMerchantReleasedFromTheSubAccount",
@@ -374,26 +387,12 @@ const Case cases[] = {
     // by no fee recomputation.
     {"FlowRunWhileAMerchantIsRecreatedByAnotherProvider", Account::main_account,
      [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
-     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
-     [](SecondConsoleTest& t) {
-         t.run_flow_statistics();
-         EXPECT_EQ(t.rows_shown("超级列表框2", {0, 2, 7}), std::vector<std::string>{"B2 100 0.38"});
-         EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}),
-                   (std::vector<std::string>{"100", "0.38"}));
-     },
-     "SELECT GROUP_CONCAT(CONCAT(Shoppayid, '=', sxf) ORDER BY Shoppayid) FROM zqv_shop_paylog",
-     "b1=0.38,q1=0.00", [] { return merchants_left_out_text({"A1 " + gbk("一号店")}); }, nullptr, "A1"},
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); }, flow_run_counts_b2_alone,
+     stored_fees, "b1=0.38,q1=0.00", a1_left_out, nullptr, "A1"},
     {"FlowRunWhileAMerchantIsRecreatedByAProviderTwin", Account::main_account,
      [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
      [](SecondConsole& other) { other.recreate_under_another_provider("A1", provider_twin); },
-     [](SecondConsoleTest& t) {
-         t.run_flow_statistics();
-         EXPECT_EQ(t.rows_shown("超级列表框2", {0, 2, 7}), std::vector<std::string>{"B2 100 0.38"});
-         EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}),
-                   (std::vector<std::string>{"100", "0.38"}));
-     },
-     "SELECT GROUP_CONCAT(CONCAT(Shoppayid, '=', sxf) ORDER BY Shoppayid) FROM zqv_shop_paylog",
-     "b1=0.38,q1=0.00", [] { return merchants_left_out_text({"A1 " + gbk("一号店")}); }, nullptr, "A1"},
+     flow_run_counts_b2_alone, stored_fees, "b1=0.38,q1=0.00", a1_left_out, nullptr, "A1"},
     {"FlowRunOfASubAccountReplacedByItsTwin", Account::sub_account,
      [](SecondConsoleTest& t) {
          t.add_orders_and_coupons();
@@ -419,8 +418,7 @@ const Case cases[] = {
          EXPECT_EQ(t.texts({"微信商城标签1", "微信商城标签"}), (std::vector<std::string>{"2", "1"}));
      },
      "SELECT GROUP_CONCAT(CONCAT(Shopid, '=', money) ORDER BY Shopid, money) FROM zqv_shop_code",
-     "A1=5.00,A1=7.00,B2=2.00", [] { return merchants_left_out_text({"A1 " + gbk("一号店")}); }, nullptr,
-     "A1"},
+     "A1=5.00,A1=7.00,B2=2.00", a1_left_out, nullptr, "A1"},
 };
 
 // Clears the seam between a run's merchants once no run can call it any more.
