@@ -2,10 +2,10 @@
 // turn, all in the range) through the real main window and its coupon page, whose run goes on a
 // worker thread. Measured: the longest time the window thread's event loop goes unanswered from the
 // press of 券码查询 until the list is filled and painted (a timer on that thread), and the run's time
-// against a bare client replaying the same statements (the merchants still owned, then the six of
-// each merchant) on a plain connection, every field of every result read. The list must hold exactly
-// what coupon_stats_run computes. Each figure is the median of the runs, printed with their min and
-// max.
+// against a bare client replaying the same statements (the merchants still owned, the six of each
+// merchant, then the merchants still owned again) on a plain connection, every field of every result
+// read. The list must hold exactly what coupon_stats_run computes. Each figure is the median of the
+// runs, printed with their min and max.
 // Usage (through scripts/bench): coupon_stats_bench [folder] [runs]   (runs default 3)
 #include "bare_client.h"
 #include "bench_window.h"
@@ -68,7 +68,8 @@ void generate(const DbConnection& conn) {
 }
 
 // The statements of a run as the worker sends them, built on `escaper` before any clock starts: the
-// one that confirms the merchants still owned, then for each merchant and class its count and sum.
+// one that confirms the merchants still owned, for each merchant and class its count and sum, and the
+// same confirmation again at the end.
 std::vector<std::string> run_statements(const DbConnection& escaper, const std::string& from,
                                         const std::string& to) {
     std::vector<std::string> shopids;
@@ -83,6 +84,7 @@ std::vector<std::string> run_statements(const DbConnection& escaper, const std::
             }
         }
     }
+    statements.push_back(statements.front());
     return statements;
 }
 
@@ -94,7 +96,8 @@ double replay(const std::vector<std::string>& statements) {
     long long counted = 0;
     const double seconds = time_once([&] {
         for (std::size_t i = 0; i < statements.size(); ++i) {
-            const bool count = i % 2 == 1; // after the first, a count and a sum in turn
+            // Between the two confirmations, a count and a sum in turn.
+            const bool count = i % 2 == 1 && i + 1 < statements.size();
             bare.rows(statements[i], false,
                       [&](MYSQL_ROW row, const unsigned long* lengths, unsigned fields) {
                           touch_fields(row, lengths, fields, sink);

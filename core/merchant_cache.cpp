@@ -22,8 +22,8 @@ std::string owned_shopids_statement(const DbConnection& conn, const LoginState& 
     for (const std::string& id : shopids) {
         list += (list.empty() ? "'" : ",'") + db_escape(conn, id) + "'";
     }
-    return "SELECT shopid FROM zqv_shop_member WHERE " + role_filter(conn, state) + " AND shopid IN (" +
-           list + ")";
+    return "SELECT shopid, cj_name, sub_admin FROM zqv_shop_member WHERE " + role_filter(conn, state) +
+           " AND shopid IN (" + list + ")";
 }
 
 std::optional<OwnedMerchants> merchants_still_owned(const DbConnection& conn, const LoginState& state,
@@ -42,8 +42,15 @@ std::optional<OwnedMerchants> merchants_still_owned(const DbConnection& conn, co
         }
         for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
             std::string id;
-            db_read_field(rs, "shopid", id);
-            found.insert(std::move(id));
+            std::string provider;
+            std::string sub_account;
+            db_read_field(rs, 0, id);
+            db_read_field(rs, 1, provider);
+            db_read_field(rs, 2, sub_account);
+            if (provider == state.provider_name &&
+                (state.is_main_account == 1 || sub_account == state.sub_user)) {
+                found.insert(std::move(id));
+            }
             db_next_row(rs);
         }
     }

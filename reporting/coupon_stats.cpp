@@ -3,6 +3,7 @@
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/text_ops.h"
+#include "reporting/merchant_counted.h"
 
 namespace pc {
 namespace {
@@ -118,6 +119,7 @@ std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbC
             return std::nullopt;
         }
         rows.push_back(std::move(*row));
+        merchant_counted(merchant.cache_shopid);
     }
     return rows;
 }
@@ -126,12 +128,14 @@ std::optional<CouponStatsRun> coupon_stats_run(const DbConnection& conn, const L
                                                const MerchantCache& cache, const std::string& start_unix,
                                                const std::string& end_unix) {
     // The cache is what the account held at login: merchants deleted or reassigned since are left out.
-    const std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, cache);
+    std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, cache);
     if (!owned) {
         return std::nullopt;
     }
     auto rows = coupon_stats_rows(conn, owned->merchants, start_unix, end_unix);
-    if (!rows) {
+    // And asked again at the end: a merchant deleted during the run may have had its shop id filed
+    // again by another provider, whose coupons its row would count.
+    if (!rows || !keep_rows_still_owned(conn, account, *owned, *rows)) {
         return std::nullopt;
     }
     return CouponStatsRun{std::move(*rows), merchants_left_out_text(owned->left_out)};

@@ -37,7 +37,8 @@ std::optional<std::vector<std::string>> coupon_stats_row(const DbConnection& con
                                                          const std::string& start_unix,
                                                          const std::string& end_unix);
 
-// One row per merchant of the cache, in cache order; none when a statement failed.
+// One row per merchant of the cache, in cache order, merchant_counted called after each; none when a
+// statement failed.
 std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbConnection& conn,
                                                                        const MerchantCache& cache,
                                                                        const std::string& start_unix,
@@ -50,7 +51,9 @@ struct CouponStatsRun {
 };
 
 // The run from its first step: only the merchants of `cache` that are still `account`'s now
-// (merchants_still_owned) get a row; the others are named in the notice. None when a statement failed.
+// (merchants_still_owned) are counted (merchant_counted after each), and only those still the
+// account's when all are counted (keep_rows_still_owned) keep their rows; the others are named in the
+// notice. None when a statement failed.
 std::optional<CouponStatsRun> coupon_stats_run(const DbConnection& conn, const LoginState& account,
                                                const MerchantCache& cache, const std::string& start_unix,
                                                const std::string& end_unix);

@@ -5,9 +5,10 @@
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/time_text.h"
+#include "reporting/merchant_counted.h"
 
 #include <chrono>
-#include <utility>
+#include <span>
 
 namespace pc {
 namespace {
@@ -203,8 +204,9 @@ void fail_run(FlowStatsPageAccess& page, const std::string& failure) {
     page.show_failure(failure);
 }
 
-// Recomputes the stored fees merchant by merchant, each merchant's two updates all or nothing; false
-// (with the page failed) at the first merchant whose updates fail.
+// Recomputes the stored fees merchant by merchant, each merchant's two updates all or nothing (one
+// transaction), so that after a failure every merchant has either both fees recomputed or neither, as
+// the message says; false (with the page failed) at the first merchant whose updates fail.
 bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const MerchantCache& merchants,
                     DbConnection& conn, const std::string& from_bound, const std::string& to_bound) {
     const std::size_t count = merchants.entries.size();
@@ -257,15 +259,14 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
     }
     // The cache is what the account held at login; only the merchants it holds now are counted, and
     // only their fees rewritten.
-    const std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, remembered);
+    std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, remembered);
     if (!owned) {
         fail_run(page, db_failure_text(conn));
         return;
     }
-    const MerchantCache& merchants = owned->merchants;
-    const std::size_t count = merchants.entries.size();
+    const std::size_t count = owned->merchants.entries.size();
     page.clear_list();
-    if (update_fees && !recompute_fees(page, account, merchants, conn, from_bound, to_bound)) {
+    if (update_fees && !recompute_fees(page, account, owned->merchants, conn, from_bound, to_bound)) {
         return;
     }
     // From here on a failure also says that the recomputed fees stand.
@@ -274,15 +275,14 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
         fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
         return;
     }
-    // The totals add the texts the rows show, so they are taken from the rows as they go over.
-    std::vector<std::array<std::string, 6>> shown;
-    shown.reserve(count);
-    std::vector<FlowStatsRow> finished;
+    std::vector<FlowStatsRow> rows;
+    rows.reserve(count);
+    std::size_t handed = 0; // rows already in the list
     const FlowRowStatements statements_of(conn, from_bound, to_bound, refund_from, refund_to);
     auto handed_over = std::chrono::steady_clock::now();
-    for (const MerchantCacheEntry& merchant : merchants.entries) {
+    for (const MerchantCacheEntry& merchant : owned->merchants.entries) {
         page.pause();
-        FlowStatsRow row;
+        FlowStatsRow& row = rows.emplace_back();
         row[flow_shopid] = merchant.cache_shopid;
         row[flow_shopname] = merchant.cache_shopname;
         row[flow_sub_admin] = merchant.cache_sub_admin;
@@ -290,19 +290,36 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
             fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
             return;
         }
-        auto& cells = shown.emplace_back();
-        for (std::size_t c = 0; c < flow_total_columns.size(); ++c) {
-            cells[c] = row[static_cast<std::size_t>(flow_total_columns[c])];
-        }
-        finished.push_back(std::move(row));
+        merchant_counted(merchant.cache_shopid);
         const auto now = std::chrono::steady_clock::now();
         if (now - handed_over >= std::chrono::milliseconds(flow_rows_handover_milliseconds)) {
-            page.add_rows(std::exchange(finished, {}));
+            page.add_rows(std::span(rows).subspan(handed));
+            handed = rows.size();
             handed_over = now;
         }
     }
-    if (!finished.empty()) {
-        page.add_rows(std::move(finished));
+    // Asked again now: a merchant deleted during the run may have had its shop id filed again by another
+    // provider (or one named like the account but for letter case or trailing blanks), whose money its
+    // row would hold.
+    const std::size_t left_out_at_start = owned->left_out.size();
+    if (!keep_rows_still_owned(conn, account, *owned, rows)) {
+        fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
+        return;
+    }
+    if (owned->left_out.size() > left_out_at_start) {
+        // The list may already show some of the rows left out.
+        page.clear_list();
+        handed = 0;
+    }
+    if (handed < rows.size()) {
+        page.add_rows(std::span(rows).subspan(handed));
+    }
+    // The totals add the texts the rows show.
+    std::vector<std::array<std::string, 6>> shown(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < flow_total_columns.size(); ++c) {
+            shown[r][c] = rows[r][static_cast<std::size_t>(flow_total_columns[c])];
+        }
     }
     page.show_totals(flow_totals(shown));
     page.offer_export(true);

@@ -9,6 +9,7 @@
 #include "reporting/fee_rates.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,8 @@ class FlowStatsPageAccess {
     virtual std::string end_box_text() = 0;
     virtual bool fee_update_ticked() = 0;
     virtual void clear_list() = 0;
-    // Appends the rows to the list, in order.
-    virtual void add_rows(std::vector<FlowStatsRow> rows) = 0;
+    // Appends the rows to the list, in order; they are read before the call returns.
+    virtual void add_rows(std::span<const FlowStatsRow> rows) = 0;
     virtual void show_totals(const FlowTotals& totals) = 0;
     virtual void offer_export(bool offered) = 0;
     virtual void close_wait_window() = 0;
@@ -123,9 +124,12 @@ class FlowStatsPageAccess {
 };
 
 // The whole run on the worker's own connection (closed at its end, none when it could not be opened):
-// first the merchants of `merchants` that are still `account`'s (merchants_still_owned: the others are
-// left out and named in a notice at the end), then optional fee updates, one row per merchant kept,
-// totals, export offered, wait window closed.
+// first the merchants of `merchants` that are still `account`'s (merchants_still_owned), then optional
+// fee updates, one row per merchant kept (merchant_counted after each), then the merchants counted
+// asked again in one lookup (keep_rows_still_owned): a merchant deleted meanwhile, whose shop id
+// another provider may hold by now, loses its row, so that the list and the totals hold only what is
+// still the account's. Totals, export offered, wait window closed; the merchants left out at the start
+// or at the end are named in one notice.
 // Fee rates are read through current_fee_rates() as each update is built. The range boxes are read
 // once, at the start. A statement that fails ends the run at once: the list is left empty, the totals
 // empty, the export not offered, and the failure is shown (after the fee recomputation, with how many

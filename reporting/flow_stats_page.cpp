@@ -47,7 +47,7 @@ class PageAccess final : public FlowStatsPageAccess {
     // Finished rows in one hand-over: packed here on the worker, so the window thread only appends
     // them to the list in one insertion. The worker does not wait for it: the window thread may be
     // painting, and every later hand-over finds the rows in the list.
-    void add_rows(std::vector<FlowStatsRow> rows) override {
+    void add_rows(std::span<const FlowStatsRow> rows) override {
         PackedRows packed;
         std::array<std::string_view, flow_column_count> cells;
         for (const FlowStatsRow& row : rows) {

@@ -43,7 +43,7 @@ class MemoryPage final : public FlowStatsPageAccess {
         rows.clear();
         events.push_back("clear");
     }
-    void add_rows(std::vector<FlowStatsRow> finished) override {
+    void add_rows(std::span<const FlowStatsRow> finished) override {
         rows.insert(rows.end(), finished.begin(), finished.end());
     }
     void show_totals(const FlowTotals& t) override {

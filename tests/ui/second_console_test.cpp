@@ -13,22 +13,42 @@
 #include "admin/openid_window.h"
 #include "admin/sub_accounts.h"
 #include "core/account_rights.h"
+#include "core/merchant_cache.h"
 #include "reporting/bills.h"
 #include "reporting/bills_page.h"
 #include "reporting/coupon_stats_page.h"
+#include "reporting/fee_rates.h"
 #include "reporting/flow_stats_page.h"
+#include "reporting/merchant_counted.h"
 #include "runtime/event_wait.h"
 #include "runtime/list_checks.h"
 #include "runtime/printer.h"
+#include "runtime/ui_thread.h"
 #include "ui_fixture.h"
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 namespace pc::test {
 namespace {
 
 constexpr const char* provider = "p";
+// A provider whose name the server's comparison cannot tell from p's.
+constexpr const char* provider_twin = "P";
+
+// A sub-account of provider p with its five rights.
+void insert_sub_account_with_every_right(const DbConnection& conn, const char* sub_user, const char* passwd) {
+    insert_sub_account(conn, {.sub_user = sub_user,
+                              .passwd = passwd,
+                              .time = "t",
+                              .cj_name = provider,
+                              .is_zhangdan = 1,
+                              .is_shanghu = 1,
+                              .is_liushui = 1,
+                              .is_peizhi = 1,
+                              .is_quanma = 1});
+}
 
 // The provider's main account at another desk: its own statements, run on a connection of its own.
 class SecondConsole {
@@ -89,14 +109,14 @@ class SecondConsole {
         ASSERT_EQ(remove_sub_account(conn_, provider, "s", failure), DbChange::applied) << failure;
     }
 
-    // The merchant deleted with all its rows; then provider q files a merchant of the same shop id and
-    // name, with an order of its own.
-    void recreate_under_another_provider(const std::string& shopid) {
+    // The merchant deleted with all its rows; then provider `other` (q unless named) files a merchant
+    // of the same shop id and name, with an order and a coupon of its own.
+    void recreate_under_another_provider(const std::string& shopid, const char* other = "q") {
         std::string failure;
         ASSERT_EQ(delete_merchant_rows(conn_, main_account_of(provider), shopid, failure),
                   MerchantDeletion::deleted)
             << failure;
-        insert_merchant(conn_, {.shopid = shopid, .shopname = gbk("一号店"), .cj_name = "q"});
+        insert_merchant(conn_, {.shopid = shopid, .shopname = gbk("一号店"), .cj_name = other});
         insert_payment(conn_, {.Shopid = shopid,
                                .Shoppayid = "q1",
                                .Payclass = gbk("支付宝"),
@@ -104,6 +124,18 @@ class SecondConsole {
                                .Time = 1533052800,
                                .Shopname = gbk("一号店"),
                                .status = gbk("已支付")});
+        insert_coupon(conn_,
+                      {.Shopid = shopid, .code_class = gbk("微团券"), .money = "7", .time = 1533052800});
+    }
+
+    // Sub-account s deleted and S, a name the server's comparison cannot tell from s, created in its
+    // place and given merchants A1 and B2.
+    void replace_sub_account_by_its_twin() {
+        delete_sub_account();
+        insert_sub_account_with_every_right(conn_, "S", "other");
+        for (const char* shopid : {"A1", "B2"}) {
+            ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, true, "S"), AssignmentWrite::written);
+        }
     }
 
     // The main account's own login removed by the platform.
@@ -131,6 +163,9 @@ struct Case {
     std::string rows_expected;
     std::function<std::string()> message; // the one message the action shows
     const char* list;                     // a list the action leaves empty; nullptr for none
+    // A merchant after whose counting the change comes, in the middle of the action's run (the rows
+    // are then read right after the change, and again after the run); nullptr: before the action.
+    const char* during = nullptr;
 };
 
 // Test names carry the case's name; its fields are not printed.
@@ -150,15 +185,7 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        insert_sub_account(conn, {.sub_user = "s",
-                                  .passwd = "pw",
-                                  .time = "t",
-                                  .cj_name = provider,
-                                  .is_zhangdan = 1,
-                                  .is_shanghu = 1,
-                                  .is_liushui = 1,
-                                  .is_peizhi = 1,
-                                  .is_quanma = 1});
+        insert_sub_account_with_every_right(conn, "s", "pw");
         insert_merchant(conn, {.user = "a1",
                                .passwd = "old",
                                .shopid = "A1",
@@ -192,6 +219,7 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
 
     void TearDown() override {
         EXPECT_TRUE(runs_ended());
+        fee_rates() = FeeRates{};
         WindowTest::TearDown();
     }
 
@@ -210,6 +238,66 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         main->combo_select("组合框1", main->combo_find_key("组合框1", "A1"));
         main->press("按钮19");
         ASSERT_TRUE(runs_ended());
+    }
+
+    // Merchant B2's order and coupon, and a coupon of A1's, all of 2018-08-01.
+    void add_orders_and_coupons() {
+        insert_payment(conn, {.Shopid = "B2",
+                              .Shoppayid = "b1",
+                              .Payclass = gbk("支付宝"),
+                              .Money = "100",
+                              .Time = 1533052800,
+                              .Shopname = "two",
+                              .status = gbk("已支付"),
+                              .sxf = "9"});
+        insert_coupon(conn, {.Shopid = "A1", .code_class = gbk("微团券"), .money = "5", .time = 1533052800});
+        insert_coupon(conn, {.Shopid = "B2", .code_class = gbk("微团券"), .money = "2", .time = 1533052800});
+    }
+
+    // Merchant B2 given to sub-account s as well.
+    void assign_b2() {
+        ASSERT_EQ(set_merchant_assignment(conn, provider, "B2", true, "s"), AssignmentWrite::written);
+    }
+
+    // The flow statistics of 2018-08-01 from their page, the stored fees recomputed at 0.38 %.
+    void run_flow_statistics() {
+        fee_rates() = FeeRates{fee_rate_from_text("0.38"), 0.0F, FeeRateFault::none, FeeRateFault::none};
+        main->press("超级按钮3");
+        main->set_text("开始时间框1", "2018-08-01 00:00:00");
+        main->set_text("结束时间框1", "2018-08-01 23:59:59");
+        main->set_checked("统计手续费", true);
+        main->press("按钮2");
+        ASSERT_TRUE(runs_ended());
+    }
+
+    // The coupon statistics of 2018-08-01 from their page.
+    void run_coupon_statistics() {
+        main->press("超级按钮7");
+        main->set_text("开始时间框2", "2018-08-01 00:00:00");
+        main->set_text("结束时间框2", "2018-08-01 23:59:59");
+        main->press("券码查询");
+        ASSERT_TRUE(runs_ended());
+    }
+
+    // Each row of the list as the texts of `columns`, separated by blanks.
+    std::vector<std::string> rows_shown(const char* list, std::initializer_list<int> columns) const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < main->list_view_count(list); ++r) {
+            std::string row;
+            for (int c : columns) {
+                row += (row.empty() ? "" : " ") + main->list_view_item_text(list, r, c);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::vector<std::string> texts(std::initializer_list<const char*> labels) const {
+        std::vector<std::string> shown;
+        for (const char* label : labels) {
+            shown.push_back(main->text(label));
+        }
+        return shown;
     }
 
     // Merchant A1 chosen in 组合框2 of the merchants page.
@@ -268,6 +356,21 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         ui::set_print_to_pdf("");
     }
 };
+
+// A flow run of the day after A1 was left out: B2 alone, its stored fee recomputed at 0.38 %.
+void flow_run_counts_b2_alone(SecondConsoleTest& t) {
+    t.run_flow_statistics();
+    EXPECT_EQ(t.rows_shown("超级列表框2", {0, 2, 7}), std::vector<std::string>{"B2 100 0.38"});
+    EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}), (std::vector<std::string>{"100", "0.38"}));
+}
+
+// Every stored order with its fee.
+constexpr const char* stored_fees =
+    "SELECT GROUP_CONCAT(CONCAT(Shoppayid, '=', sxf) ORDER BY Shoppayid) FROM zqv_shop_paylog";
+
+std::string a1_left_out() {
+    return merchants_left_out_text({"A1 " + gbk("一号店")});
+}
 
 const Case cases[] = {
     // Bills: the chosen entry's merchant is asked for again in the run.
@@ -459,6 +562,51 @@ const Case cases[] = {
      "0",
      rights_changed_text,
      "超级列表框5"},
+    // Runs: a merchant counted and then deleted and filed again by another provider under the same shop
+    // id (or handed to a sub-account twin) is left out when the run ends, named, and its rows written
+    // by no fee recomputation.
+    {"FlowRunWhileAMerchantIsRecreatedByAnotherProvider", Account::main_account,
+     [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); }, flow_run_counts_b2_alone,
+     stored_fees, "b1=0.38,q1=0.00", a1_left_out, nullptr, "A1"},
+    {"FlowRunWhileAMerchantIsRecreatedByAProviderTwin", Account::main_account,
+     [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1", provider_twin); },
+     flow_run_counts_b2_alone, stored_fees, "b1=0.38,q1=0.00", a1_left_out, nullptr, "A1"},
+    {"FlowRunOfASubAccountReplacedByItsTwin", Account::sub_account,
+     [](SecondConsoleTest& t) {
+         t.add_orders_and_coupons();
+         t.assign_b2();
+     },
+     [](SecondConsole& other) { other.replace_sub_account_by_its_twin(); },
+     [](SecondConsoleTest& t) {
+         t.run_flow_statistics();
+         EXPECT_EQ(t.rows_shown("超级列表框2", {0}), std::vector<std::string>{});
+         EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}), (std::vector<std::string>{"", ""}));
+     },
+     "SELECT GROUP_CONCAT(CONCAT(shopid, '=', sub_admin) ORDER BY shopid) FROM zqv_shop_member", "A1=S,B2=S",
+     [] {
+         return merchants_left_out_text({"A1 " + gbk("一号店"), "B2 two"});
+     },
+     nullptr, "A1"},
+    {"CouponRunWhileAMerchantIsRecreatedByAProviderTwin", Account::main_account,
+     [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
+     [](SecondConsole& other) { other.recreate_under_another_provider("A1", provider_twin); },
+     [](SecondConsoleTest& t) {
+         t.run_coupon_statistics();
+         EXPECT_EQ(t.rows_shown("超级列表框3", {0, 2, 3}), std::vector<std::string>{"B2 2 1"});
+         EXPECT_EQ(t.texts({"微信商城标签1", "微信商城标签"}), (std::vector<std::string>{"2", "1"}));
+     },
+     "SELECT GROUP_CONCAT(CONCAT(Shopid, '=', money) ORDER BY Shopid, money) FROM zqv_shop_code",
+     "A1=5.00,A1=7.00,B2=2.00", a1_left_out, nullptr, "A1"},
+};
+
+// Clears the seam between a run's merchants once no run can call it any more.
+struct MerchantCountedHookReset {
+    ~MerchantCountedHookReset() {
+        SecondConsoleTest::runs_ended();
+        set_merchant_counted_hook({});
+    }
 };
 
 TEST_P(SecondConsoleTest, ActionAfterAChangeElsewhere) {
@@ -468,11 +616,26 @@ TEST_P(SecondConsoleTest, ActionAfterAChangeElsewhere) {
         ASSERT_FALSE(HasFatalFailure());
     }
     SecondConsole other(conn);
-    c.change(other);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(scalar(c.rows), c.rows_expected) << "before";
+    std::string before;
+    MerchantCountedHookReset reset;
+    if (c.during == nullptr) {
+        c.change(other);
+        ASSERT_FALSE(HasFatalFailure());
+        before = scalar(c.rows);
+    } else {
+        // The other desk acts on this thread while the run's worker waits between two merchants.
+        set_merchant_counted_hook([&](const std::string& shopid) {
+            if (shopid == c.during) {
+                ui::run_on_ui_thread([&] {
+                    c.change(other);
+                    before = scalar(c.rows);
+                });
+            }
+        });
+    }
     messages.clear();
     c.act(*this);
+    EXPECT_EQ(before, c.rows_expected) << "before";
     EXPECT_EQ(scalar(c.rows), c.rows_expected) << "after";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.message());

@@ -1,0 +1,18 @@
+#pragma once
+// The moment between two merchants of a statistics run (flow or coupon), on the run's worker thread:
+// the seam through which a test plays another desk changing rows while a run goes on, after the run
+// has counted a given merchant and before it ends. Unset, it costs a run one test per merchant.
+#include <functional>
+#include <string>
+
+namespace pc {
+
+using MerchantCountedHook = std::function<void(const std::string& shopid)>;
+
+// Sets the hook (empty: none). Only while no run goes on: a run's worker reads it without a lock.
+void set_merchant_counted_hook(MerchantCountedHook hook);
+
+// Called by a run right after it has counted the merchant of `shopid`.
+void merchant_counted(const std::string& shopid);
+
+} // namespace pc
