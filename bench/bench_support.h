@@ -89,6 +89,15 @@ inline void print_spread(const char* name, const Spread& s) {
     std::printf("%-34s min %8.4f s  median %8.4f s  max %8.4f s\n", name, s.min, s.median, s.max);
 }
 
+// A line "name: min, median and max s (target <= limit s) ok|OVER", the verdict on the median.
+inline bool report_seconds(const char* name, const std::vector<double>& seconds, double limit) {
+    const Spread s = spread_of(seconds);
+    const bool ok = s.median <= limit;
+    std::printf("%-34s min %8.4f s  median %8.4f s  max %8.4f s  (target <= %.2f s)  %s\n", name, s.min,
+                s.median, s.max, limit, ok ? "ok" : "OVER");
+    return ok;
+}
+
 // A line "name: ratio x (target <= limit x) ok|OVER".
 inline bool report_ratio(const char* name, double ratio, double limit) {
     const bool ok = ratio <= limit;

@@ -6,8 +6,8 @@
 namespace pc {
 namespace {
 
-void read_into(const std::string& content, const char* section, const char* key, std::string& target) {
-    std::string value = ini_value(content, section, key);
+void read_into(const IniDocument& ini, const char* section, const char* key, std::string& target) {
+    std::string value = ini.value(section, key);
     if (!value.empty()) {
         target = value;
     }
@@ -22,33 +22,34 @@ Settings load_settings(const std::string& folder) {
     if (s.file_state != IniFileState::read) {
         return s;
     }
-    read_into(content, "database", "host", s.database.host);
-    read_into(content, "database", "user", s.database.user);
-    read_into(content, "database", "password", s.database.password);
-    if (!ini_has_section(content, "database")) {
+    // Parsed once; every key below is a lookup in it.
+    const IniDocument ini(content);
+    read_into(ini, "database", "host", s.database.host);
+    read_into(ini, "database", "user", s.database.user);
+    read_into(ini, "database", "password", s.database.password);
+    if (!ini.has_section("database")) {
         s.database_fault = DatabaseSettingsFault::no_section;
-    } else if (const std::optional<unsigned> port =
-                   database_port_from_text(ini_value(content, "database", "port"))) {
+    } else if (const std::optional<unsigned> port = database_port_from_text(ini.value("database", "port"))) {
         s.database.port = *port;
     } else {
         // Never wrapped or cut to some other port, where another server may listen.
         s.database.port = 0;
         s.database_fault = DatabaseSettingsFault::bad_port;
     }
-    read_into(content, "web", "version_url", s.version_url);
-    read_into(content, "web", "announcement_url", s.announcement_url);
-    read_into(content, "web", "download_page_url", s.download_page_url);
-    read_into(content, "web", "qr_service_url", s.qr_service_url);
-    read_into(content, "web", "payment_page_url", s.payment_page_url);
-    read_into(content, "alipay", "auth_host", s.alipay_auth_host);
-    read_into(content, "alipay", "app_id", s.alipay_app_id);
-    read_into(content, "alipay", "auth_redirect", s.alipay_auth_redirect);
-    read_into(content, "wechat", "default_wx_appid", s.default_wx_appid);
-    read_into(content, "wechat", "default_wx_mch_id", s.default_wx_mch_id);
-    read_into(content, "wechat", "default_wx_key", s.default_wx_key);
-    read_into(content, "merchant", "default_password", s.merchant_default_password);
-    read_into(content, "receipt", "heading", s.receipt_heading);
-    read_into(content, "receipt", "support_phone", s.support_phone);
+    read_into(ini, "web", "version_url", s.version_url);
+    read_into(ini, "web", "announcement_url", s.announcement_url);
+    read_into(ini, "web", "download_page_url", s.download_page_url);
+    read_into(ini, "web", "qr_service_url", s.qr_service_url);
+    read_into(ini, "web", "payment_page_url", s.payment_page_url);
+    read_into(ini, "alipay", "auth_host", s.alipay_auth_host);
+    read_into(ini, "alipay", "app_id", s.alipay_app_id);
+    read_into(ini, "alipay", "auth_redirect", s.alipay_auth_redirect);
+    read_into(ini, "wechat", "default_wx_appid", s.default_wx_appid);
+    read_into(ini, "wechat", "default_wx_mch_id", s.default_wx_mch_id);
+    read_into(ini, "wechat", "default_wx_key", s.default_wx_key);
+    read_into(ini, "merchant", "default_password", s.merchant_default_password);
+    read_into(ini, "receipt", "heading", s.receipt_heading);
+    read_into(ini, "receipt", "support_phone", s.support_phone);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "net/plugin_host.h"
 
+#include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/text_ops.h"
 #include "net/plugin_abi.h"
@@ -29,8 +30,27 @@ std::deque<std::pair<std::string, void*>>& loaded_libraries() {
     return libraries;
 }
 
-// Loads a library for the scans (reusing one already loaded) and looks an export up.
-void* dll_bind(const std::string& path, const char* export_name) {
+// A library already in the process (a scan or a click loaded it) is taken as it is: dlopen with
+// RTLD_NOLOAD maps no file. Any other file is checked before it is loaded, so that a file cut short
+// is refused instead of mapped.
+void* open_checked_library(const std::string& path, PluginFault& fault) {
+    if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        return loaded;
+    }
+    fault = check_plugin_file(path);
+    if (fault != PluginFault::none) {
+        return nullptr;
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        fault = PluginFault::not_loadable;
+    }
+    return handle;
+}
+
+// Loads a library for the scans (reusing one already loaded) and looks its _StartUp up; none, with
+// the fault that kept it, when the file is refused, cannot be loaded or has no _StartUp.
+PluginStartUp dll_bind(const std::string& path, PluginFault& fault) {
     auto& libraries = loaded_libraries();
     void* handle = nullptr;
     for (const auto& [loaded_path, loaded] : libraries) {
@@ -40,13 +60,14 @@ void* dll_bind(const std::string& path, const char* export_name) {
     }
     bool fresh = handle == nullptr;
     if (fresh) {
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = open_checked_library(path, fault);
         if (handle == nullptr) {
             return nullptr;
         }
     }
-    void* symbol = dlsym(handle, export_name);
+    void* symbol = dlsym(handle, "_StartUp");
     if (symbol == nullptr) {
+        fault = PluginFault::no_start_up;
         if (fresh) {
             dlclose(handle);
         }
@@ -59,7 +80,7 @@ void* dll_bind(const std::string& path, const char* export_name) {
         }
         libraries.emplace_back(path, handle);
     }
-    return symbol;
+    return reinterpret_cast<PluginStartUp>(symbol);
 }
 
 // The bytes a plugin's block holds, as malloc gave it: no read of a slot goes past them.
@@ -140,15 +161,17 @@ std::vector<std::string> find_plugin_files(const std::string& folder) {
     return names;
 }
 
-std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std::vector<std::string>& names) {
-    std::vector<PluginEntry> rows;
+PluginScan scan_plugin_files(const std::string& folder, const std::vector<std::string>& names) {
+    PluginScan scan;
     auto* record = static_cast<PluginDescriptor*>(std::calloc(1, sizeof(PluginDescriptor)));
     if (record == nullptr) {
-        return rows;
+        return scan;
     }
     for (const auto& name : names) {
-        auto start_up = reinterpret_cast<PluginStartUp>(dll_bind(plugin_path(folder, name), "_StartUp"));
+        PluginFault fault = PluginFault::none;
+        PluginStartUp start_up = dll_bind(plugin_path(folder, name), fault);
         if (start_up == nullptr) {
+            scan.skipped.push_back({name, fault});
             continue;
         }
         const PluginDescriptor before = *record;
@@ -158,22 +181,61 @@ std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std:
             // The plugin emptied the cell: it failed to start, like one without _StartUp, and gives
             // no row. Blocks it put into the shared record and then replaced are freed all the same.
             free_replaced_blocks(before, *record);
+            scan.skipped.push_back({name, PluginFault::failed_to_start});
             continue;
         }
         const PluginDescriptor& d = *cell;
-        rows.push_back({name, slot_text(d.plugin_name), slot_bytes(d.plugin_icon), slot_text(d.plugin_text1),
-                        slot_text(d.plugin_text2)});
+        scan.rows.push_back({name, slot_text(d.plugin_name), slot_bytes(d.plugin_icon),
+                             slot_text(d.plugin_text1), slot_text(d.plugin_text2)});
         free_replaced_blocks(before, *record);
     }
     free_replaced_blocks(*record, PluginDescriptor{});
     std::free(record);
-    return rows;
+    return scan;
+}
+
+SkippedPluginLine skipped_plugin_line(const SkippedPlugin& skipped) {
+    const char* reason = "";
+    switch (skipped.fault) {
+    case PluginFault::none:
+        break;
+    case PluginFault::unreadable:
+        reason = "已跳过：无法读取这个文件";
+        break;
+    case PluginFault::empty:
+        reason = "已跳过：文件是空的";
+        break;
+    case PluginFault::not_elf:
+        reason = "已跳过：不是共享库文件";
+        break;
+    case PluginFault::other_machine:
+        reason = "已跳过：这个库不是为本机的处理器或位数编译的";
+        break;
+    case PluginFault::not_shared_library:
+        reason = "已跳过：不是共享库，是其他种类的程序文件";
+        break;
+    case PluginFault::cut_short:
+        reason = "已跳过：文件不完整，比文件头所述的短（可能未复制完）";
+        break;
+    case PluginFault::not_loadable:
+        reason = "已跳过：系统无法载入这个库（可能缺少它所需的库）";
+        break;
+    case PluginFault::no_start_up:
+        reason = "已跳过：库中没有导出函数 _StartUp";
+        break;
+    case PluginFault::failed_to_start:
+        reason = "已跳过：_StartUp 没有给出插件的描述（启动失败）";
+        break;
+    }
+    // File names on this system are UTF-8; the page shows GBK texts.
+    return {utf8_to_gbk(skipped.file), gbk(reason)};
 }
 
 std::intptr_t invoke_plugin_export(const std::string& path, const std::string& export_name,
                                    std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
                                    std::intptr_t lparam) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    PluginFault fault = PluginFault::none;
+    void* handle = open_checked_library(path, fault);
     if (handle == nullptr) {
         return -1;
     }

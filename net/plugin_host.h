@@ -1,6 +1,7 @@
 #pragma once
 // Finding, describing and starting the plugins of the plugins page.
 #include "core/login_state.h"
+#include "net/plugin_file_check.h"
 
 #include <cstdint>
 #include <string>
@@ -27,14 +28,35 @@ std::string plugin_context_text(const LoginState& state);
 // the order the directory lists them.
 std::vector<std::string> find_plugin_files(const std::string& folder);
 
-// Loads each named library of `folder` (kept loaded, at most 20 at a time), calls its _StartUp with
-// the descriptor shared by the whole scan and returns the rows; a file that cannot be loaded, has
-// no _StartUp or leaves the cell empty (null) after it gives no row. A block of the descriptor is freed once
-// no slot holds it: when a later plugin replaces it, or at the end. Slots are read within the blocks that
-// hold them.
-std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std::vector<std::string>& names);
+// A file of the scan that gives no row, and why.
+struct SkippedPlugin {
+    std::string file; // file name without folder
+    PluginFault fault;
+};
 
-// Calls an export shaped like a window procedure; -1 when the library cannot be loaded or lacks it.
+// What a scan found: the plugins' rows, and the files skipped, each in the order of the names given.
+struct PluginScan {
+    std::vector<PluginEntry> rows;
+    std::vector<SkippedPlugin> skipped;
+};
+
+// Loads each named library of `folder` (kept loaded, at most 20 at a time), calls its _StartUp with
+// the descriptor shared by the whole scan and returns the rows; a file that fails its check (see
+// check_plugin_file), cannot be loaded, has no _StartUp or leaves the cell empty (null) after it gives
+// no row and is listed as skipped. A block of the descriptor is freed once no slot holds it: when a
+// later plugin replaces it, or at the end. Slots are read within the blocks that hold them.
+PluginScan scan_plugin_files(const std::string& folder, const std::vector<std::string>& names);
+
+// The line the plugins page shows for a skipped file: its name as the page shows texts, and why it was
+// skipped (GBK).
+struct SkippedPluginLine {
+    std::string file;
+    std::string reason;
+};
+SkippedPluginLine skipped_plugin_line(const SkippedPlugin& skipped);
+
+// Calls an export shaped like a window procedure; -1 when the library fails its check, cannot be
+// loaded or lacks the export.
 std::intptr_t invoke_plugin_export(const std::string& path, const std::string& export_name,
                                    std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
                                    std::intptr_t lparam);

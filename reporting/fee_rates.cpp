@@ -147,10 +147,11 @@ StoredRates read_stored_rates(const std::string& folder) {
     case IniFileState::read:
         break;
     }
+    const IniDocument ini(content);
     stored.texts.file_exists = true;
-    stored.texts.alipay_text = ini_value(content, kSection, kAlipayKey);
-    stored.texts.wechat_text = ini_value(content, kSection, kWechatKey);
-    stored.file_fault = ini_has_section(content, kSection) ? FeeRateFault::none : FeeRateFault::no_section;
+    stored.texts.alipay_text = ini.value(kSection, kAlipayKey);
+    stored.texts.wechat_text = ini.value(kSection, kWechatKey);
+    stored.file_fault = ini.has_section(kSection) ? FeeRateFault::none : FeeRateFault::no_section;
     return stored;
 }
 

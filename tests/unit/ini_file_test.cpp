@@ -26,6 +26,70 @@ TEST(IniFile, ReadIgnoresCaseAndMissingReadsEmpty) {
     EXPECT_EQ(ini_read((dir.path / "none.ini").string(), "sxf", "zhifubao"), "");
 }
 
+// The reading rules, in one file: which of repeated sections and keys is read, what is no key, and
+// letter case in GBK names.
+TEST(IniFile, ReadingRules) {
+    const std::string text = "top=before any section\n"
+                             "[Web]\n"
+                             "; a comment\n"
+                             "url = http://h/p?a=b&c=d\n"
+                             "quoted=\"  kept  \"\n"
+                             "single='x'\n"
+                             "half=\"x\n"
+                             "Dup=first\n"
+                             "dup=second\n"
+                             "=no key\n"
+                             "[web]\n"
+                             "url=from a later section of the name\n"
+                             "late=ignored\n"
+                             "[\xB0\x41]\n" // a GBK name whose second byte is the letter A
+                             "k=gbk\n";
+    const IniDocument ini(text);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"web", "URL", "http://h/p?a=b&c=d"},
+        {"web", "quoted", "  kept  "},
+        {"web", "single", "x"},
+        {"web", "half", "\"x"},
+        {"web", "dup", "first"},
+        {"web", "late", ""},
+        {"web", "", ""},
+        {"", "top", ""},
+        {"\xB0\x41", "k", "gbk"},
+        {"\xB0\x61", "k", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        EXPECT_EQ(ini.value(c.section, c.key), c.value);
+    }
+    EXPECT_TRUE(ini.has_section("WEB"));
+    EXPECT_FALSE(ini.has_section("top"));
+    // Every section and key is kept in file order, the repeated ones too.
+    std::vector<std::string> parsed;
+    for (const IniSection& section : ini.sections()) {
+        for (const IniKey& key : section.keys) {
+            parsed.push_back(section.name + "." + key.name);
+        }
+    }
+    EXPECT_EQ(parsed, (std::vector<std::string>{"Web.url", "Web.quoted", "Web.single", "Web.half", "Web.Dup",
+                                                "Web.dup", "web.url", "web.late", "\xB0\x41.k"}));
+}
+
+// A write goes where a read looks: over the key that is read (the line then takes the name as the
+// caller writes it), or else into the first section of the name, after its last line that is not blank.
+TEST(IniFile, WriteGoesWhereTheReadingLooks) {
+    TempFolder dir;
+    auto file = (dir.path / "x.ini").string();
+    write_whole_file(file, "[s]\nk=1\nk=2\n\n[S]\nn=3\n");
+    EXPECT_TRUE(ini_write(file, "S", "n", "4"));
+    EXPECT_TRUE(ini_write(file, "s", "K", "5"));
+    EXPECT_EQ(read_whole_file(file), "[s]\nK=5\nk=2\nn=4\n\n[S]\nn=3\n");
+    EXPECT_EQ(ini_read(file, "s", "n"), "4");
+}
+
 TEST(IniFile, WriteCreatesFileAndSection) {
     TempFolder dir;
     auto file = (dir.path / "sxf.ini").string();
