@@ -172,7 +172,9 @@ void open_channel_config_for_edit(ui::Window& host) {
     if (window == nullptr) {
         return;
     }
-    if (!may_now_or_told(*opened.conn, ConsolePage::channel_config)) {
+    // The store list was given up behind another session's lock (and told): the row's own lookup
+    // would wait as long again.
+    if (db_row_was_busy(*opened.conn) || !may_now_or_told(*opened.conn, ConsolePage::channel_config)) {
         window->close();
         return;
     }
