@@ -159,7 +159,10 @@ namespace {
 // the window gone) when the account may not configure channels any more.
 OpenedWindow open_checked_window(ui::Window& host) {
     OpenedWindow opened = create_window(host);
-    if (opened.window != nullptr && !may_now_or_told(*opened.conn, ConsolePage::channel_config)) {
+    // The store list was given up behind another session's lock (and told): the account's lookup would
+    // wait as long again. It is asked first, since a lookup that succeeds clears the busy state.
+    if (opened.window != nullptr &&
+        (db_row_was_busy(*opened.conn) || !may_now_or_told(*opened.conn, ConsolePage::channel_config))) {
         opened.window->close();
         return {};
     }

@@ -197,20 +197,6 @@ std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, con
 
 HuabeiUpdate update_huabei(const DbConnection& conn, const LoginState& state, const std::string& shopid,
                            const HuabeiChoices& choices, std::string& error) {
-    // The shop id box can be edited: only one of the account's own merchants is written.
-    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
-    if (!owned) {
-        db_last_error(conn, error);
-        return HuabeiUpdate::failed;
-    }
-    if (!*owned) {
-        return HuabeiUpdate::not_own;
-    }
-    const auto updates = huabei_update_statements(conn, state, shopid, choices);
-    // Whether the second update has a row to change: asked inside the transaction, with its condition.
-    const std::string config_row = "SELECT shopid FROM zqv_shop_tools WHERE shopid = '" +
-                                   db_escape(conn, shopid) + "' AND cj_name = '" +
-                                   db_escape(conn, state.provider_name) + "'";
     auto fail = [&] {
         // A row another operation holds is told in plain words, not as the server's text.
         if (db_row_was_busy(conn)) {
@@ -221,6 +207,19 @@ HuabeiUpdate update_huabei(const DbConnection& conn, const LoginState& state, co
         db_rollback(conn);
         return HuabeiUpdate::failed;
     };
+    // The shop id box can be edited: only one of the account's own merchants is written.
+    const std::optional<bool> owned = merchant_owned(conn, state, shopid);
+    if (!owned) {
+        return fail();
+    }
+    if (!*owned) {
+        return HuabeiUpdate::not_own;
+    }
+    const auto updates = huabei_update_statements(conn, state, shopid, choices);
+    // Whether the second update has a row to change: asked inside the transaction, with its condition.
+    const std::string config_row = "SELECT shopid FROM zqv_shop_tools WHERE shopid = '" +
+                                   db_escape(conn, shopid) + "' AND cj_name = '" +
+                                   db_escape(conn, state.provider_name) + "'";
     if (!db_begin(conn) || !db_execute(conn, updates[0]) || !db_execute(conn, updates[1])) {
         return fail();
     }

@@ -77,6 +77,15 @@ void fill_merchant_combo(ui::Window& host, const DbConnection& conn, bool failur
     clear_choice(host);
 }
 
+// The refill that follows a reset or a delete. After a statement given up behind another session's
+// lock the action stops there: the list's read would wait as long again, and the list stays as it was.
+void refill_after_change(ui::Window& host, const DbConnection& conn, bool failed) {
+    if (failed && db_row_was_busy(conn)) {
+        return;
+    }
+    fill_merchant_combo(host, conn, failed);
+}
+
 void select_merchant(ui::Window& host, int index) {
     if (!allowed_or_told(may_manage_merchants(login_state()))) {
         return;
@@ -136,7 +145,7 @@ void reset_merchant_password(ui::Window& host) {
         show_db_failure(conn);
         break;
     }
-    fill_merchant_combo(host, conn, outcome == PasswordReset::failed);
+    refill_after_change(host, conn, outcome == PasswordReset::failed);
 }
 
 void delete_merchant(ui::Window& host) {
@@ -172,7 +181,7 @@ void delete_merchant(ui::Window& host) {
         show_db_failure(failure);
         break;
     }
-    fill_merchant_combo(host, conn, outcome == MerchantDeletion::failed);
+    refill_after_change(host, conn, outcome == MerchantDeletion::failed);
 }
 
 } // namespace

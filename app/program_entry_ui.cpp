@@ -9,6 +9,7 @@
 #include "runtime/message_box.h"
 #include "runtime/shell.h"
 #include "runtime/termination_signals.h"
+#include "runtime/wait_cursor.h"
 #include "runtime/window.h"
 
 #include <optional>
@@ -20,6 +21,8 @@ int program_entry(int argc, char** argv) {
         // A shutdown or Ctrl+C ends the program as its own exits do, so an export under way leaves
         // no partial file.
         ui::on_termination_signals([] { end_program(); });
+        // A handler waiting for the database shows it, whatever holds the server up.
+        ui::show_wait_cursor_during_database_waits();
         init_globals();
         init_graphics();
         app_settings() = load_settings(ui::run_directory());

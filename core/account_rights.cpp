@@ -47,8 +47,11 @@ bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, co
     const std::string by_id =
         "SELECT shopid FROM " + table + " WHERE shopid = '" + db_escape(conn, shopid) + "'";
     const std::int64_t holders = count(by_id);
+    if (holders < 0) {
+        return false; // not asked again: behind another session's lock it would wait as long again
+    }
     const std::int64_t own = count(by_id + " AND " + own_condition);
-    return holders >= 0 && own >= 0 && holders == own;
+    return own >= 0 && holders == own;
 }
 
 bool may_open_page(const LoginState& state, ConsolePage page) {

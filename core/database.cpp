@@ -3,6 +3,7 @@
 #include "core/gbk_text.h"
 #include "core/text_number.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -41,6 +42,31 @@ namespace {
 
 std::mutex connect_lock;
 std::mutex close_lock;
+std::atomic<DbWaitNotice> wait_notice{nullptr};
+
+// The span of one wait for the server, told to the wait notice.
+class ServerWait {
+  public:
+    ServerWait() : notice_(wait_notice.load()) {
+        if (notice_ != nullptr) {
+            notice_(true);
+        }
+    }
+    ~ServerWait() {
+        if (notice_ != nullptr) {
+            notice_(false);
+        }
+    }
+    ServerWait(const ServerWait&) = delete;
+    ServerWait& operator=(const ServerWait&) = delete;
+
+  private:
+    DbWaitNotice notice_;
+};
+
+bool is_busy_error(unsigned error) {
+    return error == ER_LOCK_WAIT_TIMEOUT || error == ER_LOCK_DEADLOCK;
+}
 
 void init_client_library() {
     static std::once_flag once;
@@ -92,10 +118,17 @@ DbConnection& DbConnection::operator=(DbConnection&& other) noexcept {
     if (this != &other) {
         db_close(*this);
         handle_ = other.handle_;
-        other.handle_ = nullptr;
+        last_statement_busy_ = other.last_statement_busy_;
+        other.release();
     }
     return *this;
 }
+
+// How the last statement on a connection ended, as db_row_was_busy reads it.
+struct DbStatementOutcome {
+    static void note(const DbConnection& conn, bool busy) { conn.last_statement_busy_ = busy; }
+    static bool busy(const DbConnection& conn) { return conn.last_statement_busy_; }
+};
 
 DbConnection::~DbConnection() {
     db_close(*this);
@@ -130,6 +163,7 @@ DbConnection db_connect(const DbParams& params) {
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &write_timeout);
     // CLIENT_FOUND_ROWS: an UPDATE reports the rows it found, also those whose values it left as they
     // were (db_matched_rows), in a count that does not depend on the server's message language.
+    ServerWait wait;
     if (mysql_real_connect(handle, absent_if_empty(params.host), absent_if_empty(params.user),
                            absent_if_empty(params.password), absent_if_empty(params.database), params.port,
                            nullptr, CLIENT_FOUND_ROWS) == nullptr) {
@@ -187,8 +221,11 @@ bool db_reopen_if_dropped(DbConnection& conn, const DbParams& params) {
     // The client library's own reconnect (MYSQL_OPT_RECONNECT) stays off: it would bring a connection
     // back silently in the middle of a transaction, and without the session's settings. A connection
     // that does not answer is replaced by a new one that goes through db_set_up_session like the first.
-    if (conn && mysql_ping(conn.handle()) == 0) {
-        return true;
+    if (conn) {
+        ServerWait wait;
+        if (mysql_ping(conn.handle()) == 0) {
+            return true;
+        }
     }
     db_close(conn);
     conn = open_database(params);
@@ -213,7 +250,9 @@ bool db_execute(const DbConnection& conn, std::string_view statement) {
         length = statement.size();
     }
     MYSQL* h = conn.handle();
+    ServerWait wait;
     bool ok = mysql_real_query(h, statement.data(), static_cast<unsigned long>(length)) == 0;
+    DbStatementOutcome::note(conn, !ok && is_busy_error(mysql_errno(h)));
     if (ok && mysql_field_count(h) == 0) {
         // Drain any further results so the connection stays usable.
         while (mysql_more_results(h) && mysql_next_result(h) == 0) {
@@ -229,7 +268,11 @@ RecordSet db_store_result(const DbConnection& conn) {
     if (!conn) {
         return {};
     }
-    MYSQL_RES* result = mysql_store_result(conn.handle());
+    MYSQL_RES* result = nullptr;
+    {
+        ServerWait wait;
+        result = mysql_store_result(conn.handle());
+    }
     if (result == nullptr) {
         return {};
     }
@@ -387,11 +430,7 @@ std::int64_t db_matched_rows(const DbConnection& conn) {
 }
 
 bool db_row_was_busy(const DbConnection& conn) {
-    if (!conn) {
-        return false;
-    }
-    const unsigned error = mysql_errno(conn.handle());
-    return error == ER_LOCK_WAIT_TIMEOUT || error == ER_LOCK_DEADLOCK;
+    return conn && DbStatementOutcome::busy(conn);
 }
 
 std::string db_row_busy_text() {
@@ -422,7 +461,13 @@ bool db_commit(const DbConnection& conn) {
 }
 
 bool db_rollback(const DbConnection& conn) {
-    return db_execute(conn, "rollback");
+    // Undoing what a statement given up as busy left of its transaction does not make it less busy.
+    const bool busy = db_row_was_busy(conn);
+    const bool ok = db_execute(conn, "rollback");
+    if (ok && busy) {
+        DbStatementOutcome::note(conn, true);
+    }
+    return ok;
 }
 
 namespace {
@@ -464,6 +509,14 @@ bool db_execute_all(const DbConnection& conn, const std::vector<std::string>& st
 DbChange db_execute_all_on_row(const DbConnection& conn, const std::vector<std::string>& statements,
                                std::string* failure) {
     return run_transaction(conn, statements, failure, true);
+}
+
+void set_db_wait_notice(DbWaitNotice notice) {
+    wait_notice = notice;
+}
+
+DbWaitNotice db_wait_notice() {
+    return wait_notice;
 }
 
 std::string db_escape(const DbConnection& conn, std::string_view value) {

@@ -3,6 +3,7 @@
 // field, the three statement builders and the last error text. No operation raises or shows anything;
 // failure is reported by the result, and every operation accepts a connection or record set that is
 // none.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,12 +21,18 @@ inline constexpr unsigned db_connect_timeout_seconds = 5;
 inline constexpr unsigned db_read_timeout_seconds = 30;
 inline constexpr unsigned db_write_timeout_seconds = 30;
 
-// Seconds the server lets a statement of a session with this read time-out wait for a row another
-// session holds: two thirds of it, so that the server gives the statement up, and undoes it, at least
-// a second before the console stops waiting for the answer. A statement the console reports as failed
-// then never lands later. 0 (no read time-out) keeps the server's own lock wait.
+// The longest a statement waits for a row or table another session holds (another desk's fee run, a
+// back-office transaction) before the server gives it up: the window that waits for it is told within
+// a few seconds that the data is busy, instead of freezing.
+inline constexpr unsigned db_lock_wait_limit_seconds = 3;
+
+// Seconds the server lets a statement of a session with this read time-out wait for a row or table
+// another session holds: db_lock_wait_limit_seconds, and never more than two thirds of the read
+// time-out, so that the server gives the statement up, and undoes it, at least a second before the
+// console stops waiting for the answer. A statement the console reports as failed then never lands
+// later. 0 (no read time-out) keeps the server's own lock wait.
 constexpr unsigned db_lock_wait_seconds(unsigned read_timeout_seconds) {
-    return read_timeout_seconds * 2 / 3;
+    return std::min(read_timeout_seconds * 2 / 3, db_lock_wait_limit_seconds);
 }
 
 struct DbParams {
@@ -43,7 +50,10 @@ class DbConnection {
   public:
     DbConnection() = default;
     explicit DbConnection(MYSQL* handle) : handle_(handle) {}
-    DbConnection(DbConnection&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    DbConnection(DbConnection&& other) noexcept
+        : handle_(other.handle_), last_statement_busy_(other.last_statement_busy_) {
+        other.release();
+    }
     DbConnection& operator=(DbConnection&& other) noexcept;
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
@@ -55,11 +65,16 @@ class DbConnection {
     MYSQL* release() {
         MYSQL* h = handle_;
         handle_ = nullptr;
+        last_statement_busy_ = false;
         return h;
     }
 
   private:
+    friend struct DbStatementOutcome;
     MYSQL* handle_ = nullptr;
+    // Whether the last statement run on the connection was given up for a row or table another
+    // session held (db_row_was_busy); the rollback that follows such a failure leaves it standing.
+    mutable bool last_statement_busy_ = false;
 };
 
 // The stored result of one statement with a cursor on its current row.
@@ -151,9 +166,11 @@ bool db_last_error(const DbConnection& conn, std::string& error);
 // there is no connection or the count is not known.
 std::int64_t db_matched_rows(const DbConnection& conn);
 
-// True when the last statement on the connection failed because a row it needed was held by another
-// session past the lock wait (or the server broke a deadlock with it): the statement was undone, and
-// the same action can simply be tried again.
+// True when the last statement on the connection failed because a row or table it needed was held by
+// another session past the lock wait (or the server broke a deadlock with it): the statement was
+// undone, and the same action can simply be tried again. The rollback of the transaction it was part
+// of does not change the answer. An action stops at such a failure: its further statements would wait
+// as long again on what the other session holds.
 bool db_row_was_busy(const DbConnection& conn);
 // What the user is told of such a failure (GBK).
 std::string db_row_busy_text();
@@ -186,6 +203,14 @@ DbChange db_execute_all_on_row(const DbConnection& conn, const std::vector<std::
 // The value escaped for the connection's charset, to be placed between single quotes in a statement.
 // "" on a connection that is none or not set to GBK, where no statement is sent anyway.
 std::string db_escape(const DbConnection& conn, std::string_view value);
+
+// Told when a statement starts waiting for the server (connecting, a statement's answer, its rows) and
+// when that wait ends, on the thread that waits: the program sets it so that the windows show the wait
+// cursor meanwhile (ui::show_wait_cursor_during_database_waits). `waiting` true then false, in pairs;
+// none until set.
+using DbWaitNotice = void (*)(bool waiting);
+void set_db_wait_notice(DbWaitNotice notice);
+DbWaitNotice db_wait_notice();
 
 // MD5 digest as 32 lower-case hexadecimal characters.
 std::string md5_hex(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "test_rows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mysql.h>
 #include <thread>
 
@@ -247,24 +248,28 @@ TEST_F(DatabaseTest, SilentServerFailsTheStatementAtTheReadTimeout) {
     EXPECT_TRUE(db_execute(conn, "UNLOCK TABLES"));
 }
 
-// Every session waits for a row or table another session holds for less time than the console waits
-// for an answer, so the server undoes the statement before the console calls it failed; the failure
-// is told as a busy row.
+// Every session waits for a row or table another session holds at most db_lock_wait_limit_seconds,
+// and for less time than the console waits for an answer, so the server undoes the statement before
+// the console calls it failed; the failure is told as a busy row, also after the rollback of its
+// transaction.
 TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
     ASSERT_TRUE(db_execute(conn, "insert into zqv_shop_member set shopid='1', cj_name='p'"));
+    const char* row_held = "SELECT * FROM zqv_shop_member WHERE shopid = '1' FOR UPDATE";
+    const char* table_locked = "LOCK TABLES zqv_shop_member WRITE";
     struct Case {
         unsigned read_timeout;
         const char* lock_wait;
         const char* hold; // run by the holding session
-        const char* write;
+        const char* statement;
     };
     const Case cases[] = {
-        {30, "20", nullptr, nullptr},
-        {3, "2", "SELECT * FROM zqv_shop_member WHERE shopid = '1' FOR UPDATE",
+        {db_read_timeout_seconds, "3", row_held,
          "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '1'"},
-        {2, "1", "LOCK TABLES zqv_shop_member WRITE", "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
-        {1, "0", "SELECT * FROM zqv_shop_member WHERE shopid = '1' FOR UPDATE",
-         "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
+        {db_read_timeout_seconds, "3", table_locked, "SELECT * FROM zqv_shop_member"},
+        {600, "3", nullptr, nullptr},
+        {3, "2", row_held, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '1'"},
+        {2, "1", table_locked, "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
+        {1, "0", row_held, "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read_timeout);
@@ -282,11 +287,17 @@ TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
         ASSERT_TRUE(db_execute(conn, "start transaction"));
         ASSERT_TRUE(db_execute(conn, c.hold));
         RecordSet held = db_store_result(conn);
-        EXPECT_FALSE(db_execute(writer, c.write));
+        ASSERT_TRUE(db_begin(writer));
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_FALSE(db_execute(writer, c.statement));
+        // Given up in seconds, not at the read time-out's two thirds (20 s); not a benchmark.
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
         EXPECT_TRUE(db_row_was_busy(writer));
         EXPECT_EQ(db_failure_text(writer), gbk("数据库操作失败：") + db_row_busy_text());
         EXPECT_EQ(with_busy_row_reason(gbk("添加失败！！"), writer),
                   gbk("添加失败！！") + "\n" + db_row_busy_text());
+        EXPECT_TRUE(db_rollback(writer));
+        EXPECT_TRUE(db_row_was_busy(writer));
         held.reset();
         ASSERT_TRUE(db_execute(conn, "rollback"));
         ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
@@ -425,7 +436,7 @@ TEST_F(DatabaseTest, DroppedConnectionIsReopenedWithItsSession) {
     EXPECT_NE(second_id, first_id);
     EXPECT_EQ(pc::test::query_scalar(used, session), first_session);
     EXPECT_EQ(first_session.substr(0, 12), "gbk|gbk|gbk|");
-    EXPECT_EQ(first_session.substr(first_session.size() - 6), "|20|20");
+    EXPECT_EQ(first_session.substr(first_session.size() - 4), "|3|3");
     EXPECT_EQ(db_escape(used, "\xBF\x27"), db_escape(conn, "\xBF\x27"));
     EXPECT_FALSE(db_escape(used, "\xBF\x27").empty());
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -59,6 +60,8 @@ class WindowTest : public ::testing::Test {
         app_settings().version_url = web->url("/fuwu.php");
         app_settings().announcement_url = web->url("/q_pay/gg.php");
         ui::set_message_responder([this](const ui::MessageRecord& record) {
+            // The wait cursor marks a wait for the database only, never a box waiting for the user.
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a message box under the wait cursor";
             messages.push_back(record);
             if (answers.empty()) {
                 return ui::answer_ok;
@@ -90,6 +93,7 @@ class WindowTest : public ::testing::Test {
             delete w.data();
         }
         QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor outlived its wait";
         db_close(login_state().connection);
         ui::set_message_responder({});
         ui::set_url_opener({});

@@ -1,8 +1,10 @@
-// A write is told as it landed: a row another session holds makes the server give the statement up
-// before the console stops waiting (and it never lands later), and a write that found no row is told
-// as a failure with its reason.
+// A write is told as it landed: a row or table another session holds makes the server give the
+// statement up within a few seconds, before the console stops waiting (and it never lands later); the
+// action stops there and says so once; and a write that found no row is told as a failure with its
+// reason.
 #include "admin/channel_config.h"
 #include "admin/channel_config_page.h"
+#include "admin/channel_config_window.h"
 #include "admin/merchant_window.h"
 #include "admin/merchants.h"
 #include "admin/merchants_page.h"
@@ -12,10 +14,15 @@
 #include "admin/staff_window.h"
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_page.h"
+#include "admin/sub_accounts_window.h"
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
+#include "reporting/bills_page.h"
 #include "ui_fixture.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <chrono>
 #include <functional>
 
 using namespace pc;
@@ -23,49 +30,87 @@ using pc::test::WindowTest;
 
 namespace {
 
-// The read time-out of the console's connections in these tests: their lock wait is 2 seconds.
-constexpr unsigned short_read_timeout = 4;
-static_assert(db_lock_wait_seconds(short_read_timeout) == 2);
+using Clock = std::chrono::steady_clock;
+
+// The console's lock wait with its usual read time-out: what these tests wait for.
+constexpr std::chrono::seconds lock_wait{db_lock_wait_seconds(db_read_timeout_seconds)};
+static_assert(lock_wait.count() == 3);
+
+// The waits for the database the window thread made while it was watched: how many there were, how
+// many showed the wait cursor, and how many lasted a lock wait (a statement given up behind another
+// session's lock; every other statement of these tests answers at once).
+struct DatabaseWaits {
+    int waits = 0;
+    int under_wait_cursor = 0;
+    int lock_waits = 0;
+    Clock::time_point started;
+};
+DatabaseWaits watched;
+DbWaitNotice program_notice = nullptr;
+
+void watch_wait(bool waiting) {
+    program_notice(waiting);
+    if (waiting) {
+        ++watched.waits;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        watched.under_wait_cursor += cursor != nullptr && cursor->shape() == Qt::WaitCursor ? 1 : 0;
+        watched.started = Clock::now();
+    } else if (Clock::now() - watched.started > lock_wait - std::chrono::seconds(1)) {
+        ++watched.lock_waits;
+    }
+}
+
+struct WriteCase;
 
 class WrittenRowsTest : public pc::test::MainWindowFixture {
   protected:
-    // The short read time-out stays with this test: the next one points the console at the database
-    // anew, with the usual time-outs.
+    // Runs cases of another session holding what an action needs.
+    void run_busy_cases(const std::vector<WriteCase>& cases);
+
+    // The console's own time-outs: its lock wait is lock_wait.
     void SetUp() override {
         WindowTest::SetUp();
-        log_in_main_account();
+        open_main_window();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        app_settings().database.read_timeout_seconds = short_read_timeout;
-        create_main();
+        program_notice = db_wait_notice();
+        ASSERT_NE(program_notice, nullptr);
+        set_db_wait_notice(watch_wait);
     }
 
     void TearDown() override {
+        if (program_notice != nullptr) {
+            set_db_wait_notice(program_notice);
+        }
         selected_merchant() = SelectedMerchant{};
         WindowTest::TearDown();
     }
 
-    // Provider p: merchant A1 with a configuration row, B2 without one, sub-account li.
+    // Provider p: merchant A1 (assigned to sub-account li) with a configuration row, B2 without one.
     void seed() {
         for (const char* table :
              {"zqv_shop_member", "zqv_shop_tools", "zqv_shop_sub_admin", "zqv_shop_sub_member"}) {
             ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
         }
         using namespace pc::test;
-        insert_merchant(
-            conn, {.user = "u1", .passwd = "x", .shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
+        insert_merchant(conn, {.user = "u1",
+                               .passwd = "x",
+                               .shopid = "A1",
+                               .shopname = gbk("一号店"),
+                               .cj_name = "p",
+                               .sub_admin = "li"});
         insert_merchant(conn, {.user = "u2", .passwd = "x", .shopid = "B2", .shopname = "b", .cj_name = "p"});
         insert_channel_config(conn,
                               {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p", .openid = "n1"});
         insert_sub_account(conn, {.sub_user = "li", .passwd = "pw", .cj_name = "p"});
     }
 
-    // A statement another console runs after the action's list was filled, before its last click.
-    std::string meanwhile;
+    // What another console does after the action's list was filled, before its last click.
+    std::function<void()> meanwhile;
     void run_meanwhile() {
-        if (!meanwhile.empty()) {
-            ASSERT_TRUE(db_execute(conn, meanwhile)) << meanwhile;
+        if (meanwhile) {
+            meanwhile();
         }
     }
 
@@ -116,6 +161,7 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         ui::Window* window = openid_window();
         ASSERT_NE(window, nullptr);
         window->set_text("编辑框1", openid);
+        run_meanwhile();
         window->press("按钮1");
     }
 
@@ -126,6 +172,7 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         window->set_text("shopid_编辑框", "N1");
         window->set_text("user", "new");
         window->set_text("passwd", "pw");
+        run_meanwhile();
         window->press("按钮1");
     }
 
@@ -136,6 +183,7 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         ASSERT_NE(window, nullptr);
         window->set_text("最小限额", "1");
         window->combo_select("花呗6期", 1);
+        run_meanwhile();
         window->press("按钮1");
     }
 
@@ -146,7 +194,59 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         window->set_text("编辑框1", "7");
         window->set_text("编辑框2", "w");
         window->set_text("编辑框3", "pw");
+        run_meanwhile();
         window->press("按钮1");
+    }
+
+    void delete_merchant_a1() {
+        reload_merchant_combo(*main);
+        choose_merchant("A1");
+        run_meanwhile();
+        answers = {ui::answer_yes};
+        main->press("按钮6");
+    }
+
+    void add_sub_account_new() {
+        ui::Window* window = create_sub_account_window(*main);
+        ASSERT_NE(window, nullptr);
+        window->set_text("user", "new");
+        window->set_text("passwd", "pw");
+        run_meanwhile();
+        window->press("按钮1");
+    }
+
+    // Saves A1's configuration with new store ids from a fresh configuration window.
+    void save_config_of_a1() {
+        ui::Window* window = create_channel_config_window(*main);
+        ASSERT_NE(window, nullptr);
+        window->set_text("门店名称", gbk("一号店"));
+        window->set_text("沁付通商户ID", "A1");
+        window->set_text("外部门店", "s");
+        window->set_text("口碑门店", "k");
+        window->set_text("支付宝授权码", "t");
+        window->set_text("微信商户号", "7");
+        run_meanwhile();
+        window->press("按钮EX1");
+    }
+
+    void edit_first_config_row() {
+        show_channel_config_page(*main);
+        main->list_select_row("商户列表", 0);
+        run_meanwhile();
+        open_channel_config_for_edit(*main);
+    }
+
+    void edit_huabei_of_a1() {
+        reload_merchant_combo(*main);
+        choose_merchant("A1");
+        run_meanwhile();
+        open_merchant_window_for_edit(*main);
+    }
+
+    // Shows a page of 选择夹 as its button does, once the other session holds what it reads.
+    void show_page_once_held(void (*show)(ui::Window&)) {
+        run_meanwhile();
+        show(*main);
     }
 
     int rows_listed(const char* list) const { return main->list_view_count(list); }
@@ -172,58 +272,131 @@ std::string busy(const std::string& prefix) {
     return prefix + gbk("数据库操作失败：") + db_row_busy_text();
 }
 
+constexpr const char* merchants_locked = "LOCK TABLES zqv_shop_member WRITE";
+constexpr const char* a1_held = "SELECT * FROM zqv_shop_member WHERE shopid = 'A1' FOR UPDATE";
+constexpr const char* a1_config_held = "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' FOR UPDATE";
+
+// Each case: another session takes its hold just before the action's last click and keeps it until
+// the action has returned. The server gives the statement up after the lock wait, well before the
+// console's read time-out; the action stops there, having waited once (with the wait cursor) and said
+// so once; and once the other session lets go, the rows are still as they were.
+void WrittenRowsTest::run_busy_cases(const std::vector<WriteCase>& cases) {
+    WrittenRowsTest& t = *this;
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.seed();
+        t.close_openid_window();
+        t.messages.clear();
+        DbConnection holder = open_database(app_settings().database);
+        ASSERT_TRUE(holder);
+        RecordSet held;
+        Clock::time_point hold_taken;
+        t.meanwhile = [&] {
+            ASSERT_TRUE(db_execute(holder, "start transaction"));
+            ASSERT_TRUE(db_execute(holder, c.other)) << c.other;
+            held = db_store_result(holder);
+            watched = DatabaseWaits{};
+            hold_taken = Clock::now();
+        };
+        c.act(t);
+        const auto waited = Clock::now() - hold_taken;
+        t.meanwhile = nullptr;
+        held.reset();
+        ASSERT_TRUE(db_execute(holder, "rollback"));
+        ASSERT_TRUE(db_execute(holder, "UNLOCK TABLES"));
+        // Had the console given up first, it would say the connection was lost.
+        ASSERT_FALSE(t.messages.empty());
+        EXPECT_EQ(t.messages.back().text, c.message);
+        EXPECT_EQ(std::count_if(t.messages.begin(), t.messages.end(),
+                                [](const ui::MessageRecord& m) {
+                                    return m.text.find(db_row_busy_text()) != std::string::npos;
+                                }),
+                  1);
+        EXPECT_EQ(watched.lock_waits, 1) << "statements given up behind the lock";
+        EXPECT_EQ(watched.under_wait_cursor, watched.waits);
+        // Not the read time-out's two thirds (20 s) a statement used to wait; not a benchmark.
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        EXPECT_EQ(t.scalar(c.rows), c.expected_rows);
+    }
+}
+
 } // namespace
 
-// Another session holds the row (or locks the table) the action writes: the server gives the
-// statement up after the lock wait, before the console's read time-out, the user is told the row is
-// busy, and once the other session lets go the row is still as it was.
 TEST_F(WrittenRowsTest, ABusyRowIsToldAndNeverWrittenLater) {
+    const std::string reset_rows = "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'";
+    const std::string sub_account_rows =
+        "SELECT CONCAT((SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = "
+        "'li'), '|', (SELECT sub_admin FROM zqv_shop_member WHERE shopid = 'A1'))";
+    const std::string config_rows = "SELECT CONCAT(store_id, '|', wx_sub_mch_id) FROM zqv_shop_tools WHERE "
+                                    "shopid = 'A1'";
     const std::vector<WriteCase> cases = {
-        {"reset a merchant's password", "SELECT * FROM zqv_shop_member WHERE shopid = 'A1' FOR UPDATE",
-         [](WrittenRowsTest& t) { t.reset_password_of("A1"); }, busy(""),
-         "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "x"},
-        {"delete a configuration row", "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' FOR UPDATE",
+        {"reset a merchant's password", a1_held, [](WrittenRowsTest& t) { t.reset_password_of("A1"); },
+         busy(""), reset_rows.c_str(), "x"},
+        {"reset a merchant's password while the merchants are locked", merchants_locked,
+         [](WrittenRowsTest& t) { t.reset_password_of("A1"); }, busy(""), reset_rows.c_str(), "x"},
+        {"delete a merchant while the merchants are locked", merchants_locked,
+         [](WrittenRowsTest& t) { t.delete_merchant_a1(); }, busy(""),
+         "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'A1'", "1"},
+        {"delete a configuration row", a1_config_held,
          [](WrittenRowsTest& t) { t.delete_first_config_row(); }, busy(gbk("删除失败，请重试") + "\n"),
          "SELECT COUNT(*) FROM zqv_shop_tools WHERE shopid = 'A1'", "1"},
-        {"bind the notification OPENID", "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' FOR UPDATE",
+        {"save a configuration", a1_config_held, [](WrittenRowsTest& t) { t.save_config_of_a1(); },
+         gbk("操作失败，请重试！\n") + db_row_busy_text(), config_rows.c_str(), "|"},
+        // Under a table lock the account's own lookup, which also looks for a provider twin among the
+        // merchants and configurations, is the statement given up first.
+        {"save a configuration while the merchants are locked", merchants_locked,
+         [](WrittenRowsTest& t) { t.save_config_of_a1(); }, busy(""), config_rows.c_str(), "|"},
+        {"save a configuration while the configurations are locked", "LOCK TABLES zqv_shop_tools WRITE",
+         [](WrittenRowsTest& t) { t.save_config_of_a1(); }, busy(""), config_rows.c_str(), "|"},
+        {"bind the notification OPENID", a1_config_held,
          [](WrittenRowsTest& t) { t.bind_openid("A1", false, "o2"); }, busy(gbk("提交失败") + "\n"),
          "SELECT openid FROM zqv_shop_tools WHERE shopid = 'A1'", "n1"},
         {"delete a sub-account", "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = 'li' FOR UPDATE",
          [](WrittenRowsTest& t) { t.delete_first_sub_account(); }, busy(gbk("删除失败，请重试") + "\n"),
-         "SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'li'", "1"},
+         sub_account_rows.c_str(), "1|li"},
+        {"delete a sub-account whose merchant another session holds", a1_held,
+         [](WrittenRowsTest& t) { t.delete_first_sub_account(); }, busy(gbk("删除失败，请重试") + "\n"),
+         sub_account_rows.c_str(), "1|li"},
+        {"delete a sub-account while the merchants are locked", merchants_locked,
+         [](WrittenRowsTest& t) { t.delete_first_sub_account(); }, busy(""), sub_account_rows.c_str(),
+         "1|li"},
+        {"add a sub-account whose name another session holds",
+         "SELECT * FROM zqv_shop_sub_admin WHERE sub_user = 'new' FOR UPDATE",
+         [](WrittenRowsTest& t) { t.add_sub_account_new(); }, busy(""),
+         "SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'new'", "0"},
         {"add a merchant whose shop id another session is inserting",
          "INSERT INTO zqv_shop_member (shopid, user, cj_name) VALUES ('N1', 'held', 'q')",
          [](WrittenRowsTest& t) { t.add_merchant_n1(); }, gbk("添加失败！！\n") + db_row_busy_text(),
          "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'N1'", "0"},
-        {"change a merchant's Huabei settings", "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' FOR UPDATE",
+        {"change a merchant's Huabei settings", a1_config_held,
          [](WrittenRowsTest& t) { t.change_huabei_of_a1(); },
          gbk("修改失败！！错误信息：") + db_row_busy_text(),
+         "SELECT CONCAT(huabei_mini, '|', huabei6) FROM zqv_shop_tools WHERE shopid = 'A1'", "|0"},
+        {"change a merchant's Huabei settings while the merchants are locked", merchants_locked,
+         [](WrittenRowsTest& t) { t.change_huabei_of_a1(); }, busy(""),
          "SELECT CONCAT(huabei_mini, '|', huabei6) FROM zqv_shop_tools WHERE shopid = 'A1'", "|0"},
         {"add a staff login while the table is locked", "LOCK TABLES zqv_shop_sub_member WRITE",
          [](WrittenRowsTest& t) { t.add_staff_to_a1(); }, busy(""),
          "SELECT COUNT(*) FROM zqv_shop_sub_member", "0"},
     };
-    for (const WriteCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        seed();
-        close_openid_window();
-        messages.clear();
-        DbParams usual = app_settings().database;
-        usual.read_timeout_seconds = db_read_timeout_seconds;
-        DbConnection holder = open_database(usual);
-        ASSERT_TRUE(holder);
-        ASSERT_TRUE(db_execute(holder, "start transaction"));
-        ASSERT_TRUE(db_execute(holder, c.other));
-        RecordSet held = db_store_result(holder);
-        c.act(*this);
-        // Had the console given up first, it would say the connection was lost.
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.back().text, c.message);
-        held.reset();
-        ASSERT_TRUE(db_execute(holder, "rollback"));
-        ASSERT_TRUE(db_execute(holder, "UNLOCK TABLES"));
-        EXPECT_EQ(scalar(c.rows), c.expected_rows);
-    }
+    run_busy_cases(cases);
+}
+
+// A page or window whose list the other session's table lock holds up: told once, at the first read
+// given up, and the rest of the opening asks nothing more.
+TEST_F(WrittenRowsTest, ABusyListIsToldOnceAndTheActionStops) {
+    const char* merchants = "SELECT COUNT(*) FROM zqv_shop_member";
+    const std::vector<WriteCase> cases = {
+        {"show the merchants page", merchants_locked,
+         [](WrittenRowsTest& t) { t.show_page_once_held(show_merchants_page); }, busy(""), merchants, "2"},
+        {"show the bills page", merchants_locked,
+         [](WrittenRowsTest& t) { t.show_page_once_held(show_bills_page); }, busy(""), merchants, "2"},
+        {"open a configuration row to change it", merchants_locked,
+         [](WrittenRowsTest& t) { t.edit_first_config_row(); }, busy(""), merchants, "2"},
+        {"open a merchant's Huabei settings", merchants_locked,
+         [](WrittenRowsTest& t) { t.edit_huabei_of_a1(); }, busy(""), merchants, "2"},
+    };
+    run_busy_cases(cases);
 }
 
 // A write that must change a row stands only when it found one, and says why when it did not; a write
@@ -265,9 +438,11 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
         seed();
         close_openid_window();
         messages.clear();
-        meanwhile = c.other;
+        if (*c.other != '\0') {
+            meanwhile = [&] { ASSERT_TRUE(db_execute(conn, c.other)) << c.other; };
+        }
         c.act(*this);
-        meanwhile.clear();
+        meanwhile = nullptr;
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().text, c.message);
         EXPECT_EQ(scalar(c.rows), c.expected_rows);
