@@ -1,11 +1,11 @@
 #include "admin/merchant_assign_window.h"
 
 #include "admin/merchant_assign.h"
+#include "console/dialogs.h"
+#include "console/rights_ui.h"
 #include "core/account_rights.h"
-#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "form/MerchantAssignWindow.h"
 #include "form/PermissionsPage.h"

@@ -2,11 +2,11 @@
 
 #include "admin/selected_merchant.h"
 #include "admin/staff.h"
+#include "console/dialogs.h"
+#include "console/rights_ui.h"
 #include "core/account_rights.h"
-#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "form/StaffWindow.h"
 #include "runtime/message_box.h"

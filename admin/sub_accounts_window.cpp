@@ -2,11 +2,11 @@
 
 #include "admin/sub_accounts.h"
 #include "admin/sub_accounts_page.h"
+#include "console/dialogs.h"
+#include "console/rights_ui.h"
 #include "core/account_rights.h"
-#include "core/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "form/PermissionsPage.h"
 #include "form/SubAccountWindow.h"

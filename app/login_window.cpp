@@ -1,5 +1,5 @@
 #include "app/console_windows.h"
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/program_exit.h"

@@ -4,14 +4,13 @@
 #include "admin/qr_code_page.h"
 #include "admin/sub_accounts_page.h"
 #include "app/console_windows.h"
-#include "core/console_page_ui.h"
-#include "core/date_box.h"
-#include "core/date_picker_popup.h"
+#include "app/mini_window.h"
+#include "app/profile_window.h"
+#include "console/console_page_ui.h"
+#include "console/date_box.h"
+#include "console/merchant_list_ui.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
-#include "core/merchant_list_ui.h"
-#include "core/mini_window.h"
-#include "core/profile_window.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
 #include "form/BillsPage.h"
@@ -184,7 +183,6 @@ ui::Window* create_main_window() {
         main->embed(p.tab_page, p.form);
         p.bind(*main);
     }
-    bind_date_boxes(*main);
     main->set_frameless(true);
     main->centre_on_screen();
     main->on_left_press(form::MainWindow::透明标签1, quit_by_close_label);

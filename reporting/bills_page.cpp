@@ -1,11 +1,12 @@
 #include "reporting/bills_page.h"
 
+#include "console/console_page_ui.h"
+#include "console/date_box.h"
+#include "console/date_picker_popup.h"
+#include "console/dialogs.h"
+#include "console/rights_ui.h"
 #include "core/account_rights.h"
-#include "core/console_page_ui.h"
-#include "core/date_box.h"
-#include "core/dialogs.h"
 #include "core/gbk_text.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/time_text.h"
 #include "form/BillsPage.h"
@@ -187,6 +188,7 @@ bool bills_query_running() {
 void bind_bills_page(ui::Window& main) {
     ui::Window* window = &main;
     window->on_clicked(query_button, [window] { query_bills(*window); });
+    bind_date_boxes(main, {form::BillsPage::开始时间框, form::BillsPage::结束时间框});
 }
 
 } // namespace pc

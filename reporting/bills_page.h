@@ -6,7 +6,8 @@ class Window;
 
 namespace pc {
 
-// Binds the page's controls; the page form is already placed in the main window.
+// Binds the page's controls, its date-time boxes to the picker among them; the page form is already
+// placed in the main window.
 void bind_bills_page(ui::Window& main);
 
 // True from the press that starts a query until its worker has finished with the page.

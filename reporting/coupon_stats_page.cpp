@@ -1,11 +1,12 @@
 #include "reporting/coupon_stats_page.h"
 
+#include "console/console_page_ui.h"
+#include "console/date_box.h"
+#include "console/date_picker_popup.h"
+#include "console/dialogs.h"
+#include "console/rights_ui.h"
 #include "core/account_rights.h"
-#include "core/console_page_ui.h"
-#include "core/date_box.h"
-#include "core/dialogs.h"
 #include "core/merchant_cache.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "core/time_text.h"
 #include "form/CouponStatsPage.h"
@@ -130,6 +131,7 @@ void query_coupon_statistics(ui::Window& host) {
 void bind_coupon_stats_page(ui::Window& host) {
     ui::Window* window = &host;
     window->on_clicked(query_button, [window] { query_coupon_statistics(*window); });
+    bind_date_boxes(host, {form::CouponStatsPage::开始时间框2, form::CouponStatsPage::结束时间框2});
 }
 
 } // namespace pc

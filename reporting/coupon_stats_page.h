@@ -9,8 +9,8 @@ namespace pc {
 // True from the press that starts a run until its worker has finished with the page.
 bool coupon_statistics_running();
 
-// Binds the page's query button; `host` holds the page's controls (the main window with the page
-// form placed in it, or the page form alone).
+// Binds the page's query button and its date-time boxes to the picker; `host` holds the page's
+// controls (the main window with the page form placed in it, or the page form alone).
 void bind_coupon_stats_page(ui::Window& host);
 
 // The page button "券码统计" of the main window: both range boxes set to the current time, then the

@@ -1,11 +1,12 @@
 #include "reporting/flow_stats_page.h"
 
+#include "console/console_page_ui.h"
+#include "console/date_box.h"
+#include "console/date_picker_popup.h"
+#include "console/dialogs.h"
+#include "console/rights_ui.h"
 #include "core/account_rights.h"
-#include "core/console_page_ui.h"
-#include "core/date_box.h"
-#include "core/dialogs.h"
 #include "core/merchant_cache.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "form/FlowStatsPage.h"
 #include "reporting/flow_stats.h"
@@ -136,6 +137,7 @@ void start_flow_statistics(ui::Window& host) {
 void bind_flow_stats_page(ui::Window& host) {
     ui::Window* window = &host;
     window->on_clicked(form::FlowStatsPage::按钮2, [window] { start_flow_statistics(*window); });
+    bind_date_boxes(host, {form::FlowStatsPage::开始时间框1, form::FlowStatsPage::结束时间框1});
 }
 
 bool flow_statistics_running() {

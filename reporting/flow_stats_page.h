@@ -6,9 +6,9 @@ class Window;
 
 namespace pc {
 
-// Binds the page's query button; `host` holds the page's controls (the main window with the page
-// form placed in it, or the page form alone). A run checks before each hand-over that `host` still
-// exists, so closing it during a run is safe.
+// Binds the page's query button and its date-time boxes to the picker; `host` holds the page's
+// controls (the main window with the page form placed in it, or the page form alone). A run checks
+// before each hand-over that `host` still exists, so closing it during a run is safe.
 void bind_flow_stats_page(ui::Window& host);
 
 // The page button "流水统计" of the main window: both range boxes set to the current time, then the

@@ -1,6 +1,6 @@
 #include "reporting/list_export_ui.h"
 
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 #include "core/gbk_text.h"
 #include "form/BillsPage.h"
 #include "form/CouponStatsPage.h"

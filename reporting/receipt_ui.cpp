@@ -1,7 +1,7 @@
 #include "reporting/receipt_ui.h"
 
+#include "console/rights_ui.h"
 #include "core/gbk_text.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "form/BillsPage.h"
 #include "reporting/receipt.h"

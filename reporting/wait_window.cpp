@@ -1,6 +1,6 @@
 #include "reporting/wait_window.h"
 
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 #include "form/WaitWindow.h"
 #include "runtime/busy_animation.h"
 #include "runtime/window.h"

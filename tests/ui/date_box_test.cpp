@@ -1,4 +1,4 @@
-#include "core/date_box.h"
+#include "console/date_box.h"
 #include "core/date_time.h"
 #include "ui_fixture.h"
 

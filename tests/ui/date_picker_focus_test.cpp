@@ -1,4 +1,5 @@
-#include "core/date_picker_popup.h"
+#include "console/date_picker_popup.h"
+#include "form/FlowStatsPage.h"
 #include "ui_fixture.h"
 #include "window_input.h"
 
@@ -26,7 +27,7 @@ class DatePickerFocusTest : public WindowTest {
         WindowTest::SetUp();
         page = ui::Window::load("FlowStatsPage");
         ASSERT_NE(page, nullptr);
-        bind_date_boxes(*page);
+        bind_date_boxes(*page, {form::FlowStatsPage::开始时间框1, form::FlowStatsPage::结束时间框1});
         page->show();
         page->widget()->activateWindow();
         pc::test::settle();

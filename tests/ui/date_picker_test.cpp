@@ -1,5 +1,6 @@
-#include "core/date_picker_popup.h"
+#include "console/date_picker_popup.h"
 #include "core/gbk_text.h"
+#include "form/BillsPage.h"
 #include "runtime/picker_controls.h"
 #include "ui_fixture.h"
 #include "window_input.h"
@@ -28,7 +29,7 @@ class DatePickerTest : public WindowTest {
         WindowTest::SetUp();
         page = ui::Window::load("BillsPage");
         ASSERT_NE(page, nullptr);
-        bind_date_boxes(*page);
+        bind_date_boxes(*page, {form::BillsPage::开始时间框, form::BillsPage::结束时间框});
         page->show();
         page->set_text("开始时间框", "2018-08-01 09:05:00");
         page->set_text("结束时间框", "2018-09-30 18:30:45");

@@ -1,4 +1,4 @@
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 #include "core/gbk_text.h"
 #include "runtime/layered_window.h"
 #include "runtime/save_dialog.h"

@@ -1,6 +1,6 @@
 // The mini window: placed in the top-right corner, showing its picture, giving the console back.
+#include "app/mini_window.h"
 #include "core/gbk_text.h"
-#include "core/mini_window.h"
 #include "core/png_control.h"
 #include "runtime/layered_window.h"
 #include "runtime/layered_window_ops.h"

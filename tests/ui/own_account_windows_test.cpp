@@ -1,7 +1,7 @@
 #include "admin/sub_accounts_page.h"
+#include "app/profile_window.h"
+#include "console/refund_password_window.h"
 #include "core/gbk_text.h"
-#include "core/profile_window.h"
-#include "core/refund_password_window.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 

@@ -3,9 +3,9 @@
 // so, and once the server is back another press works.
 #include "admin/merchant_window.h"
 #include "admin/merchants_page.h"
+#include "app/profile_window.h"
+#include "console/refund_password_window.h"
 #include "core/gbk_text.h"
-#include "core/profile_window.h"
-#include "core/refund_password_window.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 

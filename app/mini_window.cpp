@@ -1,4 +1,4 @@
-#include "core/mini_window.h"
+#include "app/mini_window.h"
 
 #include "core/png_control.h"
 #include "form/MiniWindow.h"

@@ -1,4 +1,4 @@
-#include "core/date_box.h"
+#include "console/date_box.h"
 
 #include "core/time_text.h"
 #include "runtime/window.h"

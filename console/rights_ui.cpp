@@ -1,6 +1,6 @@
-#include "core/rights_ui.h"
+#include "console/rights_ui.h"
 
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
 

@@ -1,12 +1,9 @@
-#include "core/date_picker_popup.h"
+#include "console/date_picker_popup.h"
 
 #include "core/date_picker.h"
 #include "core/gbk_text.h"
 #include "core/time_text.h"
-#include "form/BillsPage.h"
 #include "form/CalendarPopup.h"
-#include "form/CouponStatsPage.h"
-#include "form/FlowStatsPage.h"
 #include "form/TimePickerPopup.h"
 #include "runtime/picker_controls.h"
 #include "runtime/window.h"
@@ -262,14 +259,10 @@ ui::Window* open_date_picker(ui::Window& window, const char* control) {
     return popup;
 }
 
-void bind_date_boxes(ui::Window& main) {
-    ui::Window* window = &main;
-    for (const char* box : {form::BillsPage::开始时间框, form::BillsPage::结束时间框,
-                            form::FlowStatsPage::开始时间框1, form::FlowStatsPage::结束时间框1,
-                            form::CouponStatsPage::开始时间框2, form::CouponStatsPage::结束时间框2}) {
-        if (main.has_control(box)) {
-            window->on_left_release(box, [window, box] { open_date_picker(*window, box); });
-        }
+void bind_date_boxes(ui::Window& window, std::initializer_list<const char*> boxes) {
+    ui::Window* w = &window;
+    for (const char* box : boxes) {
+        window.on_left_release(box, [w, box] { open_date_picker(*w, box); });
     }
 }
 

@@ -1,9 +1,9 @@
-#include "core/console_page_ui.h"
+#include "console/console_page_ui.h"
 
-#include "core/date_box.h"
+#include "console/date_box.h"
+#include "console/merchant_list_ui.h"
+#include "console/rights_ui.h"
 #include "core/login_state.h"
-#include "core/merchant_list_ui.h"
-#include "core/rights_ui.h"
 #include "core/settings.h"
 #include "runtime/window.h"
 

@@ -1,4 +1,4 @@
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 
 #include "core/database.h"
 #include "core/file_filter.h"

@@ -1,6 +1,6 @@
-#include "core/merchant_list_ui.h"
+#include "console/merchant_list_ui.h"
 
-#include "core/dialogs.h"
+#include "console/dialogs.h"
 #include "core/login_state.h"
 #include "core/merchant_list.h"
 #include "form/BillsPage.h"
