@@ -45,12 +45,6 @@ std::string channel_delete_statement(const DbConnection& conn, const LoginState&
            "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows(conn, state);
 }
 
-std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
-                                    const std::string& shopname) {
-    return "SELECT * FROM zqv_shop_member WHERE " + role_filter(conn, state) + " AND shopname = '" +
-           db_escape(conn, shopname) + "'";
-}
-
 bool may_save_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
     if (!owns_merchant(conn, state, shopid)) {
         return false;

@@ -40,9 +40,6 @@ std::string channel_list_statement(const DbConnection& conn, const LoginState& s
 // another store of the same name.
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& shopid);
-// The account's merchants with this store name.
-std::string config_shopid_statement(const DbConnection& conn, const LoginState& state,
-                                    const std::string& shopname);
 
 // True when a configuration may be stored under `shopid`: it is one of the account's own merchants
 // and no configuration row of another provider holds it (the insert would update that row).

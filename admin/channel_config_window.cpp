@@ -66,15 +66,7 @@ ChannelConfigRow read_boxes(const ui::Window& window) {
 }
 
 void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointer<ui::Window>& host) {
-    if (!allowed_or_told(may_configure_channels(login_state()))) {
-        return;
-    }
-    // A connection the server dropped while the window stood open is opened again first.
-    if (!reopen_database_if_dropped(conn)) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::channel_config)) {
+    if (!may_act_or_told(conn, ConsolePage::channel_config)) {
         return;
     }
     const ChannelConfigRow input = read_boxes(*window);

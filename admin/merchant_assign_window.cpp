@@ -55,17 +55,7 @@ void toggle_assignment(ui::Window& window, DbConnection& conn, int row, bool che
     // A change that does not stand puts the box back as it was, so the list shows only assignments
     // that exist.
     auto put_back = [&window, row, checked] { ui::list_view_set_check(window, assign_list, row, !checked); };
-    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
-        put_back();
-        return;
-    }
-    // A connection the server dropped while the window stood open is opened again first.
-    if (!reopen_database_if_dropped(conn)) {
-        put_back();
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         put_back();
         return;
     }

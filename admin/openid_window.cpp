@@ -33,15 +33,7 @@ OpenIdWindowState& current() {
 }
 
 void submit_openid(ui::Window* window, DbConnection& conn) {
-    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
-        return;
-    }
-    // A connection the server dropped while the window stood open is opened again first.
-    if (!reopen_database_if_dropped(conn)) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
     const std::string openid = window->text(openid_box);

@@ -18,14 +18,7 @@ namespace pc {
 namespace {
 
 void submit_staff(ui::Window& window, DbConnection& conn) {
-    if (!allowed_or_told(may_manage_merchants(login_state()))) {
-        return;
-    }
-    if (!reopen_database_if_dropped(conn)) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::merchants)) {
+    if (!may_act_or_told(conn, ConsolePage::merchants)) {
         return;
     }
     const SelectedMerchant& merchant = selected_merchant();

@@ -31,15 +31,7 @@ QPointer<ui::Window>& open_window() {
 
 void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host) {
     const LoginState& state = login_state();
-    if (!allowed_or_told(may_change_provider_settings(state))) {
-        return;
-    }
-    // A connection the server dropped while the window stood open is opened again first.
-    if (!reopen_database_if_dropped(conn)) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
     // A character GBK cannot hold would be stored as "?", and any such character would then match.

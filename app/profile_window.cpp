@@ -31,16 +31,9 @@ void init_profile_window(ui::Window& window, DbConnection& conn) {
 }
 
 void change_own_password(ui::Window& window, DbConnection& conn) {
-    // The password is the provider's main account's: a sub-account reaching this changes nothing.
-    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
-        return;
-    }
-    // A server that cannot be asked is told as such, never as a wrong old password.
-    if (!reopen_database_if_dropped(conn)) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+    // The password is the provider's main account's: a sub-account reaching this changes nothing. A
+    // server that cannot be asked is told as such, never as a wrong old password.
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
     const std::string& provider_name = login_state().provider_name;

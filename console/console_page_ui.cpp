@@ -5,6 +5,7 @@
 #include "console/rights_ui.h"
 #include "core/login_state.h"
 #include "core/settings.h"
+#include "runtime/page_run.h"
 #include "runtime/window.h"
 
 namespace pc {
@@ -33,6 +34,10 @@ void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box,
     register_date_box(main, start_box);
     register_date_box(main, end_box);
     select_console_page(main, page);
+}
+
+bool statistics_run_may_start(const ui::PageRun& run, ConsolePage page) {
+    return may_open_page(login_state(), page) && !run.running() && may_act_or_told(page);
 }
 
 } // namespace pc

@@ -4,8 +4,9 @@
 #include "form/MainWindow.h"
 
 namespace pc::ui {
+class PageRun;
 class Window;
-}
+} // namespace pc::ui
 
 namespace pc {
 
@@ -24,5 +25,10 @@ bool open_console_page(ui::Window& main, ConsolePage page);
 // is closed to, now or since the login (told); otherwise the account's merchants are read again, both
 // boxes are set to now and the page is made current.
 void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box);
+
+// Whether a statistics page's run may start: false, saying nothing, for a page closed to the account at
+// the login (its button is out of reach) or while the page's `run` still goes on; otherwise
+// may_act_or_told. The run checks the account itself, whatever path reached it.
+bool statistics_run_may_start(const ui::PageRun& run, ConsolePage page);
 
 } // namespace pc

@@ -20,16 +20,9 @@ namespace {
 
 void generate_refund_password(ui::Window& window, DbConnection& conn) {
     // The refund password is the provider's: a sub-account that reached this window changes nothing.
-    if (!allowed_or_told(may_change_provider_settings(login_state()))) {
-        return;
-    }
     // Asked before the file is chosen, so the user never picks a file for a password that cannot be
     // stored.
-    if (!reopen_database_if_dropped(conn)) {
-        show_db_failure(conn);
-        return;
-    }
-    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
     // The file is the user's only copy of the new password, so it comes first: nothing is stored

@@ -46,8 +46,20 @@ bool merchant_own_or_told(const DbConnection& conn, const std::string& shopid) {
     return owned.value_or(false);
 }
 
-bool may_now_or_told(ConsolePage page) {
-    return may_now_or_told(open_database(), page);
+bool may_act_or_told(DbConnection& conn, ConsolePage page) {
+    if (!allowed_or_told(may_open_page(login_state(), page))) {
+        return false;
+    }
+    if (!reopen_database_if_dropped(conn)) {
+        show_db_failure(conn);
+        return false;
+    }
+    return may_now_or_told(conn, page);
+}
+
+bool may_act_or_told(ConsolePage page) {
+    DbConnection conn;
+    return may_act_or_told(conn, page);
 }
 
 } // namespace pc

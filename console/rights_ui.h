@@ -16,8 +16,16 @@ bool allowed_or_told(bool allowed);
 // now shared, or the failed lookup) and is false.
 bool may_now_or_told(const DbConnection& conn, ConsolePage page);
 
-// The same on a connection of its own, for an action whose statements run on a worker's connection.
-bool may_now_or_told(ConsolePage page);
+// The opening of every action a window or a run takes on the account's rows: the login's rights for
+// `page` (refused: told, and the database not asked), `conn` opened again when the server has dropped
+// it or it never opened (a server out of reach: told as such, never as a refusal of the action), then
+// may_now_or_told on it. True when the action may go on; otherwise the user has been told once why not.
+// `conn` is the connection the window keeps while it stands.
+bool may_act_or_told(DbConnection& conn, ConsolePage page);
+
+// The same for a run, whose statements go on a worker's connection: the lookup on a connection of its
+// own, opened for it and closed before this returns.
+bool may_act_or_told(ConsolePage page);
 
 // True when `shopid` is one of the account's merchants now (merchant_owned on `conn`); otherwise tells
 // the user once (merchant_not_own_text, or the failed lookup) and is false.

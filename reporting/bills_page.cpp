@@ -164,7 +164,7 @@ void query_bills(ui::Window& main) {
         ui::show_message(gbk("请选择查询类型！"));
         return;
     }
-    if (!may_now_or_told(ConsolePage::bills)) {
+    if (!may_act_or_told(ConsolePage::bills)) {
         return;
     }
     auto query = std::make_shared<BillsQuery>();

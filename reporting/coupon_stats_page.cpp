@@ -115,8 +115,7 @@ void show_coupon_stats_page(ui::Window& main) {
 }
 
 void query_coupon_statistics(ui::Window& host) {
-    if (!may_open_page(login_state(), ConsolePage::coupon_stats) || page_run.running() ||
-        !may_now_or_told(ConsolePage::coupon_stats)) {
+    if (!statistics_run_may_start(page_run, ConsolePage::coupon_stats)) {
         return;
     }
     auto query = std::make_shared<CouponRun>();

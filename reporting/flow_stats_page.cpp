@@ -117,8 +117,7 @@ void show_flow_stats_page(ui::Window& main) {
 
 void start_flow_statistics(ui::Window& host) {
     // The run can rewrite stored fees: it checks the account itself, whatever path reached it.
-    if (!may_open_page(login_state(), ConsolePage::flow_stats) || page_run.running() ||
-        !may_now_or_told(ConsolePage::flow_stats)) {
+    if (!statistics_run_may_start(page_run, ConsolePage::flow_stats)) {
         return;
     }
     ui::Window* wait = open_wait_window();

@@ -46,10 +46,6 @@ TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
     EXPECT_EQ(
         channel_delete_statement(conn, quoted, "a'b", "x'y"),
         "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND shopid = 'x\\'y' AND cj_name = 'o\\'p'");
-    EXPECT_EQ(config_shopid_statement(conn, main_account, "n"),
-              "SELECT * FROM zqv_shop_member WHERE cj_name = 'p' AND shopname = 'n'");
-    EXPECT_EQ(config_shopid_statement(conn, sub_account, "n"),
-              "SELECT * FROM zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p' AND shopname = 'n'");
 }
 
 TEST_F(ChannelConfigTest, SaveStatementForEachAccountKind) {
