@@ -14,55 +14,50 @@ std::string shop_condition(const DbConnection& conn, const LoginState& state, co
     return "shopid = '" + db_escape(conn, shopid) + "' and " + role_filter(conn, state);
 }
 
-std::string openid_assignment(const DbConnection& conn, int mode, const std::string& openid) {
-    return openid_column(mode) + "='" + db_escape(conn, openid) + "'";
+std::string openid_assignment(const DbConnection& conn, OpenIdColumn column, const std::string& openid) {
+    return openid_column(column) + "='" + db_escape(conn, openid) + "'";
 }
 
 } // namespace
-
-int& openid_mode() {
-    static int mode = 0;
-    return mode;
-}
 
 std::string& openid_shopid() {
     static std::string shopid;
     return shopid;
 }
 
-std::string openid_column(int mode) {
-    return mode == 0 ? "openid" : "push_openid";
+std::string openid_column(OpenIdColumn column) {
+    return column == OpenIdColumn::notification ? "openid" : "push_openid";
 }
 
-std::string current_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
+std::string current_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                      const std::string& shopid) {
-    return select_statement(tools_table, openid_column(mode), shop_condition(conn, state, shopid),
+    return select_statement(tools_table, openid_column(column), shop_condition(conn, state, shopid),
                             "openid ASC");
 }
 
-std::string store_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
+std::string store_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                    const std::string& shopid, const std::string& openid) {
-    return update_statement(tools_table, openid_assignment(conn, mode, openid),
+    return update_statement(tools_table, openid_assignment(conn, column, openid),
                             shop_condition(conn, state, shopid));
 }
 
-std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, int mode,
+std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                        const std::string& shopid) {
     std::string openid;
     if (shopid.empty()) {
         return openid;
     }
-    RecordSet rs = db_query(conn, current_openid_statement(conn, state, mode, shopid));
+    RecordSet rs = db_query(conn, current_openid_statement(conn, state, column, shopid));
     if (!rs) {
         return std::nullopt;
     }
     if (db_row_count(rs) > 0) {
-        db_read_field(rs, openid_column(mode), openid);
+        db_read_field(rs, openid_column(column), openid);
     }
     return openid;
 }
 
-OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, int mode,
+OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                          const std::string& shopid, const std::string& openid) {
     if (!conn) {
         return OpenIdStore::failed;
@@ -77,7 +72,7 @@ OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, int 
     if (!*owned) {
         return OpenIdStore::not_own;
     }
-    if (!db_execute(conn, store_openid_statement(conn, state, mode, shopid, openid))) {
+    if (!db_execute(conn, store_openid_statement(conn, state, column, shopid, openid))) {
         return OpenIdStore::failed;
     }
     // Matched, not changed: binding the OPENID a row already holds still found the row.

@@ -9,25 +9,27 @@
 
 namespace pc {
 
-// Which column OpenIdWindow edits: 0 `openid`, 1 `push_openid`. Kept after the window closes.
-int& openid_mode();
 // The shopid of the merchant OpenIdWindow edits; "" once the window is gone.
 std::string& openid_shopid();
 
-// "openid" for mode 0, "push_openid" for any other mode.
-std::string openid_column(int mode);
+// Which of a configuration row's two OPENIDs OpenIdWindow edits: the notification OPENID (`openid`,
+// opened from the QR page's menu) or the summary OPENID (`push_openid`, from 按钮9).
+enum class OpenIdColumn { notification, summary };
+
+// "openid" or "push_openid".
+std::string openid_column(OpenIdColumn column);
 
 // The current OPENID's query (ordered by `openid` also for the summary column), confined to the
 // account's configuration rows.
-std::string current_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
+std::string current_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                      const std::string& shopid);
 // The statement that stores the OPENID in the merchant's configuration row, confined likewise.
-std::string store_openid_statement(const DbConnection& conn, const LoginState& state, int mode,
+std::string store_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                    const std::string& shopid, const std::string& openid);
 
 // The stored OPENID; "" when there is no row, it is NULL, or the shop id is empty; none when the
 // query fails.
-std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, int mode,
+std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                        const std::string& shopid);
 enum class OpenIdStore {
     stored,
@@ -38,7 +40,7 @@ enum class OpenIdStore {
 };
 
 // Stores the OPENID in the merchant's configuration row; `stored` only when the update found it.
-OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, int mode,
+OpenIdStore store_openid(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                          const std::string& shopid, const std::string& openid);
 
 // What the user is told after a submit that stored nothing (GBK): "提交失败", with the reason when it

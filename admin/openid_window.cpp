@@ -22,9 +22,11 @@ namespace {
 constexpr const char* merchant_list = form::QrCodePage::超级列表框5;
 constexpr const char* openid_box = form::OpenIdWindow::编辑框1;
 
+// The open window: at most one, retargeted by each opening.
 struct OpenIdWindowState {
     QPointer<ui::Window> window;
-    std::shared_ptr<DbConnection> conn; // the window's own connection
+    std::shared_ptr<DbConnection> conn;               // the window's own connection
+    OpenIdColumn column = OpenIdColumn::notification; // set by each opening
 };
 
 OpenIdWindowState& current() {
@@ -32,7 +34,7 @@ OpenIdWindowState& current() {
     return state;
 }
 
-void submit_openid(ui::Window* window, DbConnection& conn) {
+void submit_openid(ui::Window* window, DbConnection& conn, OpenIdColumn column) {
     if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
@@ -43,7 +45,7 @@ void submit_openid(ui::Window* window, DbConnection& conn) {
     }
     // Refused as a failure when no row of the account's own is chosen, or the merchant has no
     // configuration row to hold the OPENID.
-    const OpenIdStore outcome = store_openid(conn, login_state(), openid_mode(), openid_shopid(), openid);
+    const OpenIdStore outcome = store_openid(conn, login_state(), column, openid_shopid(), openid);
     if (outcome == OpenIdStore::stored) {
         ui::show_message(gbk("提交成功"));
         window->close();
@@ -74,28 +76,28 @@ ui::Window* create_openid_window() {
     window->set_frameless(true);
     window->close_on_escape(); // as its hint label promises
     window->centre_on_screen();
-    window->on_clicked(form::OpenIdWindow::按钮1, [window, conn] { submit_openid(window, *conn); });
+    window->on_clicked(form::OpenIdWindow::按钮1,
+                       [window, conn] { submit_openid(window, *conn, current().column); });
     window->on_destroyed([conn] { close_openid_window(*conn); });
     window->on_created([window, conn] { init_openid_window(window, *conn); });
     window->run_created();
-    current() = {window, conn};
+    current() = {window, conn, OpenIdColumn::notification};
     return window;
 }
 
 // Fills the OPENID box with the stored value of the merchant being edited.
-void load_current_openid(ui::Window& window, const DbConnection& conn) {
+void load_current_openid(ui::Window& window, const DbConnection& conn, OpenIdColumn column) {
     if (!may_now_or_told(conn, ConsolePage::permissions)) {
         return;
     }
-    const std::optional<std::string> openid =
-        load_openid(conn, login_state(), openid_mode(), openid_shopid());
+    const std::optional<std::string> openid = load_openid(conn, login_state(), column, openid_shopid());
     if (!openid) {
         show_db_failure(conn);
     }
     window.set_text(openid_box, openid.value_or(""));
 }
 
-void open_openid_window(ui::Window& host, int mode) {
+void open_openid_window(ui::Window& host, OpenIdColumn column) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
@@ -107,21 +109,21 @@ void open_openid_window(ui::Window& host, int mode) {
         }
     }
     window->show();
-    openid_mode() = mode;
+    current().column = column;
     const int row = host.list_selected_row(merchant_list);
     window->set_text(form::OpenIdWindow::商户信息, host.list_view_item_text(merchant_list, row, 1));
     openid_shopid() = host.list_view_item_text(merchant_list, row, 0);
-    load_current_openid(*window, *current().conn);
+    load_current_openid(*window, *current().conn, column);
 }
 
 } // namespace
 
 void open_openid_binding(ui::Window& host) {
-    open_openid_window(host, 0);
+    open_openid_window(host, OpenIdColumn::notification);
 }
 
 void open_push_openid_binding(ui::Window& host) {
-    open_openid_window(host, 1);
+    open_openid_window(host, OpenIdColumn::summary);
 }
 
 void bind_push_openid_button(ui::Window& host) {

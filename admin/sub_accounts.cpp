@@ -6,11 +6,6 @@
 
 namespace pc {
 
-int& account_edit_mode() {
-    static int mode = 0;
-    return mode;
-}
-
 std::string flag_text(int value) {
     return value == 0 ? gbk("否") : gbk("是");
 }
@@ -146,9 +141,9 @@ std::optional<bool> sub_account_name_taken(const DbConnection& conn, const std::
     return taken;
 }
 
-std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, int mode,
+std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, SubAccountWindowMode mode,
                                                   const std::string& login_name) {
-    if (mode != 0) {
+    if (mode == SubAccountWindowMode::edit) {
         return std::string();
     }
     const std::optional<bool> taken = sub_account_name_taken(conn, login_name);
@@ -159,8 +154,9 @@ std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, int 
     return *taken ? login_name : std::string();
 }
 
-SubAccountSave save_sub_account(const DbConnection& conn, int mode, const SubAccountRow& fields) {
-    if (mode == 0) {
+SubAccountSave save_sub_account(const DbConnection& conn, SubAccountWindowMode mode,
+                                const SubAccountRow& fields) {
+    if (mode == SubAccountWindowMode::add) {
         return db_execute(conn, sub_account_statement(conn, fields)) ? SubAccountSave::saved
                                                                      : SubAccountSave::failed;
     }

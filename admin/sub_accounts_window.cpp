@@ -24,12 +24,27 @@ constexpr const char* permission_combos[5] = {
     form::SubAccountWindow::账单权限, form::SubAccountWindow::商户权限, form::SubAccountWindow::流水权限,
     form::SubAccountWindow::配置权限, form::SubAccountWindow::券码权限};
 
-QPointer<ui::Window>& open_window() {
-    static QPointer<ui::Window> window;
-    return window;
+// Each window keeps its mode with its connection: an edit submits as an edit only from the window
+// opened for it.
+struct SubAccountWindowState {
+    DbConnection conn;
+    SubAccountWindowMode mode = SubAccountWindowMode::add;
+    QPointer<ui::Window> host; // the permissions page whose list a submit reloads
+};
+
+// The open window and its state; at most one window is open.
+struct OpenSubAccountWindow {
+    QPointer<ui::Window> window;
+    std::shared_ptr<SubAccountWindowState> state;
+};
+
+OpenSubAccountWindow& open_window() {
+    static OpenSubAccountWindow open;
+    return open;
 }
 
-void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host) {
+void submit_sub_account(ui::Window& window, SubAccountWindowState& window_state) {
+    DbConnection& conn = window_state.conn;
     const LoginState& state = login_state();
     if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
@@ -43,7 +58,7 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
         !ui::read_storable_text(window, form::SubAccountWindow::user1, gbk("姓名/昵称"), nickname)) {
         return;
     }
-    const int mode = account_edit_mode();
+    const SubAccountWindowMode mode = window_state.mode;
     // The replace below would take over any row the server matches to the name.
     const std::optional<std::string> found = sub_account_in_the_way(conn, mode, login_name);
     if (!found) {
@@ -69,7 +84,7 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
         return;
     case SubAccountSave::gone:
         ui::show_message(sub_account_gone_text());
-        if (host != nullptr) {
+        if (ui::Window* host = window_state.host.data()) {
             fill_sub_account_list(*host, conn);
         }
         return;
@@ -77,21 +92,21 @@ void submit_sub_account(ui::Window& window, DbConnection& conn, ui::Window* host
         break;
     }
     ui::show_message(gbk("添加或修改账号成功！！"));
-    if (host != nullptr) {
+    if (ui::Window* host = window_state.host.data()) {
         fill_sub_account_list(*host, conn);
     }
     window.close();
 }
 
 // SubAccountWindow created: opens the window's connection.
-void init_sub_account_window(DbConnection& conn) {
-    conn = open_database();
+void init_sub_account_window(SubAccountWindowState& state) {
+    state.conn = open_database();
 }
 
-// SubAccountWindow destroyed: closes the window's connection and ends edit mode.
-void close_sub_account_window(DbConnection& conn) {
-    db_close(conn);
-    account_edit_mode() = 0;
+// SubAccountWindow destroyed: closes the window's connection, which the handlers sharing the state
+// would otherwise hold until the ui::Window object goes, later than the form.
+void close_sub_account_window(SubAccountWindowState& state) {
+    db_close(state.conn);
 }
 
 } // namespace
@@ -102,15 +117,14 @@ ui::Window* create_sub_account_window(ui::Window& host) {
         return nullptr;
     }
     window->centre_on_screen();
-    auto conn = std::make_shared<DbConnection>();
-    QPointer<ui::Window> host_pointer(&host);
-    window->on_clicked(form::SubAccountWindow::按钮1, [window, conn, host_pointer] {
-        submit_sub_account(*window, *conn, host_pointer.data());
-    });
-    window->on_destroyed([conn] { close_sub_account_window(*conn); });
-    window->on_created([conn] { init_sub_account_window(*conn); });
+    auto state = std::make_shared<SubAccountWindowState>();
+    state->host = &host;
+    window->on_clicked(form::SubAccountWindow::按钮1,
+                       [window, state] { submit_sub_account(*window, *state); });
+    window->on_destroyed([state] { close_sub_account_window(*state); });
+    window->on_created([state] { init_sub_account_window(*state); });
     window->run_created();
-    open_window() = window;
+    open_window() = {window, state};
     return window;
 }
 
@@ -118,12 +132,10 @@ void open_sub_account_for_add(ui::Window& host) {
     if (!allowed_or_told(may_change_provider_settings(login_state()))) {
         return;
     }
-    // An edit window left open would otherwise turn this add into an unchecked replace of the
-    // edited row, since the mode is one per process.
-    if (ui::Window* previous = open_window().data()) {
+    // At most one window stands: an edit window left open gives way to the new add window.
+    if (ui::Window* previous = open_window().window.data()) {
         previous->close();
     }
-    account_edit_mode() = 0;
     if (ui::Window* window = create_sub_account_window(host)) {
         window->open_modal();
     }
@@ -138,7 +150,7 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
         ui::show_message(gbk("没有选择数据！"));
         return nullptr;
     }
-    ui::Window* window = open_window().data();
+    ui::Window* window = open_window().window.data();
     if (window == nullptr) {
         window = create_sub_account_window(host);
         if (window == nullptr) {
@@ -161,7 +173,7 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
     }
     window->set_text(form::SubAccountWindow::user1, cell(8));
     window->set_enabled(form::SubAccountWindow::user, false);
-    account_edit_mode() = 1;
+    open_window().state->mode = SubAccountWindowMode::edit;
     for (int i = 0; i < 5; ++i) {
         window->combo_select(permission_combos[i], flag_choice(cell(3 + i)));
     }

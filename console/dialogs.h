@@ -47,14 +47,18 @@ bool client_size(const ui::Window* window, int& width, int& height);
 // `corner_width` wide and `corner_height` high. The shape does not follow later resizes.
 void set_corner_region(ui::Window* window, int corner_width = 50, int corner_height = 50);
 
-// Mode bit 0 set: saves the window's extended style in its property "transparent_tmp" and makes it
-// layered and transparent to the mouse, dropping its other style bits. Clear: gives back the saved
-// style (none saved: no bits) and removes the property.
-void toggle_layered_style(ui::Window* window, int mode);
+// Which way toggle_layered_style turns a window.
+enum class LayeredStyle { restore, layered };
 
-// toggle_layered_style with `mode`, then the translucency: opacity alpha/255, and with a non-zero
+// `layered`: saves the window's extended style in its property "transparent_tmp" and makes it layered
+// and transparent to the mouse, dropping its other style bits. `restore`: gives back the saved style
+// (none saved: no bits) and removes the property.
+void toggle_layered_style(ui::Window* window, LayeredStyle style);
+
+// toggle_layered_style with `style`, then the translucency: opacity alpha/255, and with a non-zero
 // `colour_key` (0x00BBGGRR) the pixels of that colour fully transparent; alpha 0 with a colour key
 // leaves the rest opaque.
-void set_layered_alpha(ui::Window* window, int alpha, std::uint32_t colour_key = 0, int mode = 1);
+void set_layered_alpha(ui::Window* window, int alpha, std::uint32_t colour_key = 0,
+                       LayeredStyle style = LayeredStyle::layered);
 
 } // namespace pc

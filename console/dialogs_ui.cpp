@@ -91,11 +91,11 @@ void set_corner_region(ui::Window* window, int corner_width, int corner_height) 
     ui::set_round_rect_region(*window, width, height, corner_width, corner_height);
 }
 
-void toggle_layered_style(ui::Window* window, int mode) {
+void toggle_layered_style(ui::Window* window, LayeredStyle style) {
     if (window == nullptr) {
         return;
     }
-    if ((mode & 1) != 0) {
+    if (style == LayeredStyle::layered) {
         ui::window_set_property(*window, saved_style_property, ui::extended_style(*window));
         ui::set_extended_style(*window, ui::ex_style_layered | ui::ex_style_transparent);
     } else {
@@ -104,11 +104,11 @@ void toggle_layered_style(ui::Window* window, int mode) {
     }
 }
 
-void set_layered_alpha(ui::Window* window, int alpha, std::uint32_t colour_key, int mode) {
+void set_layered_alpha(ui::Window* window, int alpha, std::uint32_t colour_key, LayeredStyle style) {
     if (window == nullptr) {
         return;
     }
-    toggle_layered_style(window, mode);
+    toggle_layered_style(window, style);
     std::uint32_t flags = ui::layered_use_colour_key | ui::layered_use_alpha;
     if (colour_key == 0) {
         flags = ui::layered_use_alpha;

@@ -13,7 +13,7 @@ constexpr std::uint32_t white = 0xFFFFFF;
 // Translucent, with its white background see-through and the mouse passing through it, so the page
 // under it stays usable while the query runs.
 void init_wait_window(ui::Window& window) {
-    set_layered_alpha(&window, 200, white, 1);
+    set_layered_alpha(&window, 200, white, LayeredStyle::layered);
     ui::start_busy_animation(window, form::WaitWindow::图片框1);
 }
 

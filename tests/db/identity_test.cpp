@@ -143,7 +143,7 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
         {"add sub-account CLERK while Acme has clerk, and 'clerk ' too",
          [&] {
              for (const char* name : {"CLERK", "clerk ", "TwinClerk"}) {
-                 const auto found = sub_account_in_the_way(conn, 0, name);
+                 const auto found = sub_account_in_the_way(conn, SubAccountWindowMode::add, name);
                  ASSERT_TRUE(found.has_value());
                  EXPECT_EQ(check_sub_account(name, "pw", *found).value_or(""),
                            gbk("系统已存在此登录名，请换一个"))
@@ -151,22 +151,30 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
              }
          }},
         {"edit sub-account twinclerk from Acme: another provider's row is not reached",
-         [&] { EXPECT_EQ(save_sub_account(conn, 1, sub_row("twinclerk", "Acme")), SubAccountSave::gone); }},
+         [&] {
+             EXPECT_EQ(save_sub_account(conn, SubAccountWindowMode::edit, sub_row("twinclerk", "Acme")),
+                       SubAccountSave::gone);
+         }},
         {"edit sub-account clerk after another console deleted it",
          [&] {
              ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_admin WHERE sub_user = 'clerk'"));
-             EXPECT_EQ(save_sub_account(conn, 1, sub_row("clerk", "Acme")), SubAccountSave::gone);
+             EXPECT_EQ(save_sub_account(conn, SubAccountWindowMode::edit, sub_row("clerk", "Acme")),
+                       SubAccountSave::gone);
          },
          {"sub|[clerk]|pw|Acme|0|0|c"}},
         {"edit sub-account clerk of Acme",
-         [&] { EXPECT_EQ(save_sub_account(conn, 1, sub_row("clerk", "Acme")), SubAccountSave::saved); },
+         [&] {
+             EXPECT_EQ(save_sub_account(conn, SubAccountWindowMode::edit, sub_row("clerk", "Acme")),
+                       SubAccountSave::saved);
+         },
          {"sub|[clerk]|pw|Acme|0|0|c"},
          {"sub|[clerk]|new|Acme|1|1|n"}},
         {"without strict mode a padded name is cut into Other's key 0123 and replaces it",
          [&] {
              DbConnection loose = loose_connection();
-             EXPECT_EQ(save_sub_account(loose, 0, sub_row("0123" + pad60 + "X", "Acme")),
-                       SubAccountSave::saved);
+             EXPECT_EQ(
+                 save_sub_account(loose, SubAccountWindowMode::add, sub_row("0123" + pad60 + "X", "Acme")),
+                 SubAccountSave::saved);
          },
          {"sub|[0123]|theirs|Other|0|0|o"},
          {"sub|[0123" + pad60 + "]|new|Acme|1|1|n"}},
@@ -175,9 +183,11 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
              DbConnection loose = loose_connection();
              ASSERT_TRUE(db_use_strict_mode(loose));
              const std::string name = "0123" + pad60 + "X";
-             EXPECT_EQ(sub_account_in_the_way(loose, 0, name), "");
-             EXPECT_EQ(save_sub_account(loose, 0, sub_row(name, "Acme")), SubAccountSave::failed);
-             EXPECT_EQ(save_sub_account(conn, 0, sub_row(name, "Acme")), SubAccountSave::failed);
+             EXPECT_EQ(sub_account_in_the_way(loose, SubAccountWindowMode::add, name), "");
+             EXPECT_EQ(save_sub_account(loose, SubAccountWindowMode::add, sub_row(name, "Acme")),
+                       SubAccountSave::failed);
+             EXPECT_EQ(save_sub_account(conn, SubAccountWindowMode::add, sub_row(name, "Acme")),
+                       SubAccountSave::failed);
          }},
         {"staff numbers 101 and AB are taken by 101 and ab; 7 is free on A1",
          [&] {

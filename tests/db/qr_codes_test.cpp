@@ -107,37 +107,37 @@ TEST_F(QrCodesTest, FetchSendsOneGetAndWritesBodyUnchanged) {
 }
 
 TEST_F(QrCodesTest, OpenIdStatementsAsSent) {
-    EXPECT_EQ(openid_column(0), "openid");
-    EXPECT_EQ(openid_column(1), "push_openid");
-    EXPECT_EQ(openid_column(7), "push_openid");
-    EXPECT_EQ(current_openid_statement(conn, p, 1, "A'1"),
+    EXPECT_EQ(openid_column(OpenIdColumn::notification), "openid");
+    EXPECT_EQ(openid_column(OpenIdColumn::summary), "push_openid");
+    EXPECT_EQ(current_openid_statement(conn, p, OpenIdColumn::summary, "A'1"),
               "select push_openid from zqv_shop_tools where shopid = 'A\\'1' and cj_name = 'p' order by "
               "openid ASC");
-    EXPECT_EQ(store_openid_statement(conn, p, 0, "A1", "abc"),
+    EXPECT_EQ(store_openid_statement(conn, p, OpenIdColumn::notification, "A1", "abc"),
               "update zqv_shop_tools set openid='abc' where shopid = 'A1' and cj_name = 'p'");
-    EXPECT_EQ(store_openid_statement(conn, p, 1, "A1", "a'c"),
+    EXPECT_EQ(store_openid_statement(conn, p, OpenIdColumn::summary, "A1", "a'c"),
               "update zqv_shop_tools set push_openid='a\\'c' where shopid = 'A1' and cj_name = 'p'");
 }
 
 TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {
-    EXPECT_EQ(load_openid(conn, p, 0, "A1"), "");
-    EXPECT_EQ(load_openid(conn, p, 1, "A1"), "old");
-    EXPECT_EQ(load_openid(conn, p, 1, "B2"), ""); // no configuration row
-    ASSERT_EQ(store_openid(conn, p, 0, "A1", "abc"), OpenIdStore::stored);
+    EXPECT_EQ(load_openid(conn, p, OpenIdColumn::notification, "A1"), "");
+    EXPECT_EQ(load_openid(conn, p, OpenIdColumn::summary, "A1"), "old");
+    EXPECT_EQ(load_openid(conn, p, OpenIdColumn::summary, "B2"), ""); // no configuration row
+    ASSERT_EQ(store_openid(conn, p, OpenIdColumn::notification, "A1", "abc"), OpenIdStore::stored);
     EXPECT_EQ(scalar("SELECT CONCAT(openid, '|', push_openid) FROM zqv_shop_tools WHERE shopid = 'A1'"),
               "abc|old");
     // The same OPENID again still finds its row; a merchant of the provider without configuration row
     // has nothing to hold it.
-    EXPECT_EQ(store_openid(conn, p, 0, "A1", "abc"), OpenIdStore::stored);
-    EXPECT_EQ(store_openid(conn, p, 1, "B2", "y"), OpenIdStore::no_config);
+    EXPECT_EQ(store_openid(conn, p, OpenIdColumn::notification, "A1", "abc"), OpenIdStore::stored);
+    EXPECT_EQ(store_openid(conn, p, OpenIdColumn::summary, "B2", "y"), OpenIdStore::no_config);
     // The empty shop id (no row chosen) is no merchant's: refused, and the rows with an empty shop id
     // keep their OPENID; likewise another provider's merchant.
-    EXPECT_EQ(store_openid(conn, p, 1, "", "x"), OpenIdStore::no_merchant);
+    EXPECT_EQ(store_openid(conn, p, OpenIdColumn::summary, "", "x"), OpenIdStore::no_merchant);
     EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = ''"), "");
-    EXPECT_EQ(load_openid(conn, pc::test::main_account_of("q"), 1, "A1"), "");
-    EXPECT_EQ(store_openid(conn, pc::test::main_account_of("q"), 1, "A1", "x"), OpenIdStore::not_own);
+    EXPECT_EQ(load_openid(conn, pc::test::main_account_of("q"), OpenIdColumn::summary, "A1"), "");
+    EXPECT_EQ(store_openid(conn, pc::test::main_account_of("q"), OpenIdColumn::summary, "A1", "x"),
+              OpenIdStore::not_own);
     EXPECT_EQ(scalar("SELECT push_openid FROM zqv_shop_tools WHERE shopid = 'A1'"), "old");
     DbConnection none;
-    EXPECT_EQ(store_openid(none, p, 0, "A1", "z"), OpenIdStore::failed);
-    EXPECT_EQ(load_openid(none, p, 0, "A1"), std::nullopt);
+    EXPECT_EQ(store_openid(none, p, OpenIdColumn::notification, "A1", "z"), OpenIdStore::failed);
+    EXPECT_EQ(load_openid(none, p, OpenIdColumn::notification, "A1"), std::nullopt);
 }

@@ -137,18 +137,21 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
 
     // Names are taken across providers, as the server compares them: any row found is taken. An edit
     // looks nothing up; its update finds the provider's own row or nothing.
+    constexpr SubAccountWindowMode add = SubAccountWindowMode::add;
+    constexpr SubAccountWindowMode edit = SubAccountWindowMode::edit;
     struct Case {
-        int mode;
+        SubAccountWindowMode mode;
         std::string name;
         std::string in_the_way;
     };
     for (const Case& c :
-         {Case{0, "wang", "wang"}, Case{0, "WANG", "WANG"}, Case{0, "wang ", "wang "}, Case{0, "li", "li"},
-          Case{0, "nobody", ""}, Case{1, "li", ""}, Case{1, "Wang", ""}}) {
-        EXPECT_EQ(sub_account_in_the_way(conn, c.mode, c.name), c.in_the_way) << c.mode << c.name;
+         {Case{add, "wang", "wang"}, Case{add, "WANG", "WANG"}, Case{add, "wang ", "wang "},
+          Case{add, "li", "li"}, Case{add, "nobody", ""}, Case{edit, "li", ""}, Case{edit, "Wang", ""}}) {
+        EXPECT_EQ(sub_account_in_the_way(conn, c.mode, c.name), c.in_the_way)
+            << (c.mode == edit ? "edit " : "add ") << c.name;
     }
     DbConnection none;
-    EXPECT_EQ(sub_account_in_the_way(none, 0, "x"), std::nullopt);
+    EXPECT_EQ(sub_account_in_the_way(none, SubAccountWindowMode::add, "x"), std::nullopt);
     EXPECT_EQ(sub_account_name_taken(none, "x"), std::nullopt);
 
     // The statement itself replaces the row of the login name and rewrites the provider and time.

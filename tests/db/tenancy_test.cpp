@@ -281,10 +281,13 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"bind the summary OPENID with no row chosen or another provider's id",
          [&] {
-             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "", "x"), OpenIdStore::no_merchant);
-             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "B1", "x"), OpenIdStore::not_own);
-             EXPECT_EQ(load_openid(conn, main_account_of(a), 1, "B1"), "");
-             EXPECT_EQ(store_openid(conn, main_account_of(a), 1, "0", "x"), OpenIdStore::stored);
+             EXPECT_EQ(store_openid(conn, main_account_of(a), OpenIdColumn::summary, "", "x"),
+                       OpenIdStore::no_merchant);
+             EXPECT_EQ(store_openid(conn, main_account_of(a), OpenIdColumn::summary, "B1", "x"),
+                       OpenIdStore::not_own);
+             EXPECT_EQ(load_openid(conn, main_account_of(a), OpenIdColumn::summary, "B1"), "");
+             EXPECT_EQ(store_openid(conn, main_account_of(a), OpenIdColumn::summary, "0", "x"),
+                       OpenIdStore::stored);
              EXPECT_EQ(own("SELECT push_openid FROM zqv_shop_tools WHERE shopid = '0'"), "x");
          }},
         {"list the paid bills and the refunds of 一号店",
@@ -333,13 +336,13 @@ TEST_F(TenancyTest, NoActionOfOneProviderTouchesTheOther) {
          }},
         {"add sub-account CLERK, and edit clerk, while 乙 has clerk",
          [&] {
-             const auto found = sub_account_in_the_way(conn, 0, "CLERK");
+             const auto found = sub_account_in_the_way(conn, SubAccountWindowMode::add, "CLERK");
              ASSERT_TRUE(found.has_value());
              EXPECT_EQ(check_sub_account("CLERK", "pw", *found).value_or(""),
                        gbk("系统已存在此登录名，请换一个"));
              // An edit of clerk finds no row of 甲's and writes nothing.
              const SubAccountRow edit{"clerk", "pw", "t", a, {1, 1, 1, 1, 1}, "n"};
-             EXPECT_EQ(save_sub_account(conn, 1, edit), SubAccountSave::gone);
+             EXPECT_EQ(save_sub_account(conn, SubAccountWindowMode::edit, edit), SubAccountSave::gone);
          }},
         {"delete sub-accounts clerk (乙's) and ghost (甲's)",
          [&] {

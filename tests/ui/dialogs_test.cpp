@@ -167,14 +167,14 @@ TEST_F(DialogsTest, LayeredStyleOnAndOffGivesBackTheSavedStyle) {
         ui::set_extended_style(*w, before);
         w->show();
 
-        toggle_layered_style(w, 1);
+        toggle_layered_style(w, LayeredStyle::layered);
         EXPECT_EQ(ui::window_get_property(*w, "transparent_tmp"), before);
         EXPECT_EQ(ui::extended_style(*w), ui::ex_style_layered | ui::ex_style_transparent);
         EXPECT_TRUE(widget->testAttribute(Qt::WA_TransparentForMouseEvents));
         EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowTransparentForInput));
         EXPECT_TRUE(widget->isVisible());
 
-        toggle_layered_style(w, 0);
+        toggle_layered_style(w, LayeredStyle::restore);
         EXPECT_FALSE(ui::window_has_property(*w, "transparent_tmp"));
         EXPECT_EQ(ui::extended_style(*w), before);
         bool mouse_passes = before != 0;
@@ -194,16 +194,16 @@ TEST_F(DialogsTest, LayeredAlphaWithAndWithoutAColourKey) {
     mark->setStyleSheet(QStringLiteral("background: #ff0000;"));
     mark->setAttribute(Qt::WA_StyledBackground);
 
-    // Mode 0 on a window that is not layered: the translucency has nothing to apply to.
-    set_layered_alpha(w, 200, 0, 0);
+    // Restored, a window that is not layered: the translucency has nothing to apply to.
+    set_layered_alpha(w, 200, 0, LayeredStyle::restore);
     EXPECT_DOUBLE_EQ(widget->windowOpacity(), 1.0);
 
     set_layered_alpha(w, 200);
     EXPECT_NEAR(widget->windowOpacity(), 200 / 255.0, 0.01);
     EXPECT_TRUE(widget->mask().isEmpty());
-    toggle_layered_style(w, 0);
+    toggle_layered_style(w, LayeredStyle::restore);
 
-    set_layered_alpha(w, 200, 0xFFFFFF, 1);
+    set_layered_alpha(w, 200, 0xFFFFFF, LayeredStyle::layered);
     EXPECT_NEAR(widget->windowOpacity(), 200 / 255.0, 0.01);
     QRegion shape = widget->mask();
     EXPECT_TRUE(shape.contains(QPoint(120, 120)));
@@ -211,7 +211,7 @@ TEST_F(DialogsTest, LayeredAlphaWithAndWithoutAColourKey) {
     EXPECT_FALSE(shape.contains(QPoint(300, 300)));
 
     // Back to the saved style: opaque and whole again.
-    toggle_layered_style(w, 0);
+    toggle_layered_style(w, LayeredStyle::restore);
     EXPECT_DOUBLE_EQ(widget->windowOpacity(), 1.0);
     EXPECT_TRUE(widget->mask().isEmpty());
 }

@@ -56,7 +56,6 @@ class PermissionsPageTest : public WindowTest {
         login_state().is_main_account = 1;
         login_state().provider_name = "p";
         store_account_row(conn);
-        account_edit_mode() = 0;
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
         page = ui::Window::load("PermissionsPage");
         ASSERT_NE(page, nullptr);
@@ -67,7 +66,6 @@ class PermissionsPageTest : public WindowTest {
     void TearDown() override {
         clear_test_clock();
         WindowTest::TearDown();
-        account_edit_mode() = 0;
         assign_sub_user().clear();
     }
 
@@ -119,7 +117,6 @@ TEST_F(PermissionsPageTest, MenuItemsNeedASelectedRowExceptAdd) {
         EXPECT_EQ(messages.back().text, gbk("没有选择数据！"));
     }
     EXPECT_EQ(page->list_view_count(sub_list), 1);
-    EXPECT_EQ(account_edit_mode(), 0);
 }
 
 TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
@@ -186,7 +183,6 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     ASSERT_NE(edit, nullptr);
     QPointer<QWidget> widget = edit->widget();
     EXPECT_FALSE(widget->isModal());
-    EXPECT_EQ(account_edit_mode(), 1);
     EXPECT_EQ(edit->text("user"), "li");
     EXPECT_FALSE(edit->is_enabled("user"));
     EXPECT_EQ(edit->text("passwd"), "pw1");
@@ -225,7 +221,6 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     EXPECT_EQ(page->list_view_item_text(sub_list, 0, 3), gbk("否"));
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
-    EXPECT_EQ(account_edit_mode(), 0);
 }
 
 // Another console deletes the sub-account while this one has its edit window open: the submit is
@@ -274,10 +269,8 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("系统已存在此登录名，请换一个"));
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_sub_admin WHERE sub_user='li'"), "pw1");
-    EXPECT_EQ(account_edit_mode(), 0);
     deliver_deletes();
     EXPECT_TRUE(widget.isNull());
-    EXPECT_EQ(account_edit_mode(), 0);
 }
 
 TEST_F(PermissionsPageTest, DeleteAsksThenRemovesTheAccountAndItsAssignments) {

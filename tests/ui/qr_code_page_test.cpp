@@ -327,7 +327,6 @@ TEST_F(QrCodePageTest, NotificationOpenIdBoundFromTheMenu) {
     EXPECT_TRUE(window->is_visible());
     EXPECT_EQ(window->text("商户信息"), gbk("一号店"));
     EXPECT_EQ(window->text("编辑框1"), "n1");
-    EXPECT_EQ(openid_mode(), 0);
     EXPECT_EQ(openid_shopid(), "A1");
 
     window->set_text("编辑框1", "");
@@ -345,7 +344,6 @@ TEST_F(QrCodePageTest, NotificationOpenIdBoundFromTheMenu) {
     delete_closed_windows();
     EXPECT_EQ(openid_window(), nullptr);
     EXPECT_EQ(openid_shopid(), "");
-    EXPECT_EQ(openid_mode(), 0);
 }
 
 TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
@@ -355,7 +353,6 @@ TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
     ASSERT_NE(window, nullptr);
     open_push_openid_binding(*main);
     EXPECT_EQ(openid_window(), window);
-    EXPECT_EQ(openid_mode(), 1);
     EXPECT_EQ(window->text("编辑框1"), "p1");
 
     window->set_text("编辑框1", "abc");

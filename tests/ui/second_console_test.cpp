@@ -65,26 +65,29 @@ class SecondConsole {
     void close_right(int flag) {
         SubAccountRow row{"s", "pw", "t", provider, {1, 1, 1, 1, 1}, "n"};
         row.flags[static_cast<std::size_t>(flag)] = 0;
-        ASSERT_EQ(save_sub_account(conn_, 1, row), SubAccountSave::saved);
+        ASSERT_EQ(save_sub_account(conn_, SubAccountWindowMode::edit, row), SubAccountSave::saved);
     }
 
     // Sub-account s saved again with every right open, a later time and `password`.
     void edit_sub_account(const std::string& password) {
-        ASSERT_EQ(save_sub_account(conn_, 1, {"s", password, "t2", provider, {1, 1, 1, 1, 1}, "n"}),
+        ASSERT_EQ(save_sub_account(conn_, SubAccountWindowMode::edit,
+                                   {"s", password, "t2", provider, {1, 1, 1, 1, 1}, "n"}),
                   SubAccountSave::saved);
     }
 
     // Sub-account s deleted, then added again under its name with its rights and merchant A1.
     void recreate_sub_account() {
         delete_sub_account();
-        ASSERT_EQ(save_sub_account(conn_, 0, {"s", "pw2", "t2", provider, {1, 1, 1, 1, 1}, "n"}),
+        ASSERT_EQ(save_sub_account(conn_, SubAccountWindowMode::add,
+                                   {"s", "pw2", "t2", provider, {1, 1, 1, 1, 1}, "n"}),
                   SubAccountSave::saved);
         ASSERT_EQ(set_merchant_assignment(conn_, provider, "A1", true, "s"), AssignmentWrite::written);
     }
 
     // Merchant `shopid` given to sub-account t (added first).
     void give_to_another_sub_account(const std::string& shopid) {
-        ASSERT_EQ(save_sub_account(conn_, 0, {"t", "pt", "t", provider, {1, 1, 1, 1, 1}, "n"}),
+        ASSERT_EQ(save_sub_account(conn_, SubAccountWindowMode::add,
+                                   {"t", "pt", "t", provider, {1, 1, 1, 1, 1}, "n"}),
                   SubAccountSave::saved);
         ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, true, "t"), AssignmentWrite::written);
     }
