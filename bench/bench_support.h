@@ -54,11 +54,18 @@ inline void log_in_main_account(const std::string& provider) {
                              "'bench' AND name = " +
                              name + ")"),
         "the main account's row");
+    // The row as the login would have read it: the account is that row, told apart by its password.
+    std::string passwd;
+    RecordSet row =
+        db_query(conn, "SELECT passwd FROM zqv_admin_member WHERE user = 'bench' AND name = " + name);
+    require(static_cast<bool>(row), "the main account's row read back");
+    db_read_field(row, "passwd", passwd);
     db_close(conn);
     LoginState& state = login_state();
     state.is_main_account = 1;
     state.provider_name = provider;
     state.login_user = "bench";
+    state.row_mark = account_row_mark(passwd, "");
 }
 
 using Clock = std::chrono::steady_clock;
