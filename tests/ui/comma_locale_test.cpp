@@ -40,9 +40,7 @@ class CommaLocaleTest : public WindowTest {
         pc::test::insert_merchant(conn, {.shopid = "1001", .shopname = "one", .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "1002", .shopname = "two", .cj_name = "p"});
         merchant_cache() = MerchantCache{.entries = {{"1001", "one", "", ""}, {"1002", "two", "", ""}}};
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
+        log_in_provider_p(conn);
         export_path = folder.file("list.xls");
         ui::set_save_dialog_responder([this](const ui::SaveDialogRequest&) { return export_path; });
     }

@@ -8,36 +8,23 @@
 #include <QPointer>
 
 using namespace pc;
-using pc::test::WindowTest;
 
 namespace {
 
-class CouponStatsPageTest : public WindowTest {
+class CouponStatsPageTest : public pc::test::PageFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_code"));
+    void set_up_page() override {
         pc::test::insert_merchant(conn, {.shopid = "S1", .shopname = gbk("一号店"), .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "S2", .shopname = "two", .cj_name = "p"});
-        page = ui::Window::load(form::CouponStatsPage::CouponStatsPage);
-        ASSERT_NE(page, nullptr);
-        bind_coupon_stats_page(*page);
+        load_page(form::CouponStatsPage::CouponStatsPage, bind_coupon_stats_page);
         page->set_text(form::CouponStatsPage::开始时间框2, "2018-08-01 00:00:00");
         page->set_text(form::CouponStatsPage::结束时间框2, "2018-08-01 23:59:59");
         merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", ""}, {"S2", "two", "", ""}}};
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
     }
 
     void TearDown() override {
         EXPECT_TRUE(finish_run());
-        merchant_cache() = MerchantCache{};
-        WindowTest::TearDown();
+        PageFixture::TearDown();
     }
 
     // Handles the window's events until the running statistics (if any) have ended; false when they
@@ -50,6 +37,16 @@ class CouponStatsPageTest : public WindowTest {
     void query() {
         page->press(form::CouponStatsPage::券码查询);
         ASSERT_TRUE(finish_run());
+    }
+
+    // The six totals, amounts and counts, all empty.
+    void expect_no_totals() {
+        for (const char* label :
+             {form::CouponStatsPage::微信商城标签, form::CouponStatsPage::微信商城标签1,
+              form::CouponStatsPage::口碑核销标签, form::CouponStatsPage::口碑核销标签1,
+              form::CouponStatsPage::美团点评标签, form::CouponStatsPage::美团点评标签1}) {
+            EXPECT_EQ(page->text(label), "") << label;
+        }
     }
 
     void add_coupon(const char* shopid, const char* coupon_class, const char* money, const char* time) {
@@ -102,11 +99,7 @@ TEST_F(CouponStatsPageTest, NoMerchantsEmptyTheTotals) {
     merchant_cache() = MerchantCache{};
     query();
     EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 0);
-    for (const char* label : {form::CouponStatsPage::微信商城标签, form::CouponStatsPage::微信商城标签1,
-                              form::CouponStatsPage::口碑核销标签, form::CouponStatsPage::口碑核销标签1,
-                              form::CouponStatsPage::美团点评标签, form::CouponStatsPage::美团点评标签1}) {
-        EXPECT_EQ(page->text(label), "") << label;
-    }
+    expect_no_totals();
     EXPECT_TRUE(page->is_enabled(form::CouponStatsPage::券码导出));
 }
 
@@ -120,11 +113,7 @@ TEST_F(CouponStatsPageTest, FailedQueryShowsNoRowsAndNoExport) {
     query();
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_code"));
     EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 0);
-    for (const char* label : {form::CouponStatsPage::微信商城标签, form::CouponStatsPage::微信商城标签1,
-                              form::CouponStatsPage::口碑核销标签, form::CouponStatsPage::口碑核销标签1,
-                              form::CouponStatsPage::美团点评标签, form::CouponStatsPage::美团点评标签1}) {
-        EXPECT_EQ(page->text(label), "") << label;
-    }
+    expect_no_totals();
     EXPECT_FALSE(page->is_enabled(form::CouponStatsPage::券码导出));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);

@@ -11,40 +11,25 @@
 #include <QThread>
 
 using namespace pc;
-using pc::test::WindowTest;
 
 namespace {
 
-class FlowStatsPageTest : public WindowTest {
+class FlowStatsPageTest : public pc::test::PageFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        for (const char* table : {"zqv_shop_paylog", "lanxiu_refund_log", "zqv_shop_tools"}) {
-            ASSERT_TRUE(db_execute(conn, std::string("DELETE FROM ") + table));
-        }
-        page = ui::Window::load(form::FlowStatsPage::FlowStatsPage);
-        ASSERT_NE(page, nullptr);
-        bind_flow_stats_page(*page);
+    void set_up_page() override {
+        load_page(form::FlowStatsPage::FlowStatsPage, bind_flow_stats_page);
         page->set_text(form::FlowStatsPage::开始时间框1, "2018-08-01 00:00:00");
         page->set_text(form::FlowStatsPage::结束时间框1, "2018-08-01 23:59:59");
         pc::test::insert_merchant(conn, {.shopid = "1001", .cj_name = "p", .sub_admin = "sub"});
         pc::test::insert_merchant(conn, {.shopid = "1002", .cj_name = "p"});
         merchant_cache() =
             MerchantCache{.entries = {{"1001", gbk("一号店"), "", "sub"}, {"1002", "two", "", ""}}};
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
     }
 
     void TearDown() override {
         finish_run();
-        merchant_cache() = MerchantCache{};
         fee_rates() = FeeRates{};
-        WindowTest::TearDown();
+        PageFixture::TearDown();
     }
 
     // Handles the worker's hand-overs until it has finished; false when it has not within a minute.

@@ -395,12 +395,7 @@ TEST_F(MerchantIdentityTest, EachActionReachesExactlyTheChosenMerchant) {
              ASSERT_GE(row, 0);
              main->list_select_row(form::ChannelConfigPage::商户列表, row);
              open_channel_config_for_edit(*main);
-             ui::Window* window = nullptr;
-             for (QWidget* w : QApplication::topLevelWidgets()) {
-                 if (w->objectName() == form::ChannelConfigWindow::ChannelConfigWindow && w->isVisible()) {
-                     window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
-                 }
-             }
+             ui::Window* window = pc::test::shown_window(form::ChannelConfigWindow::ChannelConfigWindow);
              ASSERT_NE(window, nullptr);
              EXPECT_EQ(window->text(form::ChannelConfigWindow::沁付通商户ID), "T2");
              window->set_text(form::ChannelConfigWindow::外部门店, "s2");

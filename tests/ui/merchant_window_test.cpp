@@ -9,19 +9,12 @@
 
 using namespace pc;
 using pc::test::query_scalar;
-using pc::test::WindowTest;
 
 namespace {
 
-class MerchantWindowTest : public WindowTest {
+class MerchantWindowTest : public pc::test::PageFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_tools"));
+    void set_up_page() override {
         using namespace pc::test;
         insert_merchant(conn, {.user = "u1",
                                .shopid = "A1",
@@ -33,20 +26,10 @@ class MerchantWindowTest : public WindowTest {
         insert_channel_config(
             conn,
             {.shopid = "A1", .cj_name = "p", .huabei_mini = "100", .huabei_max = "5000", .huabei12 = 1});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
-        page = ui::Window::load(form::MerchantsPage::MerchantsPage);
-        ASSERT_NE(page, nullptr);
-        bind_merchants_page(*page);
+        load_page(form::MerchantsPage::MerchantsPage, bind_merchants_page);
         page->show();
         reload_merchant_combo(*page);
-    }
-
-    void TearDown() override {
-        clear_test_clock();
-        WindowTest::TearDown();
     }
 
     void choose(int index) { pc::test::choose_item(*page, form::MerchantsPage::组合框2, index); }

@@ -20,7 +20,6 @@
 
 using namespace pc;
 using pc::test::query_scalar;
-using pc::test::WindowTest;
 
 namespace {
 
@@ -31,14 +30,9 @@ void deliver_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class PermissionsPageTest : public WindowTest {
+class PermissionsPageTest : public pc::test::PageFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
+    void set_up_page() override {
         using namespace pc::test;
         insert_sub_account(conn, {.sub_user = "li",
                                   .passwd = "pw1",
@@ -56,20 +50,14 @@ class PermissionsPageTest : public WindowTest {
         insert_merchant(
             conn, {.user = "u2", .shopid = "B2", .shopname = "two", .cj_name = "p", .sub_admin = "zhao"});
         insert_merchant(conn, {.user = "u3", .shopid = "C3", .shopname = "three", .cj_name = "p"});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
         account_edit_mode() = 0;
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
-        page = ui::Window::load(form::PermissionsPage::PermissionsPage);
-        ASSERT_NE(page, nullptr);
-        bind_permissions_page(*page);
+        load_page(form::PermissionsPage::PermissionsPage, bind_permissions_page);
         reload_sub_account_list(*page);
     }
 
     void TearDown() override {
-        clear_test_clock();
-        WindowTest::TearDown();
+        PageFixture::TearDown();
         account_edit_mode() = 0;
         assign_sub_user().clear();
     }
@@ -128,12 +116,7 @@ TEST_F(PermissionsPageTest, MenuItemsNeedASelectedRowExceptAdd) {
 TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
     int rounds = 0;
     QTimer::singleShot(0, [&] {
-        ui::Window* add = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == form::SubAccountWindow::SubAccountWindow && w->isVisible()) {
-                add = w->findChild<ui::Window*>();
-            }
-        }
+        ui::Window* add = pc::test::shown_window(form::SubAccountWindow::SubAccountWindow);
         ASSERT_NE(add, nullptr);
         ++rounds;
         EXPECT_TRUE(add->widget()->isModal());
@@ -267,17 +250,14 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
     // Opening the add window closes the edit window and works in add mode.
     QTimer::singleShot(0, [&] {
         EXPECT_FALSE(widget->isVisible());
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == form::SubAccountWindow::SubAccountWindow && w->isVisible()) {
-                ui::Window* add = w->findChild<ui::Window*>();
-                EXPECT_TRUE(add->is_enabled(form::SubAccountWindow::user));
-                EXPECT_EQ(add->text(form::SubAccountWindow::user), "");
-                type(*add, form::SubAccountWindow::user, "li");
-                type(*add, form::SubAccountWindow::passwd, "x");
-                add->press(form::SubAccountWindow::按钮1);
-                add->close();
-            }
-        }
+        ui::Window* add = pc::test::shown_window(form::SubAccountWindow::SubAccountWindow);
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->is_enabled(form::SubAccountWindow::user));
+        EXPECT_EQ(add->text(form::SubAccountWindow::user), "");
+        type(*add, form::SubAccountWindow::user, "li");
+        type(*add, form::SubAccountWindow::passwd, "x");
+        add->press(form::SubAccountWindow::按钮1);
+        add->close();
     });
     open_sub_account_for_add(*page);
     ASSERT_EQ(messages.size(), 2u);
@@ -339,12 +319,7 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     right_click_menu(3);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(assign_sub_user(), "li");
-    ui::Window* assign = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == form::MerchantAssignWindow::MerchantAssignWindow && w->isVisible()) {
-            assign = w->findChild<ui::Window*>();
-        }
-    }
+    ui::Window* assign = pc::test::shown_window(form::MerchantAssignWindow::MerchantAssignWindow);
     ASSERT_NE(assign, nullptr);
     EXPECT_FALSE(assign->widget()->isModal());
     EXPECT_EQ(assign->widget()->size(), QSize(643, 476));

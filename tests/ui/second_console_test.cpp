@@ -335,11 +335,7 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         main->press(form::MainWindow::超级按钮8);
         select_a1(form::ChannelConfigPage::商户列表, 5);
         open_channel_config_for_edit(*main);
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == form::ChannelConfigWindow::ChannelConfigWindow && w->isVisible()) {
-                window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
-            }
-        }
+        window = shown_window(form::ChannelConfigWindow::ChannelConfigWindow);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->text(form::ChannelConfigWindow::沁付通商户ID), "A1");
         window->set_text(form::ChannelConfigWindow::外部门店, "s");

@@ -25,9 +25,7 @@ class StaffWindowTest : public WindowTest {
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_member"));
         pc::test::insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "Q1", .shopname = gbk("一号店"), .cj_name = "q"});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
+        log_in_provider_p(conn);
         for (const auto& [shopid, workid] :
              {std::pair{"A1", "1"}, std::pair{"A1", "2"}, std::pair{"A1", "007"}, std::pair{"B2", "9"}}) {
             pc::test::insert_staff(conn, {.shopid = shopid, .workid = workid});
