@@ -8,6 +8,16 @@
 #include "admin/sub_accounts_page.h"
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
+#include "form/ChannelConfigPage.h"
+#include "form/ChannelConfigWindow.h"
+#include "form/MerchantWindow.h"
+#include "form/MerchantsPage.h"
+#include "form/OpenIdWindow.h"
+#include "form/PermissionsPage.h"
+#include "form/QrCodePage.h"
+#include "form/RefundPasswordWindow.h"
+#include "form/StaffWindow.h"
+#include "form/SubAccountWindow.h"
 #include "ui_fixture.h"
 
 #include <QApplication>
@@ -81,10 +91,10 @@ class AccountRightsTest : public WindowTest {
 } // namespace
 
 TEST_F(AccountRightsTest, EveryAdminHandlerRefusesAClosedSubAccount) {
-    ui::Window* merchants = page("MerchantsPage", bind_merchants_page);
-    ui::Window* config = page("ChannelConfigPage", bind_channel_config_page);
-    ui::Window* permissions = page("PermissionsPage", bind_permissions_page);
-    ui::Window* qr = page("QrCodePage", bind_qr_code_page);
+    ui::Window* merchants = page(form::MerchantsPage::MerchantsPage, bind_merchants_page);
+    ui::Window* config = page(form::ChannelConfigPage::ChannelConfigPage, bind_channel_config_page);
+    ui::Window* permissions = page(form::PermissionsPage::PermissionsPage, bind_permissions_page);
+    ui::Window* qr = page(form::QrCodePage::QrCodePage, bind_qr_code_page);
     ASSERT_TRUE(merchants && config && permissions && qr);
     bind_push_openid_button(*merchants);
     auto menu_item = [this](ui::Window* window, const char* list, int item) {
@@ -95,19 +105,19 @@ TEST_F(AccountRightsTest, EveryAdminHandlerRefusesAClosedSubAccount) {
         };
     };
     const std::pair<const char*, std::function<void()>> paths[] = {
-        {"search", [&] { merchants->press("按钮13"); }},
-        {"reset password", [&] { merchants->press("按钮5"); }},
-        {"delete merchant", [&] { merchants->press("按钮6"); }},
-        {"new staff", [&] { merchants->press("按钮4"); }},
-        {"add merchant", [&] { merchants->press("按钮3"); }},
-        {"modify merchant", [&] { merchants->press("按钮7"); }},
-        {"summary OPENID", [&] { merchants->press("按钮9"); }},
-        {"add configuration", menu_item(config, "商户列表", 0)},
-        {"change configuration", menu_item(config, "商户列表", 1)},
-        {"delete configuration", menu_item(config, "商户列表", 2)},
-        {"sub-account menu", menu_item(permissions, "超级列表框4", 0)},
-        {"refund password", [&] { permissions->press("按钮12"); }},
-        {"QR menu", menu_item(qr, "超级列表框5", 0)},
+        {"search", [&] { merchants->press(form::MerchantsPage::按钮13); }},
+        {"reset password", [&] { merchants->press(form::MerchantsPage::按钮5); }},
+        {"delete merchant", [&] { merchants->press(form::MerchantsPage::按钮6); }},
+        {"new staff", [&] { merchants->press(form::MerchantsPage::按钮4); }},
+        {"add merchant", [&] { merchants->press(form::MerchantsPage::按钮3); }},
+        {"modify merchant", [&] { merchants->press(form::MerchantsPage::按钮7); }},
+        {"summary OPENID", [&] { merchants->press(form::MerchantsPage::按钮9); }},
+        {"add configuration", menu_item(config, form::ChannelConfigPage::商户列表, 0)},
+        {"change configuration", menu_item(config, form::ChannelConfigPage::商户列表, 1)},
+        {"delete configuration", menu_item(config, form::ChannelConfigPage::商户列表, 2)},
+        {"sub-account menu", menu_item(permissions, form::PermissionsPage::超级列表框4, 0)},
+        {"refund password", [&] { permissions->press(form::PermissionsPage::按钮12); }},
+        {"QR menu", menu_item(qr, form::QrCodePage::超级列表框5, 0)},
     };
     const std::string before = everything();
     for (const auto& [name, path] : paths) {
@@ -121,8 +131,11 @@ TEST_F(AccountRightsTest, EveryAdminHandlerRefusesAClosedSubAccount) {
     // Nothing was opened either.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) {
-            for (const char* window : {"MerchantWindow", "StaffWindow", "ChannelConfigWindow", "OpenIdWindow",
-                                       "SubAccountWindow", "RefundPasswordWindow"}) {
+            for (const char* window :
+                 {form::MerchantWindow::MerchantWindow, form::StaffWindow::StaffWindow,
+                  form::ChannelConfigWindow::ChannelConfigWindow, form::OpenIdWindow::OpenIdWindow,
+                  form::SubAccountWindow::SubAccountWindow,
+                  form::RefundPasswordWindow::RefundPasswordWindow}) {
                 EXPECT_NE(w->objectName(), window);
             }
         }
@@ -130,7 +143,7 @@ TEST_F(AccountRightsTest, EveryAdminHandlerRefusesAClosedSubAccount) {
     // The page buttons' own handlers do not show a closed page's contents.
     show_qr_code_page(*qr);
     reload_qr_merchant_list(*qr);
-    EXPECT_EQ(qr->list_view_count("超级列表框5"), 0);
+    EXPECT_EQ(qr->list_view_count(form::QrCodePage::超级列表框5), 0);
     show_permissions_page(*permissions);
-    EXPECT_EQ(permissions->list_view_count("超级列表框4"), 0);
+    EXPECT_EQ(permissions->list_view_count(form::PermissionsPage::超级列表框4), 0);
 }

@@ -2,6 +2,8 @@
 #include "admin/channel_config_window.h"
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
+#include "form/ChannelConfigPage.h"
+#include "form/ChannelConfigWindow.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
@@ -13,7 +15,7 @@ using pc::test::WindowTest;
 
 namespace {
 
-constexpr const char* list = "商户列表";
+constexpr const char* list = form::ChannelConfigPage::商户列表;
 
 class ChannelConfigPageTest : public pc::test::MainWindowFixture {
   protected:
@@ -80,7 +82,7 @@ class ChannelConfigPageTest : public pc::test::MainWindowFixture {
 
     static ui::Window* open_config_window() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("ChannelConfigWindow")) {
+            if (w->objectName() == form::ChannelConfigWindow::ChannelConfigWindow) {
                 return w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
             }
         }
@@ -171,8 +173,8 @@ TEST_F(ChannelConfigPageTest, EditOfAnExistingRowNeedsNoWeChatSettings) {
     choose(1);
     ui::Window* window = open_config_window();
     ASSERT_NE(window, nullptr);
-    window->set_text("外部门店", "s9");
-    window->press("按钮EX1");
+    window->set_text(form::ChannelConfigWindow::外部门店, "s9");
+    window->press(form::ChannelConfigWindow::按钮EX1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("新增或修改成功！"));
     EXPECT_EQ(query_scalar(conn,
@@ -188,28 +190,28 @@ TEST_F(ChannelConfigPageTest, EditFillsFromRowAndMerchantTable) {
     ui::Window* window = open_config_window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->is_visible());
-    EXPECT_EQ(window->text("门店名称"), gbk("一号店"));
-    EXPECT_EQ(window->text("沁付通商户ID"), "M1");
-    EXPECT_EQ(window->text("外部门店"), "s1");
-    EXPECT_EQ(window->text("口碑门店"), "k1");
-    EXPECT_EQ(window->text("支付宝授权码"), "t1");
-    EXPECT_EQ(window->text("微信商户号"), "11");
-    EXPECT_EQ(window->combo_count("商户列表框"), 2);
-    EXPECT_EQ(window->combo_index("商户列表框"), -1);
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::门店名称), gbk("一号店"));
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::沁付通商户ID), "M1");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::外部门店), "s1");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::口碑门店), "k1");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::支付宝授权码), "t1");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::微信商户号), "11");
+    EXPECT_EQ(window->combo_count(form::ChannelConfigWindow::商户列表框), 2);
+    EXPECT_EQ(window->combo_index(form::ChannelConfigWindow::商户列表框), -1);
 
     // Choosing a store changes only its name and shop id.
-    auto* combo = qobject_cast<QComboBox*>(window->control("商户列表框"));
+    auto* combo = qobject_cast<QComboBox*>(window->control(form::ChannelConfigWindow::商户列表框));
     ASSERT_NE(combo, nullptr);
     emit combo->activated(1);
-    EXPECT_EQ(window->text("门店名称"), "two");
-    EXPECT_EQ(window->text("沁付通商户ID"), "M2");
-    EXPECT_EQ(window->text("外部门店"), "s1");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::门店名称), "two");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::沁付通商户ID), "M2");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::外部门店), "s1");
 
-    window->press("按钮EX2");
+    window->press(form::ChannelConfigWindow::按钮EX2);
     ASSERT_EQ(opened_urls.size(), 1u);
     EXPECT_EQ(opened_urls[0], "https://openauth.example.com/oauth2/appToAppAuth.htm?app_id=2018&redirect_uri="
                               "https%3A%2F%2Fcb.example.com%2Fr.php");
-    EXPECT_EQ(window->text("门店名称"), "two");
+    EXPECT_EQ(window->text(form::ChannelConfigWindow::门店名称), "two");
 }
 
 TEST_F(ChannelConfigPageTest, EditOfStoreWithoutMerchantIsRefused) {
@@ -232,28 +234,28 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     ui::Window* window = create_channel_config_window(*main);
     ASSERT_NE(window, nullptr);
     window->show();
-    window->press("按钮EX1");
+    window->press(form::ChannelConfigWindow::按钮EX1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("外部门店没有填"));
 
     pc::test::insert_merchant(conn, {.shopid = "N1", .shopname = "new", .cj_name = "p"});
-    window->set_text("门店名称", "new");
-    window->set_text("沁付通商户ID", "N1");
-    window->set_text("外部门店", "sn");
-    window->set_text("口碑门店", "kn");
-    window->set_text("支付宝授权码", "tn");
-    window->set_text("微信商户号", "12x");
-    window->press("按钮EX1");
+    window->set_text(form::ChannelConfigWindow::门店名称, "new");
+    window->set_text(form::ChannelConfigWindow::沁付通商户ID, "N1");
+    window->set_text(form::ChannelConfigWindow::外部门店, "sn");
+    window->set_text(form::ChannelConfigWindow::口碑门店, "kn");
+    window->set_text(form::ChannelConfigWindow::支付宝授权码, "tn");
+    window->set_text(form::ChannelConfigWindow::微信商户号, "12x");
+    window->press(form::ChannelConfigWindow::按钮EX1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("操作失败，请重试！"));
     EXPECT_EQ(open_config_window(), window);
 
     // A shop id typed that is not one of the account's merchants (another provider's, none at all, or
     // empty) is refused, and the other provider's row keeps its values.
-    window->set_text("微信商户号", "99");
+    window->set_text(form::ChannelConfigWindow::微信商户号, "99");
     for (const char* typed : {"M3", "NOBODY", ""}) {
-        window->set_text("沁付通商户ID", typed);
-        window->press("按钮EX1");
+        window->set_text(form::ChannelConfigWindow::沁付通商户ID, typed);
+        window->press(form::ChannelConfigWindow::按钮EX1);
         EXPECT_EQ(messages.back().text, merchant_not_own_text()) << typed;
     }
     ASSERT_EQ(messages.size(), 5u);
@@ -262,10 +264,10 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
               "s3|33");
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
 
-    window->set_text("沁付通商户ID", "N1");
+    window->set_text(form::ChannelConfigWindow::沁付通商户ID, "N1");
     // Nor is a new row written without the WeChat Pay key from console.ini: the message names it.
     app_settings().default_wx_key = "";
-    window->press("按钮EX1");
+    window->press(form::ChannelConfigWindow::按钮EX1);
     ASSERT_EQ(messages.size(), 6u);
     EXPECT_NE(messages[5].text.find(gbk("console.ini")), std::string::npos);
     EXPECT_NE(messages[5].text.find(gbk("[wechat] 节的 default_wx_key（微信支付密钥）没有设置")),
@@ -275,7 +277,7 @@ TEST_F(ChannelConfigPageTest, SubmitChecksFieldsThenWritesAndCloses) {
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_tools"), "3");
     EXPECT_EQ(open_config_window(), window);
     app_settings().default_wx_key = "k0";
-    window->press("按钮EX1");
+    window->press(form::ChannelConfigWindow::按钮EX1);
     ASSERT_EQ(messages.size(), 7u);
     EXPECT_EQ(messages[6].text, gbk("新增或修改成功！"));
     delete_closed_windows();
@@ -295,7 +297,7 @@ TEST_F(ChannelConfigPageTest, AddOpensModallyWithTheAccountsStores) {
     int stores = -1;
     QTimer::singleShot(0, [&stores] {
         if (ui::Window* window = open_config_window()) {
-            stores = window->combo_count("商户列表框");
+            stores = window->combo_count(form::ChannelConfigWindow::商户列表框);
             window->close();
         }
     });
@@ -311,7 +313,7 @@ TEST_F(ChannelConfigPageTest, AuthorisationThatNoBrowserOpensIsTold) {
     ui::Window* window = open_config_window();
     ASSERT_NE(window, nullptr);
     browser_opens = false;
-    window->press("按钮EX2");
+    window->press(form::ChannelConfigWindow::按钮EX2);
     ASSERT_EQ(opened_urls.size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("无法打开浏览器，请复制以下地址到浏览器中打开：\n") + opened_urls[0]);

@@ -2,6 +2,8 @@
 // control of its form is checked by the build: handlers name controls through the headers generated
 // from the forms (form::BillsPage::按钮19).
 #include "form/LoginWindow.h"
+#include "form/MainWindow.h"
+#include "form/StaffWindow.h"
 #include "runtime/window.h"
 
 #include <QDirIterator>
@@ -43,6 +45,7 @@ TEST(ControlNames, UnknownNameIsReportedAndHasControlIsQuiet) {
         });
     pc::ui::Window* login = pc::ui::Window::load(pc::form::LoginWindow::LoginWindow);
     ASSERT_NE(login, nullptr);
+    // 按钮99 and 按钮98 are names no form holds: written out, not taken from a form.
     EXPECT_FALSE(login->has_control("按钮99"));
     EXPECT_TRUE(login->has_control(pc::form::LoginWindow::按钮1));
     EXPECT_TRUE(reported.empty());
@@ -57,10 +60,10 @@ TEST(ControlNames, UnknownNameIsReportedAndHasControlIsQuiet) {
 // console's name.
 TEST(ControlNames, EveryWindowHasAChineseTitle) {
     const std::map<std::string, std::string> titles = window_titles();
-    ASSERT_TRUE(titles.count("MainWindow") != 0);
-    EXPECT_EQ(titles.at("MainWindow"), "沁付通商家管理平台");
-    EXPECT_EQ(titles.at("StaffWindow"), "沁付通商家管理平台");
-    EXPECT_EQ(titles.at("LoginWindow"), "白翎鹊云收银登录");
+    ASSERT_TRUE(titles.count(pc::form::MainWindow::MainWindow) != 0);
+    EXPECT_EQ(titles.at(pc::form::MainWindow::MainWindow), "沁付通商家管理平台");
+    EXPECT_EQ(titles.at(pc::form::StaffWindow::StaffWindow), "沁付通商家管理平台");
+    EXPECT_EQ(titles.at(pc::form::LoginWindow::LoginWindow), "白翎鹊云收银登录");
     for (const auto& [form, title] : titles) {
         // UTF-8: Chinese characters are the bytes of 0x80 and above.
         EXPECT_TRUE(!title.empty() && static_cast<unsigned char>(title[0]) >= 0x80) << form << ": " << title;

@@ -1,5 +1,6 @@
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
+#include "form/CouponStatsPage.h"
 #include "reporting/coupon_stats_page.h"
 #include "runtime/event_wait.h"
 #include "ui_fixture.h"
@@ -7,36 +8,23 @@
 #include <QPointer>
 
 using namespace pc;
-using pc::test::WindowTest;
 
 namespace {
 
-class CouponStatsPageTest : public WindowTest {
+class CouponStatsPageTest : public pc::test::PageFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
-        ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_code"));
+    void set_up_page() override {
         pc::test::insert_merchant(conn, {.shopid = "S1", .shopname = gbk("一号店"), .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "S2", .shopname = "two", .cj_name = "p"});
-        page = ui::Window::load("CouponStatsPage");
-        ASSERT_NE(page, nullptr);
-        bind_coupon_stats_page(*page);
-        page->set_text("开始时间框2", "2018-08-01 00:00:00");
-        page->set_text("结束时间框2", "2018-08-01 23:59:59");
+        load_page(form::CouponStatsPage::CouponStatsPage, bind_coupon_stats_page);
+        page->set_text(form::CouponStatsPage::开始时间框2, "2018-08-01 00:00:00");
+        page->set_text(form::CouponStatsPage::结束时间框2, "2018-08-01 23:59:59");
         merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", ""}, {"S2", "two", "", ""}}};
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
     }
 
     void TearDown() override {
         EXPECT_TRUE(finish_run());
-        merchant_cache() = MerchantCache{};
-        WindowTest::TearDown();
+        PageFixture::TearDown();
     }
 
     // Handles the window's events until the running statistics (if any) have ended; false when they
@@ -47,8 +35,18 @@ class CouponStatsPageTest : public WindowTest {
 
     // 查询 pressed, and the run taken to its end.
     void query() {
-        page->press("券码查询");
+        page->press(form::CouponStatsPage::券码查询);
         ASSERT_TRUE(finish_run());
+    }
+
+    // The six totals, amounts and counts, all empty.
+    void expect_no_totals() {
+        for (const char* label :
+             {form::CouponStatsPage::微信商城标签, form::CouponStatsPage::微信商城标签1,
+              form::CouponStatsPage::口碑核销标签, form::CouponStatsPage::口碑核销标签1,
+              form::CouponStatsPage::美团点评标签, form::CouponStatsPage::美团点评标签1}) {
+            EXPECT_EQ(page->text(label), "") << label;
+        }
     }
 
     void add_coupon(const char* shopid, const char* coupon_class, const char* money, const char* time) {
@@ -59,11 +57,11 @@ class CouponStatsPageTest : public WindowTest {
 };
 
 TEST_F(CouponStatsPageTest, StartsWaitingForTheFirstQuery) {
-    EXPECT_EQ(page->list_view_column_count("超级列表框3"), 8);
-    EXPECT_EQ(page->list_view_column_title("超级列表框3", 6), gbk("美大金额"));
-    EXPECT_EQ(page->text("微信商城标签1"), "loading...");
-    EXPECT_EQ(page->text("美团点评标签"), "Loading...");
-    EXPECT_FALSE(page->is_enabled("券码导出"));
+    EXPECT_EQ(page->list_view_column_count(form::CouponStatsPage::超级列表框3), 8);
+    EXPECT_EQ(page->list_view_column_title(form::CouponStatsPage::超级列表框3, 6), gbk("美大金额"));
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "loading...");
+    EXPECT_EQ(page->text(form::CouponStatsPage::美团点评标签), "Loading...");
+    EXPECT_FALSE(page->is_enabled(form::CouponStatsPage::券码导出));
 }
 
 TEST_F(CouponStatsPageTest, QueryFillsRowsAndTotals) {
@@ -75,54 +73,48 @@ TEST_F(CouponStatsPageTest, QueryFillsRowsAndTotals) {
     add_coupon("S1", "点评团购券", "1", "1533139200"); // the next day
 
     query();
-    ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
-    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 1), gbk("一号店"));
-    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 2), "23456.8");
-    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 6), "12.50");
-    EXPECT_EQ(page->list_view_item_text("超级列表框3", 1, 6), "");
+    ASSERT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 2);
+    EXPECT_EQ(page->list_view_item_text(form::CouponStatsPage::超级列表框3, 0, 1), gbk("一号店"));
+    EXPECT_EQ(page->list_view_item_text(form::CouponStatsPage::超级列表框3, 0, 2), "23456.8");
+    EXPECT_EQ(page->list_view_item_text(form::CouponStatsPage::超级列表框3, 0, 6), "12.50");
+    EXPECT_EQ(page->list_view_item_text(form::CouponStatsPage::超级列表框3, 1, 6), "");
     // Amounts on the upper line, counts on the lower one; the total adds the shown 23456.8.
-    EXPECT_EQ(page->text("微信商城标签1"), "23457.8");
-    EXPECT_EQ(page->text("微信商城标签"), "2");
-    EXPECT_EQ(page->text("口碑核销标签1"), "30.5");
-    EXPECT_EQ(page->text("口碑核销标签"), "2");
-    EXPECT_EQ(page->text("美团点评标签1"), "12.5");
-    EXPECT_EQ(page->text("美团点评标签"), "1");
-    EXPECT_TRUE(page->is_enabled("券码导出"));
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "23457.8");
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签), "2");
+    EXPECT_EQ(page->text(form::CouponStatsPage::口碑核销标签1), "30.5");
+    EXPECT_EQ(page->text(form::CouponStatsPage::口碑核销标签), "2");
+    EXPECT_EQ(page->text(form::CouponStatsPage::美团点评标签1), "12.5");
+    EXPECT_EQ(page->text(form::CouponStatsPage::美团点评标签), "1");
+    EXPECT_TRUE(page->is_enabled(form::CouponStatsPage::券码导出));
     EXPECT_TRUE(messages.empty());
 
     // A second query replaces the rows.
     merchant_cache() = MerchantCache{.entries = {{"S2", "two", "", ""}}};
     query();
-    EXPECT_EQ(page->list_view_count("超级列表框3"), 1);
-    EXPECT_EQ(page->text("微信商城标签1"), "1");
+    EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 1);
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "1");
 }
 
 TEST_F(CouponStatsPageTest, NoMerchantsEmptyTheTotals) {
     merchant_cache() = MerchantCache{};
     query();
-    EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
-    for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
-                              "美团点评标签", "美团点评标签1"}) {
-        EXPECT_EQ(page->text(label), "") << label;
-    }
-    EXPECT_TRUE(page->is_enabled("券码导出"));
+    EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 0);
+    expect_no_totals();
+    EXPECT_TRUE(page->is_enabled(form::CouponStatsPage::券码导出));
 }
 
 TEST_F(CouponStatsPageTest, FailedQueryShowsNoRowsAndNoExport) {
     add_coupon("S1", "微团券", "5", "1533100000");
     query();
-    ASSERT_EQ(page->list_view_count("超级列表框3"), 2);
-    ASSERT_TRUE(page->is_enabled("券码导出"));
+    ASSERT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 2);
+    ASSERT_TRUE(page->is_enabled(form::CouponStatsPage::券码导出));
 
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_code TO away"));
     query();
     ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_code"));
-    EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
-    for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签", "口碑核销标签1",
-                              "美团点评标签", "美团点评标签1"}) {
-        EXPECT_EQ(page->text(label), "") << label;
-    }
-    EXPECT_FALSE(page->is_enabled("券码导出"));
+    EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 0);
+    expect_no_totals();
+    EXPECT_FALSE(page->is_enabled(form::CouponStatsPage::券码导出));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
 
@@ -144,9 +136,9 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
         .entries = {{"S1", gbk("一号店"), "", ""}, {"S2", "two", "", ""}, {"S3", "three", "", ""}}};
     ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = 'S2'"));
     query();
-    ASSERT_EQ(page->list_view_count("超级列表框3"), 1);
-    EXPECT_EQ(page->list_view_item_text("超级列表框3", 0, 0), "S1");
-    EXPECT_EQ(page->text("微信商城标签1"), "5");
+    ASSERT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 1);
+    EXPECT_EQ(page->list_view_item_text(form::CouponStatsPage::超级列表框3, 0, 0), "S1");
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "5");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("S2 two"), std::string::npos);
     EXPECT_NE(messages[0].text.find("S3 three"), std::string::npos);
@@ -159,7 +151,7 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
     store_account_row(conn);
     merchant_cache() = MerchantCache{.entries = {{"S1", gbk("一号店"), "", "s1"}}};
     query();
-    EXPECT_EQ(page->list_view_count("超级列表框3"), 0);
+    EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 0);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1].text.find("S1"), std::string::npos);
     login_state().is_main_account = 1;
@@ -172,29 +164,29 @@ TEST_F(CouponStatsPageTest, MerchantsNoLongerTheAccountsAreLeftOutAndNamed) {
 TEST_F(CouponStatsPageTest, RunGoesOnWhileTheWindowAnswers) {
     add_coupon("S1", "微团券", "5", "1533100000");
     query();
-    ASSERT_EQ(page->text("微信商城标签1"), "5");
+    ASSERT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "5");
     add_coupon("S2", "微团券", "2", "1533100000");
     ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_code WRITE")); // holds the statements up
-    page->press("券码查询");
+    page->press(form::CouponStatsPage::券码查询);
     EXPECT_TRUE(coupon_statistics_running());
     ui::wait_handling_events(100);
     EXPECT_TRUE(coupon_statistics_running());
-    EXPECT_FALSE(page->is_enabled("券码查询"));
-    EXPECT_FALSE(page->is_enabled("券码导出"));
-    EXPECT_EQ(page->list_view_count("超级列表框3"), 2);
-    EXPECT_EQ(page->text("微信商城标签1"), "5");
+    EXPECT_FALSE(page->is_enabled(form::CouponStatsPage::券码查询));
+    EXPECT_FALSE(page->is_enabled(form::CouponStatsPage::券码导出));
+    EXPECT_EQ(page->list_view_count(form::CouponStatsPage::超级列表框3), 2);
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "5");
     ASSERT_TRUE(db_execute(conn, "UNLOCK TABLES"));
     ASSERT_TRUE(finish_run());
-    EXPECT_EQ(page->text("微信商城标签1"), "7");
-    EXPECT_EQ(page->list_view_item_text("超级列表框3", 1, 2), "2");
-    EXPECT_TRUE(page->is_enabled("券码查询"));
-    EXPECT_TRUE(page->is_enabled("券码导出"));
+    EXPECT_EQ(page->text(form::CouponStatsPage::微信商城标签1), "7");
+    EXPECT_EQ(page->list_view_item_text(form::CouponStatsPage::超级列表框3, 1, 2), "2");
+    EXPECT_TRUE(page->is_enabled(form::CouponStatsPage::券码查询));
+    EXPECT_TRUE(page->is_enabled(form::CouponStatsPage::券码导出));
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CouponStatsPageTest, PageClosedDuringTheRunIsLeftAlone) {
     ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_code WRITE"));
-    page->press("券码查询");
+    page->press(form::CouponStatsPage::券码查询);
     ASSERT_TRUE(coupon_statistics_running());
     QPointer<QWidget> window = page->widget();
     page->close();

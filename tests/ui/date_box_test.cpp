@@ -1,5 +1,6 @@
 #include "console/date_box.h"
 #include "core/date_time.h"
+#include "form/BillsPage.h"
 #include "ui_fixture.h"
 
 using namespace pc;
@@ -10,7 +11,7 @@ class DateBoxTest : public WindowTest {};
 } // namespace
 
 TEST_F(DateBoxTest, RegisterDateBoxWritesTheClocksTimeInTheBoxForm) {
-    ui::Window* page = ui::Window::load("BillsPage");
+    ui::Window* page = ui::Window::load(form::BillsPage::BillsPage);
     ASSERT_NE(page, nullptr);
     struct Case {
         DateTime now;
@@ -22,10 +23,10 @@ TEST_F(DateBoxTest, RegisterDateBoxWritesTheClocksTimeInTheBoxForm) {
     };
     for (const auto& c : cases) {
         set_test_clock(c.now);
-        register_date_box(*page, "开始时间框");
-        register_date_box(*page, "结束时间框");
-        EXPECT_EQ(page->text("开始时间框"), c.text);
-        EXPECT_EQ(page->text("结束时间框"), c.text);
+        register_date_box(*page, form::BillsPage::开始时间框);
+        register_date_box(*page, form::BillsPage::结束时间框);
+        EXPECT_EQ(page->text(form::BillsPage::开始时间框), c.text);
+        EXPECT_EQ(page->text(form::BillsPage::结束时间框), c.text);
     }
     clear_test_clock();
 }

@@ -1,5 +1,6 @@
 #include "console/date_picker_popup.h"
 #include "form/FlowStatsPage.h"
+#include "form/TimePickerPopup.h"
 #include "ui_fixture.h"
 #include "window_input.h"
 
@@ -15,7 +16,7 @@ using pc::test::WindowTest;
 
 namespace {
 
-constexpr const char* end_box = "结束时间框1";
+constexpr const char* end_box = form::FlowStatsPage::结束时间框1;
 
 // The flow statistics page, where the control after the end box is the check box that has the next
 // run rewrite stored fees.
@@ -25,7 +26,7 @@ class DatePickerFocusTest : public WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        page = ui::Window::load("FlowStatsPage");
+        page = ui::Window::load(form::FlowStatsPage::FlowStatsPage);
         ASSERT_NE(page, nullptr);
         bind_date_boxes(*page, {form::FlowStatsPage::开始时间框1, form::FlowStatsPage::结束时间框1});
         page->show();
@@ -78,7 +79,7 @@ TEST_F(DatePickerFocusTest, ClosingThePickerGivesTheKeyboardBackToItsBox) {
         {"a grid cell picked", true, [](QWidget* p) { click(p, cell_showing(p, "07")); }},
         {"最大时间", true,
          [](QWidget* p) {
-             QWidget* button = p->findChild<QWidget*>("按钮2");
+             QWidget* button = p->findChild<QWidget*>(form::TimePickerPopup::按钮2);
              click(button, button->rect().center());
          }},
         {"Enter in the grid", true, [](QWidget* p) { pc::test::key_click(p, Qt::Key_Return); }},
@@ -90,7 +91,7 @@ TEST_F(DatePickerFocusTest, ClosingThePickerGivesTheKeyboardBackToItsBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         ASSERT_TRUE(pc::test::run_until([&] { return QApplication::activePopupWidget() == nullptr; }));
-        page->set_checked("统计手续费", false);
+        page->set_checked(form::FlowStatsPage::统计手续费, false);
         pc::test::left_click(box(), c.time_part ? QPoint(box()->width() - 4, box()->height() / 2)
                                                 : QPoint(3, box()->height() / 2));
         QPointer<QWidget> popup = QApplication::activePopupWidget();
@@ -99,7 +100,7 @@ TEST_F(DatePickerFocusTest, ClosingThePickerGivesTheKeyboardBackToItsBox) {
         EXPECT_TRUE(pc::test::run_until([&] { return popup.isNull(); }));
         EXPECT_EQ(QApplication::focusWidget(), box());
         pc::test::key_click(page->widget(), Qt::Key_Space, QStringLiteral(" "));
-        EXPECT_FALSE(page->is_checked("统计手续费"));
+        EXPECT_FALSE(page->is_checked(form::FlowStatsPage::统计手续费));
         EXPECT_NE(page->text(end_box).find(' ', 11), std::string::npos) << page->text(end_box);
     }
 }

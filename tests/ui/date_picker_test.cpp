@@ -1,6 +1,8 @@
 #include "console/date_picker_popup.h"
 #include "core/gbk_text.h"
 #include "form/BillsPage.h"
+#include "form/CalendarPopup.h"
+#include "form/TimePickerPopup.h"
 #include "runtime/picker_controls.h"
 #include "ui_fixture.h"
 #include "window_input.h"
@@ -19,7 +21,7 @@ using pc::test::WindowTest;
 
 namespace {
 
-constexpr const char* grid_name = "时间高级表格";
+constexpr const char* grid_name = form::TimePickerPopup::时间高级表格;
 
 class DatePickerTest : public WindowTest {
   protected:
@@ -27,12 +29,12 @@ class DatePickerTest : public WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        page = ui::Window::load("BillsPage");
+        page = ui::Window::load(form::BillsPage::BillsPage);
         ASSERT_NE(page, nullptr);
         bind_date_boxes(*page, {form::BillsPage::开始时间框, form::BillsPage::结束时间框});
         page->show();
-        page->set_text("开始时间框", "2018-08-01 09:05:00");
-        page->set_text("结束时间框", "2018-09-30 18:30:45");
+        page->set_text(form::BillsPage::开始时间框, "2018-08-01 09:05:00");
+        page->set_text(form::BillsPage::结束时间框, "2018-09-30 18:30:45");
     }
 
     QWidget* box(const char* name) const { return page->control(name); }
@@ -50,11 +52,11 @@ class DatePickerTest : public WindowTest {
 
     // Opens the popup as a release with the caret at `caret` does; laid out, as the user sees it.
     ui::Window* open_at(int caret) {
-        ui::set_caret_position(*page, "开始时间框", caret);
-        if (ui::caret_position(*page, "开始时间框") != caret) {
+        ui::set_caret_position(*page, form::BillsPage::开始时间框, caret);
+        if (ui::caret_position(*page, form::BillsPage::开始时间框) != caret) {
             return nullptr;
         }
-        ui::Window* popup = open_date_picker(*page, "开始时间框");
+        ui::Window* popup = open_date_picker(*page, form::BillsPage::开始时间框);
         pc::test::settle();
         return popup;
     }
@@ -63,7 +65,9 @@ class DatePickerTest : public WindowTest {
         return qobject_cast<QTableWidget*>(popup.control(grid_name));
     }
 
-    static QCalendarWidget* calendar_of(QWidget* popup) { return popup->findChild<QCalendarWidget*>("月历"); }
+    static QCalendarWidget* calendar_of(QWidget* popup) {
+        return popup->findChild<QCalendarWidget*>(form::CalendarPopup::月历);
+    }
 
     // The cell of the shown month's day `day` in the calendar's table, in the popup's coordinates.
     static QPoint day_cell(QWidget* popup, int day) {
@@ -87,20 +91,21 @@ TEST_F(DatePickerTest, CaretChoosesThePopupAndField) {
         int caret;
         const char* form;
         const char* label;
-    } cases[] = {{10, "CalendarPopup", nullptr},
-                 {11, "TimePickerPopup", "小时"},
-                 {13, "TimePickerPopup", "小时"},
-                 {14, "TimePickerPopup", "分钟"},
-                 {19, "TimePickerPopup", "秒钟"}};
+    } cases[] = {{10, form::CalendarPopup::CalendarPopup, nullptr},
+                 {11, form::TimePickerPopup::TimePickerPopup, "小时"},
+                 {13, form::TimePickerPopup::TimePickerPopup, "小时"},
+                 {14, form::TimePickerPopup::TimePickerPopup, "分钟"},
+                 {19, form::TimePickerPopup::TimePickerPopup, "秒钟"}};
     for (const auto& c : cases) {
         ui::Window* popup = open_at(c.caret);
         ASSERT_NE(popup, nullptr) << c.caret;
         EXPECT_EQ(popup->widget()->objectName().toStdString(), c.form);
-        EXPECT_TRUE(page->is_enabled("开始时间框"));
-        QPoint below = box("开始时间框")->mapToGlobal(QPoint(0, box("开始时间框")->height()));
+        EXPECT_TRUE(page->is_enabled(form::BillsPage::开始时间框));
+        QPoint below = box(form::BillsPage::开始时间框)
+                           ->mapToGlobal(QPoint(0, box(form::BillsPage::开始时间框)->height()));
         EXPECT_EQ(popup->widget()->pos(), below);
         if (c.label != nullptr) {
-            EXPECT_EQ(popup->text("透明标签1"), gbk(c.label));
+            EXPECT_EQ(popup->text(form::TimePickerPopup::透明标签1), gbk(c.label));
         }
         close_popup(popup);
     }
@@ -114,10 +119,14 @@ TEST_F(DatePickerTest, AClickOnABoxWhileAPopupIsOpenOpensAFreshOneAtOnce) {
         QPoint (*second_at)(QWidget*);
         const char* form;
     } cases[] = {
-        {"开始时间框", time_end, "开始时间框", date_end, "CalendarPopup"},
-        {"开始时间框", date_end, "开始时间框", time_end, "TimePickerPopup"},
-        {"开始时间框", date_end, "结束时间框", date_end, "CalendarPopup"},
-        {"结束时间框", time_end, "开始时间框", time_end, "TimePickerPopup"},
+        {form::BillsPage::开始时间框, time_end, form::BillsPage::开始时间框, date_end,
+         form::CalendarPopup::CalendarPopup},
+        {form::BillsPage::开始时间框, date_end, form::BillsPage::开始时间框, time_end,
+         form::TimePickerPopup::TimePickerPopup},
+        {form::BillsPage::开始时间框, date_end, form::BillsPage::结束时间框, date_end,
+         form::CalendarPopup::CalendarPopup},
+        {form::BillsPage::结束时间框, time_end, form::BillsPage::开始时间框, time_end,
+         form::TimePickerPopup::TimePickerPopup},
     };
     for (const auto& c : cases) {
         pc::test::left_click(box(c.first), c.first_at(box(c.first)));
@@ -138,17 +147,19 @@ TEST_F(DatePickerTest, AClickOnABoxWhileAPopupIsOpenOpensAFreshOneAtOnce) {
 }
 
 TEST_F(DatePickerTest, AClickElsewhereClosesThePopupAndStillActs) {
-    pc::test::left_click(box("开始时间框"), date_end(box("开始时间框")));
+    pc::test::left_click(box(form::BillsPage::开始时间框), date_end(box(form::BillsPage::开始时间框)));
     QPointer<QWidget> popup = QApplication::activePopupWidget();
     ASSERT_FALSE(popup.isNull());
     // The press on the other box puts its caret where the user pressed.
-    ui::set_caret_position(*page, "结束时间框", 5);
-    pc::test::left_button(box("结束时间框"), time_end(box("结束时间框")), true);
+    ui::set_caret_position(*page, form::BillsPage::结束时间框, 5);
+    pc::test::left_button(box(form::BillsPage::结束时间框), time_end(box(form::BillsPage::结束时间框)), true);
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(ui::caret_position(*page, "结束时间框"), 19);
-    pc::test::left_button(box("结束时间框"), time_end(box("结束时间框")), false);
+    EXPECT_EQ(ui::caret_position(*page, form::BillsPage::结束时间框), 19);
+    pc::test::left_button(box(form::BillsPage::结束时间框), time_end(box(form::BillsPage::结束时间框)),
+                          false);
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(QApplication::activePopupWidget()->findChild<QLabel*>("透明标签1")->text(), "秒钟");
+    EXPECT_EQ(QApplication::activePopupWidget()->findChild<QLabel*>(form::TimePickerPopup::透明标签1)->text(),
+              "秒钟");
 }
 
 TEST_F(DatePickerTest, GridOffersTheFieldsValuesAndAPickWritesOne) {
@@ -162,8 +173,8 @@ TEST_F(DatePickerTest, GridOffersTheFieldsValuesAndAPickWritesOne) {
     QPointer<QWidget> widget = popup->widget();
     QTableWidget* g = grid_of(*popup);
     pc::test::left_click(g->viewport(), g->visualRect(g->model()->index(0, 7)).center());
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-01 09:07:00");
-    EXPECT_EQ(ui::caret_position(*page, "开始时间框"), 14);
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-01 09:07:00");
+    EXPECT_EQ(ui::caret_position(*page, form::BillsPage::开始时间框), 14);
     EXPECT_TRUE(closed(widget));
 
     // An empty cell only closes the popup.
@@ -171,7 +182,7 @@ TEST_F(DatePickerTest, GridOffersTheFieldsValuesAndAPickWritesOne) {
     widget = popup->widget();
     g = grid_of(*popup);
     pc::test::left_click(g->viewport(), g->visualRect(g->model()->index(4, 0)).center());
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-01 09:07:00");
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-01 09:07:00");
     EXPECT_TRUE(closed(widget));
 }
 
@@ -202,9 +213,9 @@ TEST_F(DatePickerTest, KeysAndCharactersActInTheWholeWindowAndLeaveTheGridsHighl
     for (const auto& s : steps) {
         pc::test::key_click(window, s.key, QString::fromLatin1(s.text));
         ASSERT_FALSE(widget.isNull()) << s.key;
-        EXPECT_EQ(page->text("开始时间框"), s.box) << s.key;
-        EXPECT_EQ(ui::caret_position(*page, "开始时间框"), s.caret) << s.key;
-        EXPECT_EQ(popup->text("透明标签1"), gbk(s.label)) << s.key;
+        EXPECT_EQ(page->text(form::BillsPage::开始时间框), s.box) << s.key;
+        EXPECT_EQ(ui::caret_position(*page, form::BillsPage::开始时间框), s.caret) << s.key;
+        EXPECT_EQ(popup->text(form::TimePickerPopup::透明标签1), gbk(s.label)) << s.key;
         EXPECT_FALSE(g->currentIndex().isValid()) << "the grid's highlight moved at key " << s.key;
         EXPECT_TRUE(g->selectedItems().isEmpty()) << s.key;
     }
@@ -235,11 +246,11 @@ TEST_F(DatePickerTest, RefillingTheGridStartsFromItsEmptyForm) {
 
 TEST_F(DatePickerTest, MinimumAndMaximumTime) {
     ui::Window* popup = open_at(15);
-    popup->press("按钮2");
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-01 23:59:59");
+    popup->press(form::TimePickerPopup::按钮2);
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-01 23:59:59");
     popup = open_at(15);
-    popup->press("按钮1");
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-01 00:00:00");
+    popup->press(form::TimePickerPopup::按钮1);
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-01 00:00:00");
 }
 
 TEST_F(DatePickerTest, CalendarShowsItsOwnArrowsOverATitleAndEveryWeek) {
@@ -249,7 +260,8 @@ TEST_F(DatePickerTest, CalendarShowsItsOwnArrowsOverATitleAndEveryWeek) {
     EXPECT_FALSE(c->isNavigationBarVisible());
     auto* days = c->findChild<QAbstractItemView*>();
     const QRect days_area(days->viewport()->mapTo(window, QPoint(0, 0)), days->viewport()->size());
-    for (const char* name : {"左年按钮", "右年按钮", "左年按钮1", "右年按钮1"}) {
+    for (const char* name : {form::CalendarPopup::左年按钮, form::CalendarPopup::右年按钮,
+                             form::CalendarPopup::左年按钮1, form::CalendarPopup::右年按钮1}) {
         auto* button = qobject_cast<QAbstractButton*>(popup->control(name));
         EXPECT_FALSE(button->icon().isNull()) << name;
         EXPECT_EQ(button->iconSize(), QSize(15, 15)) << name;
@@ -273,7 +285,7 @@ TEST_F(DatePickerTest, CalendarShowsItsOwnArrowsOverATitleAndEveryWeek) {
                            [&](QLabel* l) { return l->isVisible() && l->text() == text; });
     };
     EXPECT_TRUE(shows("2018"));
-    popup->press("左年按钮");
+    popup->press(form::CalendarPopup::左年按钮);
     EXPECT_TRUE(shows("2017"));
     EXPECT_TRUE(shows(c->locale().standaloneMonthName(8)));
 }
@@ -282,15 +294,16 @@ TEST_F(DatePickerTest, ADayPressedPicksItAndKeepsTheTime) {
     ui::Window* popup = open_at(3);
     QPointer<QWidget> window = popup->widget();
     for (int i = 0; i < 6; ++i) {
-        popup->press("左年按钮1");
+        popup->press(form::CalendarPopup::左年按钮1);
     }
-    EXPECT_EQ(ui::calendar_date(*popup, "月历").month, 2);
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-01 09:05:00"); // the buttons leave the box alone
+    EXPECT_EQ(ui::calendar_date(*popup, form::CalendarPopup::月历).month, 2);
+    // The buttons leave the box alone.
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-01 09:05:00");
     const QPoint day = day_cell(window, 14);
     ASSERT_NE(day, QPoint(-1, -1));
     pc::test::left_click(window, day);
     EXPECT_TRUE(pc::test::run_until([&] { return window.isNull(); }));
-    EXPECT_EQ(page->text("开始时间框"), "2018-02-14 09:05:00");
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-02-14 09:05:00");
 }
 
 TEST_F(DatePickerTest, AHeldPressPicksTheDayOnlyWhenReleased) {
@@ -298,18 +311,18 @@ TEST_F(DatePickerTest, AHeldPressPicksTheDayOnlyWhenReleased) {
     QPointer<QWidget> window = popup->widget();
     pc::test::left_button(window, day_cell(window, 14), true);
     EXPECT_FALSE(pc::test::run_until([&] { return window.isNull(); }, 200));
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-01 09:05:00");
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-01 09:05:00");
     pc::test::left_button(window, day_cell(window, 14), false);
     EXPECT_TRUE(pc::test::run_until([&] { return window.isNull(); }));
-    EXPECT_EQ(page->text("开始时间框"), "2018-08-14 09:05:00");
+    EXPECT_EQ(page->text(form::BillsPage::开始时间框), "2018-08-14 09:05:00");
 }
 
 TEST_F(DatePickerTest, PopupGoesWithItsBox) {
     for (int caret : {3, 15}) {
         if (page == nullptr) {
-            page = ui::Window::load("BillsPage");
+            page = ui::Window::load(form::BillsPage::BillsPage);
             page->show();
-            page->set_text("开始时间框", "2018-08-01 09:05:00");
+            page->set_text(form::BillsPage::开始时间框, "2018-08-01 09:05:00");
         }
         ui::Window* popup = open_at(caret);
         ASSERT_NE(popup, nullptr);

@@ -1,5 +1,6 @@
 #include "console/dialogs.h"
 #include "core/gbk_text.h"
+#include "form/StartWindow.h"
 #include "runtime/layered_window.h"
 #include "runtime/save_dialog.h"
 #include "runtime/window_property.h"
@@ -139,7 +140,7 @@ TEST_F(DialogsTest, PumpWaitOnAWorkerThreadSleeps) {
 }
 
 TEST_F(DialogsTest, ClientSizeAndCornerRegion) {
-    ui::Window* w = ui::Window::load("StartWindow");
+    ui::Window* w = ui::Window::load(form::StartWindow::StartWindow);
     ASSERT_NE(w, nullptr);
     int width = -1;
     int height = -1;
@@ -161,7 +162,7 @@ TEST_F(DialogsTest, ClientSizeAndCornerRegion) {
 
 TEST_F(DialogsTest, LayeredStyleOnAndOffGivesBackTheSavedStyle) {
     for (std::uint32_t before : {std::uint32_t{0}, ui::ex_style_transparent}) {
-        ui::Window* w = ui::Window::load("StartWindow");
+        ui::Window* w = ui::Window::load(form::StartWindow::StartWindow);
         ASSERT_NE(w, nullptr);
         QWidget* widget = w->widget();
         ui::set_extended_style(*w, before);
@@ -185,7 +186,7 @@ TEST_F(DialogsTest, LayeredStyleOnAndOffGivesBackTheSavedStyle) {
 }
 
 TEST_F(DialogsTest, LayeredAlphaWithAndWithoutAColourKey) {
-    ui::Window* w = ui::Window::load("StartWindow");
+    ui::Window* w = ui::Window::load(form::StartWindow::StartWindow);
     ASSERT_NE(w, nullptr);
     QWidget* widget = w->widget();
     widget->setStyleSheet(QStringLiteral("#StartWindow { background: #ffffff; }"));

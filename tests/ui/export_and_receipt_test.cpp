@@ -2,6 +2,9 @@
 #include "../unit/temp_folder.h"
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
+#include "form/BillsPage.h"
+#include "form/CouponStatsPage.h"
+#include "form/FlowStatsPage.h"
 #include "reporting/list_export.h"
 #include "reporting/xls_writer.h"
 #include "runtime/list_view.h"
@@ -40,15 +43,15 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
         // The rows' merchant, which a receipt must still find the account's.
         pc::test::insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
         // Three paid rows as the bills query leaves them; the middle one has an empty cell.
-        main->list_set_rows("超级列表框1",
+        main->list_set_rows(form::BillsPage::超级列表框1,
                             {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li",
                               gbk("一号店"), "7", "", gbk("已支付")},
                              {"A1", gbk("微信支付"), "p2", "50.5", "", "2018-08-01 00:05:00", gbk("王芳"),
                               gbk("一号店"), "7", "", gbk("已支付")},
                              {"A1", "x", "p3", "1", "", "", "", "", "", "", ""}});
-        main->list_set_rows("超级列表框7", {{"R1", "", "r1", "5"}, {"R2"}});
-        main->list_set_rows("超级列表框6", {{"F1"}});
-        main->set_enabled("账单导出按钮", true);
+        main->list_set_rows(form::BillsPage::超级列表框7, {{"R1", "", "r1", "5"}, {"R2"}});
+        main->list_set_rows(form::BillsPage::超级列表框6, {{"F1"}});
+        main->set_enabled(form::BillsPage::账单导出按钮, true);
     }
 
     // An export that fails: the dialog answers `chosen`, and the one message shown is `message`, as
@@ -61,12 +64,12 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
         SCOPED_TRACE(failed.chosen);
         messages.clear();
         chosen_path = failed.chosen;
-        main->set_enabled("账单导出按钮", true);
-        main->press("账单导出按钮");
+        main->set_enabled(form::BillsPage::账单导出按钮, true);
+        main->press(form::BillsPage::账单导出按钮);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, gbk(failed.message));
         EXPECT_EQ(messages[0].icon, ui::MessageIcon::error);
-        EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+        EXPECT_FALSE(main->is_enabled(form::BillsPage::账单导出按钮));
     }
 
     void TearDown() override {
@@ -110,12 +113,12 @@ std::string pdf_text(const std::string& pdf, const std::string& txt) {
 TEST_F(ExportAndReceiptTest, ExportWritesTheShownListOnceAndCancelWritesNothing) {
     pc::testing::TempFolder folder;
     chosen_path = folder.file("bills");
-    main->tab_select("高级选择夹1", 0);
-    main->press("账单导出按钮");
+    main->tab_select(form::BillsPage::高级选择夹1, 0);
+    main->press(form::BillsPage::账单导出按钮);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, gbk("选择保存目录"));
     EXPECT_EQ(dialogs[0].file_name, gbk("Excel表格(*.xls)"));
-    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_FALSE(main->is_enabled(form::BillsPage::账单导出按钮));
     const std::string file = pc::testing::read_whole_file(folder.file("bills.xls"));
     // BOF, 4 rows x 11 cells, EOF; the titles come first and a fee cell of the first row.
     EXPECT_EQ(file.substr(0, 4), std::string("\x09\x08\x08\x00", 4));
@@ -124,12 +127,12 @@ TEST_F(ExportAndReceiptTest, ExportWritesTheShownListOnceAndCancelWritesNothing)
     EXPECT_EQ(file.substr(file.size() - 4), std::string("\x0A\x00\x00\x00", 4));
 
     // The refunded list when its page is shown; a cancelled dialog leaves the file alone.
-    main->set_enabled("账单导出按钮", true);
-    main->tab_select("高级选择夹1", 2);
+    main->set_enabled(form::BillsPage::账单导出按钮, true);
+    main->tab_select(form::BillsPage::高级选择夹1, 2);
     chosen_path.clear();
-    main->press("账单导出按钮");
+    main->press(form::BillsPage::账单导出按钮);
     EXPECT_EQ(dialogs.size(), 2u);
-    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_FALSE(main->is_enabled(form::BillsPage::账单导出按钮));
     EXPECT_EQ(pc::testing::read_whole_file(folder.file("bills.xls")), file);
 }
 
@@ -141,12 +144,12 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
     app_settings().receipt_heading = gbk("沁付通演示商户");
     menu_choice = 0;
     // No row selected: the menu opens, nothing prints.
-    main->right_click("超级列表框1");
+    main->right_click(form::BillsPage::超级列表框1);
     EXPECT_EQ(menu_captions, std::vector<std::string>{gbk("点击打印")});
     EXPECT_FALSE(fs::exists(pdf));
 
-    main->list_select_row("超级列表框1", 1);
-    main->right_click("超级列表框1");
+    main->list_select_row(form::BillsPage::超级列表框1, 1);
+    main->right_click(form::BillsPage::超级列表框1);
     app_settings().receipt_heading = saved_heading;
     ASSERT_TRUE(fs::exists(pdf));
     const std::string printed = pdf_text(pdf, folder.file("receipt.txt"));
@@ -169,8 +172,8 @@ TEST_F(ExportAndReceiptTest, ReceiptIsDrawnInTheConsolesChineseFace) {
     const std::string pdf = folder.file("receipt.pdf");
     ui::set_print_to_pdf(pdf);
     menu_choice = 0;
-    main->list_select_row("超级列表框1", 1);
-    main->right_click("超级列表框1");
+    main->list_select_row(form::BillsPage::超级列表框1, 1);
+    main->right_click(form::BillsPage::超级列表框1);
     ASSERT_TRUE(fs::exists(pdf));
     const std::set<std::string> faces = pdf_faces(pdf);
     EXPECT_TRUE(faces.contains("NotoSansCJKsc-Regular")) << ::testing::PrintToString(faces);
@@ -198,11 +201,11 @@ TEST_F(ExportAndReceiptTest, ReceiptIsDrawnInTheConsolesChineseFace) {
 TEST_F(ExportAndReceiptTest, RefundedPageExportsTheRefundedList) {
     pc::testing::TempFolder folder;
     chosen_path = folder.file("refunds.xls");
-    main->tab_select("高级选择夹1", 2);
-    main->press("账单导出按钮");
+    main->tab_select(form::BillsPage::高级选择夹1, 2);
+    main->press(form::BillsPage::账单导出按钮);
     std::vector<std::string> titles;
     for (int c = 0; c < 11; ++c) {
-        titles.push_back(main->list_view_column_title("超级列表框7", c));
+        titles.push_back(main->list_view_column_title(form::BillsPage::超级列表框7, c));
     }
     TextRow first{"R1", "", "r1", "5"}, second{"R2"};
     first.resize(11);
@@ -248,8 +251,9 @@ TEST_F(ExportAndReceiptTest, FailedExportNamesTheEarlierFileOnlyWhenThereWasOne)
     PC_REQUIRE_FAULTY_FOLDER(fault);
     pc::testing::write_whole_file(small / "kept.xls", "previous");
     // About 40 KB of cells, more than the small disk holds.
-    main->list_set_rows("超级列表框1", std::vector<TextRow>(1000, TextRow{"0123456789012345678901234567"}));
-    main->tab_select("高级选择夹1", 0);
+    main->list_set_rows(form::BillsPage::超级列表框1,
+                        std::vector<TextRow>(1000, TextRow{"0123456789012345678901234567"}));
+    main->tab_select(form::BillsPage::高级选择夹1, 0);
     expect_failed_export({(small / "fresh").string(), "导出失败：磁盘空间不足。"});
     expect_failed_export({(small / "kept").string(), "导出失败：磁盘空间不足。原有的同名文件未被改动。"});
     EXPECT_EQ(pc::testing::read_whole_file(small / "kept.xls"), "previous");
@@ -265,18 +269,18 @@ TEST_F(ExportAndReceiptTest, LongListIsExportedUpToTheLimitAndTheRestIsCounted) 
     for (std::size_t r = 0; r < rows; ++r) {
         list.append(TextRow{"r" + std::to_string(r), gbk("支付宝"), "p", "50.5"});
     }
-    ui::set_list_rows(*main, "超级列表框1", std::move(list));
-    ASSERT_EQ(main->list_view_count("超级列表框1"), static_cast<int>(rows));
-    main->tab_select("高级选择夹1", 0);
+    ui::set_list_rows(*main, form::BillsPage::超级列表框1, std::move(list));
+    ASSERT_EQ(main->list_view_count(form::BillsPage::超级列表框1), static_cast<int>(rows));
+    main->tab_select(form::BillsPage::高级选择夹1, 0);
     chosen_path = folder.file("long");
     messages.clear();
-    main->press("账单导出按钮");
+    main->press(form::BillsPage::账单导出按钮);
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("导出的文件只含列表的前65535行，其余4465行超出了.xls格式的上限（65536"
                                     "行，含标题行），没有导出。"));
     EXPECT_EQ(messages[0].icon, ui::MessageIcon::warning);
-    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_FALSE(main->is_enabled(form::BillsPage::账单导出按钮));
     const std::string file = pc::testing::read_whole_file(folder.file("long.xls"));
     EXPECT_NE(file.find("r65534"), std::string::npos);
     EXPECT_EQ(file.find("r65535"), std::string::npos);
@@ -286,17 +290,17 @@ TEST_F(ExportAndReceiptTest, LongListIsExportedUpToTheLimitAndTheRestIsCounted) 
                                                          14));
 
     // A list that fits says nothing.
-    main->list_set_rows("超级列表框1", {{"A1"}});
-    main->set_enabled("账单导出按钮", true);
+    main->list_set_rows(form::BillsPage::超级列表框1, {{"A1"}});
+    main->set_enabled(form::BillsPage::账单导出按钮, true);
     messages.clear();
-    main->press("账单导出按钮");
+    main->press(form::BillsPage::账单导出按钮);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ExportAndReceiptTest, OtherListsOpenNoPrintMenu) {
     menu_captions.clear();
-    main->right_click("超级列表框6");
-    main->right_click("超级列表框7");
+    main->right_click(form::BillsPage::超级列表框6);
+    main->right_click(form::BillsPage::超级列表框7);
     EXPECT_TRUE(menu_captions.empty());
 }
 
@@ -305,7 +309,8 @@ TEST_F(ExportAndReceiptTest, StatisticsListsExportThroughTheirOwnButtons) {
     struct Case {
         const char* list;
         const char* button;
-    } cases[] = {{"超级列表框2", "流水导出"}, {"超级列表框3", "券码导出"}};
+    } cases[] = {{form::FlowStatsPage::超级列表框2, form::FlowStatsPage::流水导出},
+                 {form::CouponStatsPage::超级列表框3, form::CouponStatsPage::券码导出}};
     for (const auto& c : cases) {
         ASSERT_TRUE(main->has_control(c.list)) << c.list;
         main->list_set_rows(c.list, {{"DEMO1", gbk("一号店")}});

@@ -1,5 +1,7 @@
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
+#include "form/FeeRateWindow.h"
+#include "form/MainWindow.h"
 #include "reporting/fee_rate_window.h"
 #include "reporting/fee_rates.h"
 #include "ui_fixture.h"
@@ -57,9 +59,9 @@ TEST_F(FeeRateWindowTest, UnwritableFileIsToldNotShownAsSaved) {
     fs::create_directories(folder / "sxf.ini");
     ui::Window* window = create_fee_rate_window();
     ASSERT_NE(window, nullptr);
-    type(*window, "支付宝费率框", "0.38");
-    type(*window, "微信费率框", "0.6");
-    window->press("按钮1");
+    type(*window, form::FeeRateWindow::支付宝费率框, "0.38");
+    type(*window, form::FeeRateWindow::微信费率框, "0.6");
+    window->press(form::FeeRateWindow::按钮1);
     EXPECT_EQ(fee_rates().alipay_rate, fee_rate_from_text("0.38"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("sxf.ini"), std::string::npos);
@@ -71,12 +73,12 @@ TEST_F(FeeRateWindowTest, SaveStoresTextsAndExactRates) {
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
     EXPECT_EQ(widget->size(), QSize(295, 242));
-    EXPECT_EQ(window->text("支付宝费率框"), "");
-    EXPECT_EQ(window->text("微信费率框"), "");
+    EXPECT_EQ(window->text(form::FeeRateWindow::支付宝费率框), "");
+    EXPECT_EQ(window->text(form::FeeRateWindow::微信费率框), "");
     window->show();
-    type(*window, "支付宝费率框", "0.38");
-    type(*window, "微信费率框", "0.6");
-    window->press("按钮1");
+    type(*window, form::FeeRateWindow::支付宝费率框, "0.38");
+    type(*window, form::FeeRateWindow::微信费率框, "0.6");
+    window->press(form::FeeRateWindow::按钮1);
     EXPECT_EQ(fee_rates().alipay_rate, 0.0038000000640749931f);
     EXPECT_EQ(fee_rates().wechat_rate, 0.006000000052154064f);
     EXPECT_EQ(file(), "[sxf]\r\nzhifubao=0.38\r\nweixin=0.6\r\n");
@@ -88,22 +90,22 @@ TEST_F(FeeRateWindowTest, SaveStoresTextsAndExactRates) {
 
     // The boxes show the file as stored, full-width text included.
     ui::Window* again = create_fee_rate_window();
-    EXPECT_EQ(again->text("支付宝费率框"), "0.38");
-    type(*again, "支付宝费率框", "０．６");
-    type(*again, "微信费率框", "");
-    again->press("按钮1");
+    EXPECT_EQ(again->text(form::FeeRateWindow::支付宝费率框), "0.38");
+    type(*again, form::FeeRateWindow::支付宝费率框, "０．６");
+    type(*again, form::FeeRateWindow::微信费率框, "");
+    again->press(form::FeeRateWindow::按钮1);
     EXPECT_EQ(fee_rates().alipay_rate, fee_rate_from_text("0.6"));
     EXPECT_EQ(fee_rates().wechat_rate, 0.0f);
     EXPECT_EQ(file(), "[sxf]\r\nzhifubao=" + gbk("０．６") + "\r\nweixin=\r\n");
     ui::Window* third = create_fee_rate_window();
-    EXPECT_EQ(third->text("支付宝费率框"), gbk("０．６"));
-    EXPECT_EQ(third->text("微信费率框"), "");
+    EXPECT_EQ(third->text(form::FeeRateWindow::支付宝费率框), gbk("０．６"));
+    EXPECT_EQ(third->text(form::FeeRateWindow::微信费率框), "");
 }
 
 TEST_F(FeeRateWindowTest, ClosingWithoutSavingChangesNothing) {
     ui::Window* window = create_fee_rate_window();
     window->show();
-    type(*window, "支付宝费率框", "5");
+    type(*window, form::FeeRateWindow::支付宝费率框, "5");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fee_rates().alipay_rate, 0.0f);
@@ -125,15 +127,16 @@ TEST_F(FeeRateWindowTest, MainWindowLoadsRatesAndOpensTheWindowModally) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "FeeRateWindow" && w->isVisible()) {
+            if (w->objectName() == form::FeeRateWindow::FeeRateWindow && w->isVisible()) {
                 seen = w->isModal();
-                w->findChild<QLineEdit*>(QString::fromUtf8("支付宝费率框"))->setText("0.25");
-                w->findChild<QLineEdit*>(QString::fromUtf8("微信费率框"))->setText("1");
-                w->findChild<QAbstractButton*>(QString::fromUtf8("按钮1"))->click();
+                w->findChild<QLineEdit*>(QString::fromUtf8(form::FeeRateWindow::支付宝费率框))
+                    ->setText("0.25");
+                w->findChild<QLineEdit*>(QString::fromUtf8(form::FeeRateWindow::微信费率框))->setText("1");
+                w->findChild<QAbstractButton*>(QString::fromUtf8(form::FeeRateWindow::按钮1))->click();
             }
         }
     });
-    left_press(main->control("透明标签39"));
+    left_press(main->control(form::MainWindow::透明标签39));
     EXPECT_TRUE(seen);
     EXPECT_EQ(fee_rates().alipay_rate, 0.0024999999441206455f);
     EXPECT_EQ(fee_rates().wechat_rate, 0.01f);
@@ -159,9 +162,9 @@ TEST_F(FeeRateWindowTest, FaultyPercentagesAreRefused) {
         ui::Window* window = create_fee_rate_window();
         QPointer<QWidget> widget = window->widget();
         window->show();
-        type(*window, "支付宝费率框", c.alipay);
-        type(*window, "微信费率框", c.wechat);
-        window->press("按钮1");
+        type(*window, form::FeeRateWindow::支付宝费率框, c.alipay);
+        type(*window, form::FeeRateWindow::微信费率框, c.wechat);
+        window->press(form::FeeRateWindow::按钮1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, gbk(c.says));
         EXPECT_EQ(fee_rates().alipay_rate, 0.0f);

@@ -1,6 +1,7 @@
 // Child controls drawn by a layered picture window: placement, text boxes, four-state buttons.
 #include "core/layered_controls.h"
 #include "core/png_control.h"
+#include "form/MiniWindow.h"
 #include "runtime/layered_children.h"
 #include "runtime/layered_picture.h"
 #include "runtime/layered_window_ops.h"
@@ -24,7 +25,7 @@ namespace {
 class LayeredControlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window = Window::load("MiniWindow");
+        window = Window::load(form::MiniWindow::MiniWindow);
         ASSERT_NE(window, nullptr);
         widget = window->widget();
         widget->resize(200, 150);

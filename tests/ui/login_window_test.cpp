@@ -3,6 +3,9 @@
 #include "core/gbk_text.h"
 #include "core/login.h"
 #include "core/merchant_cache.h"
+#include "form/BillsPage.h"
+#include "form/LoginWindow.h"
+#include "form/MainWindow.h"
 #include "ui_fixture.h"
 
 #include <QApplication>
@@ -56,15 +59,15 @@ class LoginWindowTest : public WindowTest {
     }
 
     void log_in_with(const std::string& name, const std::string& password) {
-        type("user", name);
-        type("passwd", password);
-        press_key(login->control("passwd"), Qt::Key_Return);
+        type(form::LoginWindow::user, name);
+        type(form::LoginWindow::passwd, password);
+        press_key(login->control(form::LoginWindow::passwd), Qt::Key_Return);
     }
 
     std::vector<std::string> combo_items(ui::Window& main) {
         std::vector<std::string> items;
-        for (int i = 0; i < main.combo_count("组合框1"); ++i) {
-            items.push_back(main.combo_item("组合框1", i));
+        for (int i = 0; i < main.combo_count(form::BillsPage::组合框1); ++i) {
+            items.push_back(main.combo_item(form::BillsPage::组合框1, i));
         }
         return items;
     }
@@ -75,17 +78,17 @@ class LoginWindowTest : public WindowTest {
 TEST_F(LoginWindowTest, FormAsDesigned) {
     EXPECT_EQ(login->title(), gbk("白翎鹊云收银登录"));
     EXPECT_EQ(login->widget()->size(), QSize(378, 520));
-    EXPECT_EQ(login->text("版本号标签"), "201808011249");
-    EXPECT_EQ(login->text("按钮1"), gbk("登录"));
-    EXPECT_EQ(login->control("user")->geometry(), QRect(29, 280, 323, 32));
+    EXPECT_EQ(login->text(form::LoginWindow::版本号标签), "201808011249");
+    EXPECT_EQ(login->text(form::LoginWindow::按钮1), gbk("登录"));
+    EXPECT_EQ(login->control(form::LoginWindow::user)->geometry(), QRect(29, 280, 323, 32));
 }
 
 TEST_F(LoginWindowTest, EnterInNameMovesFocusAndNeverLogsIn) {
-    type("user", "boss");
-    type("passwd", "secret");
-    login->set_focus("user");
-    press_key(login->control("user"), Qt::Key_Return);
-    EXPECT_EQ(login->widget()->focusWidget(), login->control("passwd"));
+    type(form::LoginWindow::user, "boss");
+    type(form::LoginWindow::passwd, "secret");
+    login->set_focus(form::LoginWindow::user);
+    press_key(login->control(form::LoginWindow::user), Qt::Key_Return);
+    EXPECT_EQ(login->widget()->focusWidget(), login->control(form::LoginWindow::passwd));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(main_window(), nullptr);
 }
@@ -96,12 +99,12 @@ TEST_F(LoginWindowTest, EmptyBoxesAreReportedInOrder) {
     EXPECT_EQ(messages[0].text, gbk("错误！请输入用户名"));
     EXPECT_EQ(messages[0].title, gbk("信息："));
     EXPECT_EQ(messages[0].icon, ui::MessageIcon::none);
-    EXPECT_EQ(login->widget()->focusWidget(), login->control("user"));
+    EXPECT_EQ(login->widget()->focusWidget(), login->control(form::LoginWindow::user));
 
     log_in_with("boss", "");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("错误 :请输入密码"));
-    EXPECT_EQ(login->widget()->focusWidget(), login->control("passwd"));
+    EXPECT_EQ(login->widget()->focusWidget(), login->control(form::LoginWindow::passwd));
 }
 
 TEST_F(LoginWindowTest, WrongPasswordIsRefusedAndTheWindowStays) {
@@ -114,10 +117,10 @@ TEST_F(LoginWindowTest, WrongPasswordIsRefusedAndTheWindowStays) {
     // Hostile or unusual texts are just refused.
     log_in_with("' OR '1'='1", "' OR '1'='1");
     log_in_with(gbk("张三\\"), "x'y");
-    type("user", "");
-    login->set_text("user", gbk("店"));
-    qobject_cast<QLineEdit*>(login->control("passwd"))->setText(QString::fromUtf8("😀"));
-    login->press("按钮1");
+    type(form::LoginWindow::user, "");
+    login->set_text(form::LoginWindow::user, gbk("店"));
+    qobject_cast<QLineEdit*>(login->control(form::LoginWindow::passwd))->setText(QString::fromUtf8("😀"));
+    login->press(form::LoginWindow::按钮1);
     ASSERT_EQ(messages.size(), 4u);
     for (const auto& m : messages) {
         EXPECT_EQ(m.text, gbk("用户名或密码错误"));
@@ -206,29 +209,33 @@ TEST_F(LoginWindowTest, MainAccountLandsOnBillsWithEverything) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->is_visible());
     EXPECT_EQ(main->title(), gbk("沁付通商家管理平台"));
-    EXPECT_EQ(main->tab_current("选择夹"), 1);
-    EXPECT_EQ(main->text("名称标签"), gbk("示范服务商"));
-    for (const char* button : {"首页按钮", "超级按钮2", "超级按钮3", "超级按钮4", "超级按钮5", "超级按钮6",
-                               "超级按钮7", "超级按钮8"}) {
+    EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), 1);
+    EXPECT_EQ(main->text(form::MainWindow::名称标签), gbk("示范服务商"));
+    for (const char* button :
+         {form::MainWindow::首页按钮, form::MainWindow::超级按钮2, form::MainWindow::超级按钮3,
+          form::MainWindow::超级按钮4, form::MainWindow::超级按钮5, form::MainWindow::超级按钮6,
+          form::MainWindow::超级按钮7, form::MainWindow::超级按钮8}) {
         EXPECT_TRUE(main->is_enabled(button)) << button;
     }
     EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("一号店"), gbk("二号店")}));
-    EXPECT_EQ(main->combo_index("组合框1"), 0);
+    EXPECT_EQ(main->combo_index(form::BillsPage::组合框1), 0);
     EXPECT_FALSE(login_state().connection); // the login's connection is closed by the set-up
-    EXPECT_TRUE(main->link_caption("公告文字").empty());
+    EXPECT_TRUE(main->link_caption(form::MainWindow::公告文字).empty());
 }
 
 TEST_F(LoginWindowTest, SubAccountLandsOnHomeWithItsPages) {
     log_in_with("clerk", "pw");
     ui::Window* main = main_window();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->tab_current("选择夹"), 0);
-    EXPECT_EQ(main->text("名称标签"), gbk("小王"));
+    EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), 0);
+    EXPECT_EQ(main->text(form::MainWindow::名称标签), gbk("小王"));
     struct Expect {
         const char* button;
         bool enabled;
-    } expected[] = {{"首页按钮", true},   {"超级按钮2", true}, {"超级按钮4", false}, {"超级按钮3", true},
-                    {"超级按钮8", false}, {"超级按钮7", true}, {"超级按钮6", false}, {"超级按钮5", false}};
+    } expected[] = {{form::MainWindow::首页按钮, true},   {form::MainWindow::超级按钮2, true},
+                    {form::MainWindow::超级按钮4, false}, {form::MainWindow::超级按钮3, true},
+                    {form::MainWindow::超级按钮8, false}, {form::MainWindow::超级按钮7, true},
+                    {form::MainWindow::超级按钮6, false}, {form::MainWindow::超级按钮5, false}};
     for (const auto& e : expected) {
         EXPECT_EQ(main->is_enabled(e.button), e.enabled) << e.button;
     }
@@ -245,9 +252,10 @@ TEST_F(LoginWindowTest, PagesThatUseTheMerchantListReadItAgainWhenShown) {
     std::vector<std::string> names{gbk("一号店"), gbk("二号店")};
     std::vector<std::string> ids{"1", "2"};
     EXPECT_EQ(combo_items(*main), names);
-    main->combo_select("组合框1", 1);
-    for (const auto& [button, shopid] :
-         {std::pair{"超级按钮2", "4"}, {"超级按钮3", "5"}, {"超级按钮7", "6"}}) {
+    main->combo_select(form::BillsPage::组合框1, 1);
+    for (const auto& [button, shopid] : {std::pair{form::MainWindow::超级按钮2, "4"},
+                                         {form::MainWindow::超级按钮3, "5"},
+                                         {form::MainWindow::超级按钮7, "6"}}) {
         SCOPED_TRACE(button);
         const std::string name = gbk("新店") + shopid;
         pc::test::insert_merchant(conn, {.shopid = shopid, .shopname = name, .cj_name = gbk("示范服务商")});
@@ -255,7 +263,7 @@ TEST_F(LoginWindowTest, PagesThatUseTheMerchantListReadItAgainWhenShown) {
         names.push_back(name);
         ids.push_back(shopid);
         EXPECT_EQ(combo_items(*main), names);
-        EXPECT_EQ(main->combo_index("组合框1"), 1);
+        EXPECT_EQ(main->combo_index(form::BillsPage::组合框1), 1);
         EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname), names);
         EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid), ids);
     }
@@ -268,10 +276,10 @@ TEST_F(LoginWindowTest, CtrlTabLeavesASubAccountOnItsPage) {
     log_in_with("none", "pw");
     ui::Window* main = main_window();
     ASSERT_NE(main, nullptr);
-    auto* tabs = qobject_cast<QTabWidget*>(main->control("选择夹"));
+    auto* tabs = qobject_cast<QTabWidget*>(main->control(form::MainWindow::选择夹));
     ASSERT_NE(tabs, nullptr);
     for (int page = 0; page < tabs->count(); ++page) {
-        main->tab_select("选择夹", page);
+        main->tab_select(form::MainWindow::选择夹, page);
         QWidget* current = tabs->currentWidget();
         current->setFocus();
         const std::pair<int, Qt::KeyboardModifiers> keys[] = {
@@ -286,7 +294,8 @@ TEST_F(LoginWindowTest, CtrlTabLeavesASubAccountOnItsPage) {
                  {current, static_cast<QWidget*>(tabs), static_cast<QWidget*>(tabs->tabBar())}) {
                 QKeyEvent press(QEvent::KeyPress, key, modifiers);
                 QCoreApplication::sendEvent(target, &press);
-                EXPECT_EQ(main->tab_current("选择夹"), page) << "page " << page << " key " << key;
+                EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), page)
+                    << "page " << page << " key " << key;
             }
         }
     }
@@ -296,16 +305,19 @@ TEST_F(LoginWindowTest, SubAccountFlagTables) {
     struct Case {
         const char* user;
         std::vector<const char*> enabled;
-    } cases[] = {{"none", {"首页按钮"}}, {"coupons", {"首页按钮", "超级按钮7"}}};
+    } cases[] = {{"none", {form::MainWindow::首页按钮}},
+                 {"coupons", {form::MainWindow::首页按钮, form::MainWindow::超级按钮7}}};
     for (const auto& c : cases) {
         log_in_with(c.user, "pw");
         ui::Window* main = main_window();
         ASSERT_NE(main, nullptr) << c.user;
-        EXPECT_EQ(main->tab_current("选择夹"), 0);
-        EXPECT_EQ(main->combo_count("组合框1"), 0);
-        EXPECT_EQ(main->combo_index("组合框1"), -1);
-        for (const char* button : {"首页按钮", "超级按钮2", "超级按钮3", "超级按钮4", "超级按钮5",
-                                   "超级按钮6", "超级按钮7", "超级按钮8"}) {
+        EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), 0);
+        EXPECT_EQ(main->combo_count(form::BillsPage::组合框1), 0);
+        EXPECT_EQ(main->combo_index(form::BillsPage::组合框1), -1);
+        for (const char* button :
+             {form::MainWindow::首页按钮, form::MainWindow::超级按钮2, form::MainWindow::超级按钮3,
+              form::MainWindow::超级按钮4, form::MainWindow::超级按钮5, form::MainWindow::超级按钮6,
+              form::MainWindow::超级按钮7, form::MainWindow::超级按钮8}) {
             bool should = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* b) {
                               return std::string(b) == button;
                           }) != c.enabled.end();
@@ -318,7 +330,7 @@ TEST_F(LoginWindowTest, SubAccountFlagTables) {
 }
 
 TEST_F(LoginWindowTest, QuitButtonAndClosingEndTheProgram) {
-    login->press("按钮2");
+    login->press(form::LoginWindow::按钮2);
     EXPECT_EQ(program_ends, 1);
     press_key(login->widget(), Qt::Key_Escape);
     QCoreApplication::processEvents();

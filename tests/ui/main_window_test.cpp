@@ -3,6 +3,8 @@
 #include "core/date_time.h"
 #include "core/gbk_text.h"
 #include "core/merchant_cache.h"
+#include "form/BillsPage.h"
+#include "form/MainWindow.h"
 #include "ui_fixture.h"
 
 using namespace pc;
@@ -51,14 +53,14 @@ TEST_F(MainWindowOpenTest, FailedMerchantListIsToldAndReadAgainByItsPage) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(gbk("数据库操作失败："), 0), 0u);
     EXPECT_NE(messages[0].text.find("zqv_shop_member"), std::string::npos);
-    EXPECT_EQ(main->combo_count("组合框1"), 0);
+    EXPECT_EQ(main->combo_count(form::BillsPage::组合框1), 0);
     EXPECT_TRUE(merchant_cache().entries.empty());
 
-    main->press("超级按钮2");
+    main->press(form::MainWindow::超级按钮2);
     EXPECT_EQ(messages.size(), 1u);
-    ASSERT_EQ(main->combo_count("组合框1"), 1);
-    EXPECT_EQ(main->combo_key("组合框1", 0), "1");
-    EXPECT_EQ(main->combo_index("组合框1"), 0);
+    ASSERT_EQ(main->combo_count(form::BillsPage::组合框1), 1);
+    EXPECT_EQ(main->combo_key(form::BillsPage::组合框1, 0), "1");
+    EXPECT_EQ(main->combo_index(form::BillsPage::组合框1), 0);
     EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid),
               std::vector<std::string>{"1"});
 }
@@ -70,37 +72,39 @@ TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {
     EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname),
               (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(main->widget()->size(), QSize(981, 701));
-    EXPECT_EQ(main->control("选择夹")->geometry(), QRect(232, 136, 728, 544));
+    EXPECT_EQ(main->control(form::MainWindow::选择夹)->geometry(), QRect(232, 136, 728, 544));
     // The bills page's boxes show the time at which the window opened.
-    EXPECT_EQ(main->text("开始时间框"), "2018-08-01 09:05:00");
-    EXPECT_EQ(main->text("结束时间框"), "2018-08-01 09:05:00");
-    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_EQ(main->text(form::BillsPage::开始时间框), "2018-08-01 09:05:00");
+    EXPECT_EQ(main->text(form::BillsPage::结束时间框), "2018-08-01 09:05:00");
+    EXPECT_FALSE(main->is_enabled(form::BillsPage::账单导出按钮));
 }
 
 TEST_F(MainWindowTest, PageButtonsSelectTheirPages) {
     struct Case {
         const char* button;
         int page;
-    } cases[] = {{"超级按钮4", 2}, {"超级按钮3", 3}, {"超级按钮8", 4}, {"超级按钮7", 5},
-                 {"超级按钮6", 6}, {"超级按钮5", 7}, {"首页按钮", 8},  {"超级按钮2", 1}};
+    } cases[] = {{form::MainWindow::超级按钮4, 2}, {form::MainWindow::超级按钮3, 3},
+                 {form::MainWindow::超级按钮8, 4}, {form::MainWindow::超级按钮7, 5},
+                 {form::MainWindow::超级按钮6, 6}, {form::MainWindow::超级按钮5, 7},
+                 {form::MainWindow::首页按钮, 8},  {form::MainWindow::超级按钮2, 1}};
     for (const auto& c : cases) {
         main->press(c.button);
-        EXPECT_EQ(main->tab_current("选择夹"), c.page) << c.button;
+        EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), c.page) << c.button;
     }
 }
 
 TEST_F(MainWindowTest, CloseLabelAndAvatarMenuEndTheProgram) {
-    left_press(main->control("透明标签1"));
+    left_press(main->control(form::MainWindow::透明标签1));
     EXPECT_EQ(program_ends, 1);
 
     menu_choice = 1;
-    left_press(main->control("透明标签2"));
+    left_press(main->control(form::MainWindow::透明标签2));
     EXPECT_EQ(menu_captions, (std::vector<std::string>{gbk("个人信息"), gbk("注销登录"), gbk("退出程序")}));
     EXPECT_EQ(program_ends, 2);
     menu_choice = 2;
-    left_press(main->control("透明标签2"));
+    left_press(main->control(form::MainWindow::透明标签2));
     EXPECT_EQ(program_ends, 3);
     menu_choice = -1;
-    left_press(main->control("透明标签2"));
+    left_press(main->control(form::MainWindow::透明标签2));
     EXPECT_EQ(program_ends, 3);
 }

@@ -8,6 +8,11 @@
 #include "admin/merchants_page.h"
 #include "admin/selected_merchant.h"
 #include "core/gbk_text.h"
+#include "form/BillsPage.h"
+#include "form/ChannelConfigPage.h"
+#include "form/ChannelConfigWindow.h"
+#include "form/MerchantWindow.h"
+#include "form/MerchantsPage.h"
 #include "reporting/bills_page.h"
 #include "reporting/fee_rates.h"
 #include "runtime/event_wait.h"
@@ -26,8 +31,13 @@ namespace {
 // 0xFE50 lies in a GBK area the converter has no character for: Qt shows it as "?".
 const std::string rare_name = std::string("\xC6\xA7") + "\xFE\x50"; // "僻" and the rare code
 
+// Its members are public: the actions below take it as they run.
 class MerchantIdentityTest : public pc::test::MainWindowFixture {
-  protected:
+  public:
+    using MainWindowFixture::conn;
+    using MainWindowFixture::main;
+    using WindowTest::answers;
+
     void SetUp() override {
         WindowTest::SetUp();
         selected_merchant() = SelectedMerchant{};
@@ -145,9 +155,9 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
 
     // Chooses the `nth` entry (from 0) of 组合框2 whose text is `name`, as the user would.
     void choose(const std::string& name, int nth = 0) {
-        for (int i = 0; i < main->combo_count("组合框2"); ++i) {
-            if (main->combo_item("组合框2", i) == name && nth-- == 0) {
-                pc::test::choose_item(*main, "组合框2", i);
+        for (int i = 0; i < main->combo_count(form::MerchantsPage::组合框2); ++i) {
+            if (main->combo_item(form::MerchantsPage::组合框2, i) == name && nth-- == 0) {
+                pc::test::choose_item(*main, form::MerchantsPage::组合框2, i);
                 return;
             }
         }
@@ -155,8 +165,8 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
     }
 
     int bills_entry(const std::string& name, int nth = 0) {
-        for (int i = 0; i < main->combo_count("组合框1"); ++i) {
-            if (main->combo_item("组合框1", i) == name && nth-- == 0) {
+        for (int i = 0; i < main->combo_count(form::BillsPage::组合框1); ++i) {
+            if (main->combo_item(form::BillsPage::组合框1, i) == name && nth-- == 0) {
                 return i;
             }
         }
@@ -179,10 +189,10 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
     ui::Window* add_window(const std::string& name, const std::string& shopid, const std::string& login) {
         ui::Window* window = create_merchant_window(*main);
         window->show();
-        window->set_text("shopname_编辑框", name);
-        window->set_text("shopid_编辑框", shopid);
-        window->set_text("user", login);
-        window->set_text("passwd", "pw");
+        window->set_text(form::MerchantWindow::shopname_编辑框, name);
+        window->set_text(form::MerchantWindow::shopid_编辑框, shopid);
+        window->set_text(form::MerchantWindow::user, login);
+        window->set_text(form::MerchantWindow::passwd, "pw");
         return window;
     }
 
@@ -190,233 +200,250 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
 };
 
 struct Action {
-    const char* name;
-    std::function<void()> act;
+    const char* name; // the test's name
+    std::function<void(MerchantIdentityTest&)> act;
     std::set<std::string> changed; // "table:shopid" of the rows it may change
 };
 
-} // namespace
-
-TEST_F(MerchantIdentityTest, EachActionReachesExactlyTheChosenMerchant) {
-    const std::string reset_told = gbk("已将当前商户密码重置为790862");
-    const std::vector<Action> actions = {
-        {"choose the second twin: its own id and login",
-         [&] {
-             choose(twin, 1);
-             EXPECT_EQ(main->text("商户ID"), "T2");
-             EXPECT_EQ(main->text("商户登录名"), "t2");
-             EXPECT_EQ(selected_merchant().selected_shopid, "T2");
-         },
-         {}},
-        {"reset the second twin's password",
-         [&] {
-             choose(twin, 1);
-             main->press("按钮5");
-             EXPECT_EQ(last_message(), reset_told);
-             EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'T2'"),
-                       md5_hex("790862"));
-         },
-         {"member:T2"}},
-        {"delete the second twin",
-         [&] {
-             choose(twin, 1);
-             answers.push_back(ui::answer_yes);
-             main->press("按钮6");
-             EXPECT_EQ(last_message(), gbk("当前商户清空删除成功！"));
-         },
-         {"member:T2", "tools:T2", "staff:T2", "paylog:T2"}},
-        {"reset ABC, not abc",
-         [&] {
-             choose("ABC");
-             EXPECT_EQ(main->text("商户ID"), "C2");
-             main->press("按钮5");
-             EXPECT_EQ(last_message(), reset_told);
-         },
-         {"member:C2"}},
-        {"delete 'xyz ', not 'xyz'",
-         [&] {
-             choose("xyz ");
-             answers.push_back(ui::answer_yes);
-             main->press("按钮6");
-         },
-         {"member:X2"}},
-        {"reset the merchant with the rare code",
-         [&] {
-             choose(rare_name);
-             EXPECT_EQ(selected_merchant().selected_shopname, rare_name);
-             EXPECT_EQ(main->text("商户ID"), "G1");
-             main->press("按钮5");
-             EXPECT_EQ(last_message(), reset_told);
-         },
-         {"member:G1"}},
-        {"after a reload nothing is chosen and nothing is reset",
-         [&] {
-             choose(twin, 1);
-             reload_merchant_combo(*main);
-             EXPECT_EQ(main->text("商户ID"), "");
-             EXPECT_EQ(main->text("商户登录名"), "");
-             main->press("按钮5");
-             EXPECT_EQ(last_message(), gbk("请先选择商户名称"));
-             main->press("按钮6");
-             EXPECT_EQ(last_message(), gbk("请先选择商户名称"));
-             main->press("按钮7");
-             EXPECT_EQ(last_message(), gbk("先选择商户再修改！"));
-         },
-         {}},
-        {"search: the found entry is the one chosen",
-         [&] {
-             main->set_text("商户搜索框", "AB");
-             main->press("按钮13");
-             EXPECT_EQ(main->text("商户ID"), "C1"); // the server's LIKE ignores letter case: abc first
-             main->press("按钮5");
-         },
-         {"member:C1"}},
-        {"search text GBK cannot hold is refused, naming the box",
-         [&] {
-             type_utf8(*main, "商户搜索框", "店\xF0\x9F\x98\x80");
-             main->press("按钮13");
-             EXPECT_EQ(last_message(), ui::unstorable_text_message(gbk("搜索框")));
-             EXPECT_EQ(main->combo_index("组合框2"), -1);
-         },
-         {}},
-        {"Huabei of the second twin, both tables",
-         [&] {
-             choose(twin, 1);
-             ui::Window* window = open_merchant_window_for_edit(*main);
-             ASSERT_NE(window, nullptr);
-             EXPECT_EQ(window->text("shopid_编辑框"), "T2");
-             window->combo_select("花呗分期", 1);
-             window->set_text("最小限额", "5.5");
-             window->press("按钮1");
-             EXPECT_EQ(last_message(), gbk("修改成功！！"));
-         },
-         {"member:T2", "tools:T2"}},
-        {"Huabei of the rare-code merchant without a configuration row: told, member row only",
-         [&] {
-             choose(rare_name);
-             ui::Window* window = open_merchant_window_for_edit(*main);
-             ASSERT_NE(window, nullptr);
-             EXPECT_EQ(window->text("shopname_编辑框"), rare_name);
-             window->combo_select("花呗分期", 1);
-             window->press("按钮1");
-             EXPECT_NE(last_message().find(gbk("支付通道配置")), std::string::npos);
-         },
-         {"member:G1"}},
-        {"Huabei limits that are not amounts are refused where typed",
-         [&] {
-             choose(twin, 1);
-             ui::Window* window = open_merchant_window_for_edit(*main);
-             ASSERT_NE(window, nullptr);
-             for (const char* bad : {"abc", "1.234", "-5"}) {
-                 window->set_text("最大限额", bad);
-                 window->press("按钮1");
-                 EXPECT_EQ(last_message(), gbk("花呗最大限额须为金额（数字，最多两位小数）！")) << bad;
-             }
-         },
-         {}},
-        {"add with a shop id a merchant holds (own, other case, another provider's) or old rows use",
-         [&] {
-             for (const char* id : {"T1", "t1", "Q1", "R9", "K9"}) {
-                 add_window("new", id, "fresh")->press("按钮1");
-                 EXPECT_EQ(last_message(),
-                           gbk("商户门店ID已被使用（或仍有它的账单、退款、券码记录），请更换！"))
-                     << id;
-             }
-         },
-         {}},
-        {"add with a login the server finds, in any case or with trailing blanks",
-         [&] {
-             for (const char* login : {"t1", "T1", "q1 "}) {
-                 add_window("new", "N1", login)->press("按钮1");
-                 EXPECT_EQ(last_message(), gbk("登录账号不可重复！")) << login;
-             }
-         },
-         {}},
-        {"add with a name or password GBK cannot hold",
-         [&] {
-             ui::Window* window = add_window("new", "N1", "fresh");
-             type_utf8(*window, "shopname_编辑框", "店\xF0\x9F\x98\x80");
-             window->press("按钮1");
-             EXPECT_EQ(last_message(), ui::unstorable_text_message(gbk("商户名称")));
-             window->set_text("shopname_编辑框", "new");
-             type_utf8(*window, "passwd", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
-             window->press("按钮1");
-             EXPECT_EQ(last_message(), ui::unstorable_text_message(gbk("登录密码")));
-         },
-         {}},
-        {"add a third merchant named like the twins",
-         [&] {
-             add_window(twin, "N1", "fresh")->press("按钮1");
-             EXPECT_EQ(last_message(), gbk("添加成功！！"));
-         },
-         {"member:N1"}},
-        {"channel configuration for the second twin and for the rare-code merchant",
-         [&] {
-             for (const auto& [name, nth] : {std::pair<std::string, int>{twin, 1}, {rare_name, 0}}) {
-                 ui::Window* window = create_channel_config_window(*main);
-                 ASSERT_NE(window, nullptr);
-                 int index = -1;
-                 for (int i = 0, seen = 0; i < window->combo_count("商户列表框"); ++i) {
-                     if (window->combo_item("商户列表框", i) == name && seen++ == nth) {
-                         index = i;
-                     }
-                 }
-                 ASSERT_GE(index, 0);
-                 pc::test::choose_item(*window, "商户列表框", index);
-                 window->set_text("外部门店", "s");
-                 window->set_text("口碑门店", "k");
-                 window->set_text("支付宝授权码", "t");
-                 window->set_text("微信商户号", "7");
-                 window->press("按钮EX1");
-                 EXPECT_EQ(last_message(), gbk("新增或修改成功！"));
-             }
-             EXPECT_EQ(query_scalar(conn, "SELECT HEX(shopname) FROM zqv_shop_tools WHERE shopid = 'G1'"),
-                       "C6A7FE50");
-         },
-         {"tools:T2", "tools:G1"}},
-        {"channel configuration row of the second twin changed from the list",
-         [&] {
-             reload_channel_list(*main);
-             int row = -1;
-             for (int r = 0, seen = 0; r < main->list_view_count("商户列表"); ++r) {
-                 if (main->list_view_item_text("商户列表", r, 0) == twin && seen++ == 1) {
-                     row = r;
-                 }
-             }
-             ASSERT_GE(row, 0);
-             main->list_select_row("商户列表", row);
-             open_channel_config_for_edit(*main);
-             ui::Window* window = nullptr;
-             for (QWidget* w : QApplication::topLevelWidgets()) {
-                 if (w->objectName() == "ChannelConfigWindow" && w->isVisible()) {
-                     window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
-                 }
-             }
-             ASSERT_NE(window, nullptr);
-             EXPECT_EQ(window->text("沁付通商户ID"), "T2");
-             window->set_text("外部门店", "s2");
-             window->set_text("口碑门店", "k");
-             window->set_text("支付宝授权码", "t");
-             window->set_text("微信商户号", "7");
-             window->press("按钮EX1");
-             EXPECT_EQ(query_scalar(conn, "SELECT store_id FROM zqv_shop_tools WHERE shopid = 'T2'"), "s2");
-         },
-         {"tools:T2"}},
-    };
-    for (const Action& action : actions) {
-        SCOPED_TRACE(action.name);
-        load_fixture();
-        const auto before = dump();
-        action.act();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != main->widget() && w->parentWidget() == nullptr && w->isVisible()) {
-                w->close();
-            }
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(changed(before, dump()), action.changed);
-    }
+// Test names carry the action's name; its fields are not printed.
+void PrintTo(const Action& action, std::ostream* out) {
+    *out << action.name;
 }
+
+std::string reset_told() {
+    return gbk("已将当前商户密码重置为790862");
+}
+
+const Action actions[] = {
+    {"ChoosingTheSecondTwinShowsItsOwnIdAndLogin",
+     [](MerchantIdentityTest& t) {
+         t.choose(t.twin, 1);
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户ID), "T2");
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户登录名), "t2");
+         EXPECT_EQ(selected_merchant().selected_shopid, "T2");
+     },
+     {}},
+    {"PasswordResetOfTheSecondTwin",
+     [](MerchantIdentityTest& t) {
+         t.choose(t.twin, 1);
+         t.main->press(form::MerchantsPage::按钮5);
+         EXPECT_EQ(t.last_message(), reset_told());
+         EXPECT_EQ(query_scalar(t.conn, "SELECT passwd FROM zqv_shop_member WHERE shopid = 'T2'"),
+                   md5_hex("790862"));
+     },
+     {"member:T2"}},
+    {"DeletionOfTheSecondTwin",
+     [](MerchantIdentityTest& t) {
+         t.choose(t.twin, 1);
+         t.answers.push_back(ui::answer_yes);
+         t.main->press(form::MerchantsPage::按钮6);
+         EXPECT_EQ(t.last_message(), gbk("当前商户清空删除成功！"));
+     },
+     {"member:T2", "tools:T2", "staff:T2", "paylog:T2"}},
+    {"PasswordResetOfABCNotOfabc",
+     [](MerchantIdentityTest& t) {
+         t.choose("ABC");
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户ID), "C2");
+         t.main->press(form::MerchantsPage::按钮5);
+         EXPECT_EQ(t.last_message(), reset_told());
+     },
+     {"member:C2"}},
+    // "xyz " is deleted, not "xyz".
+    {"DeletionOfXyzWithATrailingBlankNotOfXyz",
+     [](MerchantIdentityTest& t) {
+         t.choose("xyz ");
+         t.answers.push_back(ui::answer_yes);
+         t.main->press(form::MerchantsPage::按钮6);
+     },
+     {"member:X2"}},
+    {"PasswordResetOfTheMerchantWithTheRareCode",
+     [](MerchantIdentityTest& t) {
+         t.choose(rare_name);
+         EXPECT_EQ(selected_merchant().selected_shopname, rare_name);
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户ID), "G1");
+         t.main->press(form::MerchantsPage::按钮5);
+         EXPECT_EQ(t.last_message(), reset_told());
+     },
+     {"member:G1"}},
+    {"AfterAReloadNothingIsChosenOrReset",
+     [](MerchantIdentityTest& t) {
+         t.choose(t.twin, 1);
+         reload_merchant_combo(*t.main);
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户ID), "");
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户登录名), "");
+         t.main->press(form::MerchantsPage::按钮5);
+         EXPECT_EQ(t.last_message(), gbk("请先选择商户名称"));
+         t.main->press(form::MerchantsPage::按钮6);
+         EXPECT_EQ(t.last_message(), gbk("请先选择商户名称"));
+         t.main->press(form::MerchantsPage::按钮7);
+         EXPECT_EQ(t.last_message(), gbk("先选择商户再修改！"));
+     },
+     {}},
+    {"SearchChoosesTheEntryItFinds",
+     [](MerchantIdentityTest& t) {
+         t.main->set_text(form::MerchantsPage::商户搜索框, "AB");
+         t.main->press(form::MerchantsPage::按钮13);
+         // The server's LIKE ignores letter case: abc first.
+         EXPECT_EQ(t.main->text(form::MerchantsPage::商户ID), "C1");
+         t.main->press(form::MerchantsPage::按钮5);
+     },
+     {"member:C1"}},
+    {"SearchTextGbkCannotHoldIsRefusedNamingTheBox",
+     [](MerchantIdentityTest& t) {
+         t.type_utf8(*t.main, form::MerchantsPage::商户搜索框, "店\xF0\x9F\x98\x80");
+         t.main->press(form::MerchantsPage::按钮13);
+         EXPECT_EQ(t.last_message(), ui::unstorable_text_message(gbk("搜索框")));
+         EXPECT_EQ(t.main->combo_index(form::MerchantsPage::组合框2), -1);
+     },
+     {}},
+    {"HuabeiOfTheSecondTwinInBothTables",
+     [](MerchantIdentityTest& t) {
+         t.choose(t.twin, 1);
+         ui::Window* window = open_merchant_window_for_edit(*t.main);
+         ASSERT_NE(window, nullptr);
+         EXPECT_EQ(window->text(form::MerchantWindow::shopid_编辑框), "T2");
+         window->combo_select(form::MerchantWindow::花呗分期, 1);
+         window->set_text(form::MerchantWindow::最小限额, "5.5");
+         window->press(form::MerchantWindow::按钮1);
+         EXPECT_EQ(t.last_message(), gbk("修改成功！！"));
+     },
+     {"member:T2", "tools:T2"}},
+    // Told; the member row only.
+    {"HuabeiOfTheRareCodeMerchantWithoutAConfigurationRow",
+     [](MerchantIdentityTest& t) {
+         t.choose(rare_name);
+         ui::Window* window = open_merchant_window_for_edit(*t.main);
+         ASSERT_NE(window, nullptr);
+         EXPECT_EQ(window->text(form::MerchantWindow::shopname_编辑框), rare_name);
+         window->combo_select(form::MerchantWindow::花呗分期, 1);
+         window->press(form::MerchantWindow::按钮1);
+         EXPECT_NE(t.last_message().find(gbk("支付通道配置")), std::string::npos);
+     },
+     {"member:G1"}},
+    {"HuabeiLimitsThatAreNotAmountsAreRefused",
+     [](MerchantIdentityTest& t) {
+         t.choose(t.twin, 1);
+         ui::Window* window = open_merchant_window_for_edit(*t.main);
+         ASSERT_NE(window, nullptr);
+         for (const char* bad : {"abc", "1.234", "-5"}) {
+             window->set_text(form::MerchantWindow::最大限额, bad);
+             window->press(form::MerchantWindow::按钮1);
+             EXPECT_EQ(t.last_message(), gbk("花呗最大限额须为金额（数字，最多两位小数）！")) << bad;
+         }
+     },
+     {}},
+    // A shop id a merchant holds (the account's own, in another letter case, another provider's) or
+    // that old rows use.
+    {"AddingWithAShopIdInUse",
+     [](MerchantIdentityTest& t) {
+         for (const char* id : {"T1", "t1", "Q1", "R9", "K9"}) {
+             t.add_window("new", id, "fresh")->press(form::MerchantWindow::按钮1);
+             EXPECT_EQ(t.last_message(),
+                       gbk("商户门店ID已被使用（或仍有它的账单、退款、券码记录），请更换！"))
+                 << id;
+         }
+     },
+     {}},
+    // In any letter case or with trailing blanks.
+    {"AddingWithALoginTheServerFinds",
+     [](MerchantIdentityTest& t) {
+         for (const char* login : {"t1", "T1", "q1 "}) {
+             t.add_window("new", "N1", login)->press(form::MerchantWindow::按钮1);
+             EXPECT_EQ(t.last_message(), gbk("登录账号不可重复！")) << login;
+         }
+     },
+     {}},
+    {"AddingWithANameOrPasswordGbkCannotHold",
+     [](MerchantIdentityTest& t) {
+         ui::Window* window = t.add_window("new", "N1", "fresh");
+         t.type_utf8(*window, form::MerchantWindow::shopname_编辑框, "店\xF0\x9F\x98\x80");
+         window->press(form::MerchantWindow::按钮1);
+         EXPECT_EQ(t.last_message(), ui::unstorable_text_message(gbk("商户名称")));
+         window->set_text(form::MerchantWindow::shopname_编辑框, "new");
+         t.type_utf8(*window, form::MerchantWindow::passwd, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+         window->press(form::MerchantWindow::按钮1);
+         EXPECT_EQ(t.last_message(), ui::unstorable_text_message(gbk("登录密码")));
+     },
+     {}},
+    {"AddingAThirdMerchantNamedLikeTheTwins",
+     [](MerchantIdentityTest& t) {
+         t.add_window(t.twin, "N1", "fresh")->press(form::MerchantWindow::按钮1);
+         EXPECT_EQ(t.last_message(), gbk("添加成功！！"));
+     },
+     {"member:N1"}},
+    {"ChannelConfigurationOfTheSecondTwinAndOfTheRareCodeMerchant",
+     [](MerchantIdentityTest& t) {
+         for (const auto& [name, nth] : {std::pair<std::string, int>{t.twin, 1}, {rare_name, 0}}) {
+             ui::Window* window = create_channel_config_window(*t.main);
+             ASSERT_NE(window, nullptr);
+             int index = -1;
+             for (int i = 0, seen = 0; i < window->combo_count(form::ChannelConfigWindow::商户列表框); ++i) {
+                 if (window->combo_item(form::ChannelConfigWindow::商户列表框, i) == name && seen++ == nth) {
+                     index = i;
+                 }
+             }
+             ASSERT_GE(index, 0);
+             pc::test::choose_item(*window, form::ChannelConfigWindow::商户列表框, index);
+             window->set_text(form::ChannelConfigWindow::外部门店, "s");
+             window->set_text(form::ChannelConfigWindow::口碑门店, "k");
+             window->set_text(form::ChannelConfigWindow::支付宝授权码, "t");
+             window->set_text(form::ChannelConfigWindow::微信商户号, "7");
+             window->press(form::ChannelConfigWindow::按钮EX1);
+             EXPECT_EQ(t.last_message(), gbk("新增或修改成功！"));
+         }
+         EXPECT_EQ(query_scalar(t.conn, "SELECT HEX(shopname) FROM zqv_shop_tools WHERE shopid = 'G1'"),
+                   "C6A7FE50");
+     },
+     {"tools:T2", "tools:G1"}},
+    {"ChannelConfigurationRowOfTheSecondTwinChangedFromTheList",
+     [](MerchantIdentityTest& t) {
+         reload_channel_list(*t.main);
+         int row = -1;
+         for (int r = 0, seen = 0; r < t.main->list_view_count(form::ChannelConfigPage::商户列表); ++r) {
+             if (t.main->list_view_item_text(form::ChannelConfigPage::商户列表, r, 0) == t.twin &&
+                 seen++ == 1) {
+                 row = r;
+             }
+         }
+         ASSERT_GE(row, 0);
+         t.main->list_select_row(form::ChannelConfigPage::商户列表, row);
+         open_channel_config_for_edit(*t.main);
+         ui::Window* window = pc::test::shown_window(form::ChannelConfigWindow::ChannelConfigWindow);
+         ASSERT_NE(window, nullptr);
+         EXPECT_EQ(window->text(form::ChannelConfigWindow::沁付通商户ID), "T2");
+         window->set_text(form::ChannelConfigWindow::外部门店, "s2");
+         window->set_text(form::ChannelConfigWindow::口碑门店, "k");
+         window->set_text(form::ChannelConfigWindow::支付宝授权码, "t");
+         window->set_text(form::ChannelConfigWindow::微信商户号, "7");
+         window->press(form::ChannelConfigWindow::按钮EX1);
+         EXPECT_EQ(query_scalar(t.conn, "SELECT store_id FROM zqv_shop_tools WHERE shopid = 'T2'"), "s2");
+     },
+     {"tools:T2"}},
+};
+
+class MerchantActionTest : public MerchantIdentityTest, public ::testing::WithParamInterface<Action> {};
+
+// The action, taken from its window on the fixture's merchants, changes the chosen merchant's rows
+// and no other.
+TEST_P(MerchantActionTest, ReachesExactlyTheChosenMerchant) {
+    const Action& action = GetParam();
+    const auto before = dump();
+    action.act(*this);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != main->widget() && w->parentWidget() == nullptr && w->isVisible()) {
+            w->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(changed(before, dump()), action.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MerchantActionTest, ::testing::ValuesIn(actions),
+                         [](const ::testing::TestParamInfo<Action>& param) {
+                             return std::string(param.param.name);
+                         });
+
+} // namespace
 
 // The bills lists of one of two merchants of the same name hold that merchant's orders only; a name
 // with a code Qt cannot show still finds its orders; refunds follow the chosen entry's shop id.
@@ -429,9 +456,9 @@ TEST_F(MerchantIdentityTest, BillsFollowTheChosenEntry) {
     main = create_main_window();
     ASSERT_NE(main, nullptr);
     fee_rates() = FeeRates{};
-    main->set_text("开始时间框", "2018-08-01 00:00:00");
-    main->set_text("结束时间框", "2018-08-01 23:59:59");
-    main->set_checked("单选框3", true);
+    main->set_text(form::BillsPage::开始时间框, "2018-08-01 00:00:00");
+    main->set_text(form::BillsPage::结束时间框, "2018-08-01 23:59:59");
+    main->set_checked(form::BillsPage::单选框3, true);
     struct Case {
         std::string name;
         int nth;
@@ -447,15 +474,15 @@ TEST_F(MerchantIdentityTest, BillsFollowTheChosenEntry) {
     for (const Case& c : cases) {
         const int index = bills_entry(c.name, c.nth);
         ASSERT_GE(index, 0) << c.nth;
-        main->combo_select("组合框1", index);
-        main->tab_select("高级选择夹1", 0);
-        main->press("按钮19");
+        main->combo_select(form::BillsPage::组合框1, index);
+        main->tab_select(form::BillsPage::高级选择夹1, 0);
+        main->press(form::BillsPage::按钮19);
         ASSERT_TRUE(ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000));
-        EXPECT_EQ(list_column("超级列表框1", 2), c.paid) << index;
-        main->tab_select("高级选择夹1", 2);
-        main->press("按钮19");
+        EXPECT_EQ(list_column(form::BillsPage::超级列表框1, 2), c.paid) << index;
+        main->tab_select(form::BillsPage::高级选择夹1, 2);
+        main->press(form::BillsPage::按钮19);
         ASSERT_TRUE(ui::wait_handling_events_until([] { return !bills_query_running(); }, 60'000));
-        EXPECT_EQ(list_column("超级列表框7", 2), c.refunds) << index;
+        EXPECT_EQ(list_column(form::BillsPage::超级列表框7, 2), c.refunds) << index;
     }
     EXPECT_TRUE(messages.empty());
 }

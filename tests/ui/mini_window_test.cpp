@@ -2,6 +2,8 @@
 #include "app/mini_window.h"
 #include "core/gbk_text.h"
 #include "core/png_control.h"
+#include "form/MiniWindow.h"
+#include "form/WaitWindow.h"
 #include "runtime/layered_window.h"
 #include "runtime/layered_window_ops.h"
 #include "runtime/png_window.h"
@@ -23,7 +25,7 @@ class MiniWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         create_mini_window_skin();
-        console = Window::load("WaitWindow");
+        console = Window::load(form::WaitWindow::WaitWindow);
         ASSERT_NE(console, nullptr);
         console->show();
     }
@@ -45,7 +47,7 @@ class MiniWindowTest : public ::testing::Test {
 
     static QWidget* find_mini() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MiniWindow" && w->isVisible()) {
+            if (w->objectName() == form::MiniWindow::MiniWindow && w->isVisible()) {
                 return w;
             }
         }

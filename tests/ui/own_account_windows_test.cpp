@@ -2,6 +2,9 @@
 #include "app/profile_window.h"
 #include "console/refund_password_window.h"
 #include "core/gbk_text.h"
+#include "form/PermissionsPage.h"
+#include "form/ProfileWindow.h"
+#include "form/RefundPasswordWindow.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
@@ -74,11 +77,12 @@ TEST_F(OwnAccountWindowsTest, ProfileShowsTheMainAccount) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->widget()->size(), QSize(337, 388));
     EXPECT_EQ(window->title(), gbk("个人信息窗口"));
-    EXPECT_EQ(window->text("透明标签1"), gbk("登录账号类型：主账户"));
-    EXPECT_EQ(window->text("透明标签2"), "p");
-    EXPECT_EQ(window->text("透明标签4"), gbk("- - - - - -修改密码- - - - - -"));
-    EXPECT_TRUE(window->is_enabled("按钮1"));
-    for (const char* box : {"原密码", "新密码", "确认密码"}) {
+    EXPECT_EQ(window->text(form::ProfileWindow::透明标签1), gbk("登录账号类型：主账户"));
+    EXPECT_EQ(window->text(form::ProfileWindow::透明标签2), "p");
+    EXPECT_EQ(window->text(form::ProfileWindow::透明标签4), gbk("- - - - - -修改密码- - - - - -"));
+    EXPECT_TRUE(window->is_enabled(form::ProfileWindow::按钮1));
+    for (const char* box :
+         {form::ProfileWindow::原密码, form::ProfileWindow::新密码, form::ProfileWindow::确认密码}) {
         auto* edit = qobject_cast<QLineEdit*>(window->control(box));
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << box;
         EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*') << box;
@@ -90,9 +94,9 @@ TEST_F(OwnAccountWindowsTest, ProfileOfASubAccountCannotChangeThePassword) {
     login_state().nickname = gbk("小李");
     ui::Window* window = create_profile_window();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text("透明标签1"), gbk("登录账号类型：子账户"));
-    EXPECT_EQ(window->text("透明标签2"), gbk("小李"));
-    EXPECT_FALSE(window->is_enabled("按钮1"));
+    EXPECT_EQ(window->text(form::ProfileWindow::透明标签1), gbk("登录账号类型：子账户"));
+    EXPECT_EQ(window->text(form::ProfileWindow::透明标签2), gbk("小李"));
+    EXPECT_FALSE(window->is_enabled(form::ProfileWindow::按钮1));
 }
 
 TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
@@ -109,22 +113,22 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
         {"secret", "n", "m", "两次输入密码不一致"},
     };
     for (const Attempt& a : refused) {
-        type(*window, "原密码", a.old_password);
-        type(*window, "新密码", a.new_password);
-        type(*window, "确认密码", a.confirmation);
-        window->press("按钮1");
+        type(*window, form::ProfileWindow::原密码, a.old_password);
+        type(*window, form::ProfileWindow::新密码, a.new_password);
+        type(*window, form::ProfileWindow::确认密码, a.confirmation);
+        window->press(form::ProfileWindow::按钮1);
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().text, gbk(a.message)) << a.old_password << "/" << a.new_password;
     }
     // A new password GBK cannot hold would be stored as the digest of "??": refused at its box.
-    type(*window, "原密码", "secret");
-    qobject_cast<QLineEdit*>(window->control("新密码"))
+    type(*window, form::ProfileWindow::原密码, "secret");
+    qobject_cast<QLineEdit*>(window->control(form::ProfileWindow::新密码))
         ->setText(QString::fromUtf8("\xF0\x9F\x98\x80"
                                     "ab"));
-    qobject_cast<QLineEdit*>(window->control("确认密码"))
+    qobject_cast<QLineEdit*>(window->control(form::ProfileWindow::确认密码))
         ->setText(QString::fromUtf8("\xF0\x9F\x98\x80"
                                     "ab"));
-    window->press("按钮1");
+    window->press(form::ProfileWindow::按钮1);
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages.back().text, gbk("新密码含有无法保存的字符（如表情符号），请修改后再提交！"));
     messages.pop_back();
@@ -132,10 +136,10 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
     EXPECT_EQ(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE name='p'"), md5_hex("secret"));
     EXPECT_EQ(program_ends, 0);
 
-    type(*window, "原密码", "secret");
-    type(*window, "新密码", gbk("　new "));
-    type(*window, "确认密码", gbk("　new "));
-    window->press("按钮1");
+    type(*window, form::ProfileWindow::原密码, "secret");
+    type(*window, form::ProfileWindow::新密码, gbk("　new "));
+    type(*window, form::ProfileWindow::确认密码, gbk("　new "));
+    window->press(form::ProfileWindow::按钮1);
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[4].text, gbk("密码修改成功！！需要重新登录，请使用新密码！！"));
     EXPECT_EQ(program_ends, 1);
@@ -148,10 +152,10 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeWithoutDatabase) {
     app_settings().database.port = 1;
     ui::Window* window = create_profile_window();
     ASSERT_NE(window, nullptr);
-    type(*window, "原密码", "secret");
-    type(*window, "新密码", "n");
-    type(*window, "确认密码", "n");
-    window->press("按钮1");
+    type(*window, form::ProfileWindow::原密码, "secret");
+    type(*window, form::ProfileWindow::新密码, "n");
+    type(*window, form::ProfileWindow::确认密码, "n");
+    window->press(form::ProfileWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_EQ(program_ends, 0);
@@ -163,10 +167,11 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordStoredAndSaved) {
     QPointer<QWidget> widget = window->widget();
     EXPECT_EQ(window->widget()->size(), QSize(425, 210));
     EXPECT_EQ(window->title(), gbk("沁付通商家管理平台"));
-    EXPECT_EQ(window->text("透明标签2"), gbk("出于安全考虑，程序不保存密码，请点击获取密码后妥善保管！") +
-                                             "\r\n\r\n" + gbk("如若遗忘，可再次点击获取密码。"));
+    EXPECT_EQ(window->text(form::RefundPasswordWindow::透明标签2),
+              gbk("出于安全考虑，程序不保存密码，请点击获取密码后妥善保管！") + "\r\n\r\n" +
+                  gbk("如若遗忘，可再次点击获取密码。"));
     chosen_path = (folder / "refund.TXT").string();
-    window->press("按钮1");
+    window->press(form::RefundPasswordWindow::按钮1);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, gbk("选择保存目录"));
     EXPECT_EQ(dialogs[0].file_name, gbk("退款密码(*.txt)"));
@@ -191,7 +196,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordCancelledChangesNothing) {
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
     chosen_path.clear();
-    window->press("按钮1");
+    window->press(form::RefundPasswordWindow::按钮1);
     EXPECT_EQ(dialogs.size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("未保存文件，退款密码没有更改。"));
@@ -221,7 +226,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresChangeNothingAndKeepTheWindo
         SCOPED_TRACE(c.chosen.string());
         chosen_path = c.chosen.string();
         messages.clear();
-        window->press("按钮1");
+        window->press(form::RefundPasswordWindow::按钮1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, gbk(c.message));
         EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
@@ -233,7 +238,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordFailuresChangeNothingAndKeepTheWindo
 
     // Another press makes a new password, stores it and writes it.
     chosen_path = (folder / "refund.txt").string();
-    window->press("按钮1");
+    window->press(form::RefundPasswordWindow::按钮1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("写出成功！"));
     const std::string stored = query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'");
@@ -254,7 +259,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordNotStoredLeavesNoFile) {
     ui::Window* window = create_refund_password_window();
     ASSERT_NE(window, nullptr);
     chosen_path = (folder / "refund.txt").string();
-    window->press("按钮1");
+    window->press(form::RefundPasswordWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("发生错误，请再试一次"));
     EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
@@ -267,7 +272,7 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseSaysSoBeforeAnyFile) 
     ui::Window* window = create_refund_password_window();
     ASSERT_NE(window, nullptr);
     QPointer<QWidget> widget = window->widget();
-    window->press("按钮1");
+    window->press(form::RefundPasswordWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
     EXPECT_TRUE(dialogs.empty());
@@ -276,20 +281,20 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseSaysSoBeforeAnyFile) 
 }
 
 TEST_F(OwnAccountWindowsTest, RefundButtonOnThePermissionsPageOpensItModally) {
-    ui::Window* page = ui::Window::load("PermissionsPage");
+    ui::Window* page = ui::Window::load(form::PermissionsPage::PermissionsPage);
     ASSERT_NE(page, nullptr);
     bind_permissions_page(*page);
     chosen_path.clear();
     bool modal = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "RefundPasswordWindow" && w->isVisible()) {
+            if (w->objectName() == form::RefundPasswordWindow::RefundPasswordWindow && w->isVisible()) {
                 modal = w->isModal();
-                w->findChild<ui::Window*>()->press("按钮1");
+                w->findChild<ui::Window*>()->press(form::RefundPasswordWindow::按钮1);
             }
         }
     });
-    page->press("按钮12");
+    page->press(form::PermissionsPage::按钮12);
     EXPECT_TRUE(modal);
     EXPECT_EQ(dialogs.size(), 1u);
 }

@@ -1,3 +1,4 @@
+#include "form/CouponStatsPage.h"
 #include "runtime/page_run.h"
 #include "runtime/window.h"
 #include "ui_fixture.h"
@@ -10,9 +11,9 @@ using pc::test::WindowTest;
 
 namespace {
 
-constexpr const char* query_button = "券码查询";
-constexpr const char* export_button = "券码导出";
-constexpr const char* label = "微信商城标签";
+constexpr const char* query_button = form::CouponStatsPage::券码查询;
+constexpr const char* export_button = form::CouponStatsPage::券码导出;
+constexpr const char* label = form::CouponStatsPage::微信商城标签;
 
 class PageRunTest : public WindowTest {
   protected:
@@ -22,7 +23,7 @@ class PageRunTest : public WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        page = ui::Window::load("CouponStatsPage");
+        page = ui::Window::load(form::CouponStatsPage::CouponStatsPage);
         ASSERT_NE(page, nullptr);
     }
 

@@ -5,6 +5,9 @@
 #include "admin/sub_accounts_window.h"
 #include "core/date_time.h"
 #include "core/gbk_text.h"
+#include "form/MerchantAssignWindow.h"
+#include "form/PermissionsPage.h"
+#include "form/SubAccountWindow.h"
 #include "runtime/list_checks.h"
 #include "ui_fixture.h"
 
@@ -17,25 +20,19 @@
 
 using namespace pc;
 using pc::test::query_scalar;
-using pc::test::WindowTest;
 
 namespace {
 
-constexpr const char* sub_list = "超级列表框4";
-constexpr const char* assign_list = "超级列表框1";
+constexpr const char* sub_list = form::PermissionsPage::超级列表框4;
+constexpr const char* assign_list = form::MerchantAssignWindow::超级列表框1;
 
 void deliver_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class PermissionsPageTest : public WindowTest {
+class PermissionsPageTest : public pc::test::PageFixture {
   protected:
-    DbConnection conn;
-    ui::Window* page = nullptr;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        PC_USE_TEST_DATABASE(conn);
+    void set_up_page() override {
         using namespace pc::test;
         insert_sub_account(conn, {.sub_user = "li",
                                   .passwd = "pw1",
@@ -53,19 +50,13 @@ class PermissionsPageTest : public WindowTest {
         insert_merchant(
             conn, {.user = "u2", .shopid = "B2", .shopname = "two", .cj_name = "p", .sub_admin = "zhao"});
         insert_merchant(conn, {.user = "u3", .shopid = "C3", .shopname = "three", .cj_name = "p"});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
         set_test_clock(make_date_time(2018, 8, 1, 22, 5, 9));
-        page = ui::Window::load("PermissionsPage");
-        ASSERT_NE(page, nullptr);
-        bind_permissions_page(*page);
+        load_page(form::PermissionsPage::PermissionsPage, bind_permissions_page);
         reload_sub_account_list(*page);
     }
 
     void TearDown() override {
-        clear_test_clock();
-        WindowTest::TearDown();
+        PageFixture::TearDown();
         assign_sub_user().clear();
     }
 
@@ -92,9 +83,9 @@ class PermissionsPageTest : public WindowTest {
 
 TEST_F(PermissionsPageTest, PageListsTheProvidersSubAccounts) {
     EXPECT_EQ(page->widget()->size(), QSize(728, 544));
-    EXPECT_EQ(page->text("按钮12"), gbk("设置退款密码"));
-    EXPECT_EQ(page->text("透明标签26"), gbk("现有账号权限管理"));
-    EXPECT_EQ(page->text("透明标签27"), gbk("右击进入选项菜单"));
+    EXPECT_EQ(page->text(form::PermissionsPage::按钮12), gbk("设置退款密码"));
+    EXPECT_EQ(page->text(form::PermissionsPage::透明标签26), gbk("现有账号权限管理"));
+    EXPECT_EQ(page->text(form::PermissionsPage::透明标签27), gbk("右击进入选项菜单"));
     ASSERT_EQ(page->list_view_column_count(sub_list), 9);
     EXPECT_EQ(page->list_view_column_title(sub_list, 7), gbk("券码统计"));
     EXPECT_EQ(page->list_view_column_title(sub_list, 8), "nickname");
@@ -122,38 +113,36 @@ TEST_F(PermissionsPageTest, MenuItemsNeedASelectedRowExceptAdd) {
 TEST_F(PermissionsPageTest, AddFromTheMenuRefusesTakenNamesThenStores) {
     int rounds = 0;
     QTimer::singleShot(0, [&] {
-        ui::Window* add = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "SubAccountWindow" && w->isVisible()) {
-                add = w->findChild<ui::Window*>();
-            }
-        }
+        ui::Window* add = pc::test::shown_window(form::SubAccountWindow::SubAccountWindow);
         ASSERT_NE(add, nullptr);
         ++rounds;
         EXPECT_TRUE(add->widget()->isModal());
         EXPECT_EQ(add->title(), gbk("沁付通权限账户"));
-        EXPECT_EQ(add->combo_index("券码权限"), 0);
-        EXPECT_EQ(add->combo_item("券码权限", 1), gbk("开启"));
-        type(*add, "user", "zhao"); // another provider's sub-account
-        type(*add, "passwd", "secret");
-        add->press("按钮1");
-        type(*add, "user", "ZHAO"); // the same name to the server, which keys the table by it
-        add->press("按钮1");
-        type(*add, "user", "zhao "); // trailing blanks do not count for the server either
-        add->press("按钮1");
-        type(*add, "user", "");
-        add->press("按钮1");
-        type(*add, "user", "wang");
-        type(*add, "passwd", "");
-        add->press("按钮1");
+        EXPECT_EQ(add->combo_index(form::SubAccountWindow::券码权限), 0);
+        EXPECT_EQ(add->combo_item(form::SubAccountWindow::券码权限, 1), gbk("开启"));
+        type(*add, form::SubAccountWindow::user, "zhao"); // another provider's sub-account
+        type(*add, form::SubAccountWindow::passwd, "secret");
+        add->press(form::SubAccountWindow::按钮1);
+        // The same name to the server, which keys the table by it.
+        type(*add, form::SubAccountWindow::user, "ZHAO");
+        add->press(form::SubAccountWindow::按钮1);
+        // Trailing blanks do not count for the server either.
+        type(*add, form::SubAccountWindow::user, "zhao ");
+        add->press(form::SubAccountWindow::按钮1);
+        type(*add, form::SubAccountWindow::user, "");
+        add->press(form::SubAccountWindow::按钮1);
+        type(*add, form::SubAccountWindow::user, "wang");
+        type(*add, form::SubAccountWindow::passwd, "");
+        add->press(form::SubAccountWindow::按钮1);
         // A password GBK cannot hold would be stored as "??", which any two such characters match.
-        qobject_cast<QLineEdit*>(add->control("passwd"))->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
-        add->press("按钮1");
-        type(*add, "passwd", " s ");
-        type(*add, "user1", gbk("老王"));
-        add->combo_select("商户权限", 1);
-        add->combo_select("券码权限", 1);
-        add->press("按钮1");
+        qobject_cast<QLineEdit*>(add->control(form::SubAccountWindow::passwd))
+            ->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        add->press(form::SubAccountWindow::按钮1);
+        type(*add, form::SubAccountWindow::passwd, " s ");
+        type(*add, form::SubAccountWindow::user1, gbk("老王"));
+        add->combo_select(form::SubAccountWindow::商户权限, 1);
+        add->combo_select(form::SubAccountWindow::券码权限, 1);
+        add->press(form::SubAccountWindow::按钮1);
     });
     right_click_menu(0);
     EXPECT_EQ(rounds, 1);
@@ -183,13 +172,16 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     ASSERT_NE(edit, nullptr);
     QPointer<QWidget> widget = edit->widget();
     EXPECT_FALSE(widget->isModal());
-    EXPECT_EQ(edit->text("user"), "li");
-    EXPECT_FALSE(edit->is_enabled("user"));
-    EXPECT_EQ(edit->text("passwd"), "pw1");
-    EXPECT_EQ(qobject_cast<QLineEdit*>(edit->control("passwd"))->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(edit->text("user1"), gbk("小李"));
+    EXPECT_EQ(edit->text(form::SubAccountWindow::user), "li");
+    EXPECT_FALSE(edit->is_enabled(form::SubAccountWindow::user));
+    EXPECT_EQ(edit->text(form::SubAccountWindow::passwd), "pw1");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(edit->control(form::SubAccountWindow::passwd))->echoMode(),
+              QLineEdit::Password);
+    EXPECT_EQ(edit->text(form::SubAccountWindow::user1), gbk("小李"));
     const int expected[5] = {1, 0, 0, 1, 1};
-    const char* combos[5] = {"账单权限", "商户权限", "流水权限", "配置权限", "券码权限"};
+    const char* combos[5] = {form::SubAccountWindow::账单权限, form::SubAccountWindow::商户权限,
+                             form::SubAccountWindow::流水权限, form::SubAccountWindow::配置权限,
+                             form::SubAccountWindow::券码权限};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(edit->combo_index(combos[i]), expected[i]) << combos[i];
     }
@@ -197,11 +189,11 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
     // A second request takes the same window over.
     EXPECT_EQ(open_sub_account_for_edit(*page), edit);
 
-    edit->combo_select("账单权限", 0);
+    edit->combo_select(form::SubAccountWindow::账单权限, 0);
     // Another provider's login meeting the row cannot take it over: for it the row does not exist.
     login_state().provider_name = "p2";
     store_account_row(conn);
-    edit->press("按钮1");
+    edit->press(form::SubAccountWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, sub_account_gone_text());
     EXPECT_EQ(
@@ -209,7 +201,7 @@ TEST_F(PermissionsPageTest, EditPrefillsFromTheRowAndRewritesIt) {
         "t|p");
 
     login_state().provider_name = "p";
-    edit->press("按钮1");
+    edit->press(form::SubAccountWindow::按钮1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("添加或修改账号成功！！"));
     EXPECT_EQ(
@@ -231,7 +223,7 @@ TEST_F(PermissionsPageTest, EditOfASubAccountDeletedMeanwhileIsRefused) {
     ASSERT_NE(edit, nullptr);
     QPointer<QWidget> widget = edit->widget();
     ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_admin WHERE sub_user = 'li'"));
-    edit->press("按钮1");
+    edit->press(form::SubAccountWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, sub_account_gone_text());
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'li'"), "0");
@@ -244,8 +236,8 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
     ui::Window* edit = open_sub_account_for_edit(*page);
     ASSERT_NE(edit, nullptr);
     QPointer<QWidget> widget = edit->widget();
-    type(*edit, "user", "");
-    edit->press("按钮1");
+    type(*edit, form::SubAccountWindow::user, "");
+    edit->press(form::SubAccountWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("必须输入用户名"));
     EXPECT_FALSE(widget.isNull());
@@ -253,17 +245,14 @@ TEST_F(PermissionsPageTest, EditRefusesAnEmptyNameAndAddAfterEditChecksAgain) {
     // Opening the add window closes the edit window and works in add mode.
     QTimer::singleShot(0, [&] {
         EXPECT_FALSE(widget->isVisible());
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "SubAccountWindow" && w->isVisible()) {
-                ui::Window* add = w->findChild<ui::Window*>();
-                EXPECT_TRUE(add->is_enabled("user"));
-                EXPECT_EQ(add->text("user"), "");
-                type(*add, "user", "li");
-                type(*add, "passwd", "x");
-                add->press("按钮1");
-                add->close();
-            }
-        }
+        ui::Window* add = pc::test::shown_window(form::SubAccountWindow::SubAccountWindow);
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->is_enabled(form::SubAccountWindow::user));
+        EXPECT_EQ(add->text(form::SubAccountWindow::user), "");
+        type(*add, form::SubAccountWindow::user, "li");
+        type(*add, form::SubAccountWindow::passwd, "x");
+        add->press(form::SubAccountWindow::按钮1);
+        add->close();
     });
     open_sub_account_for_add(*page);
     ASSERT_EQ(messages.size(), 2u);
@@ -323,19 +312,14 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     right_click_menu(3);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(assign_sub_user(), "li");
-    ui::Window* assign = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "MerchantAssignWindow" && w->isVisible()) {
-            assign = w->findChild<ui::Window*>();
-        }
-    }
+    ui::Window* assign = pc::test::shown_window(form::MerchantAssignWindow::MerchantAssignWindow);
     ASSERT_NE(assign, nullptr);
     EXPECT_FALSE(assign->widget()->isModal());
     EXPECT_EQ(assign->widget()->size(), QSize(643, 476));
     EXPECT_EQ(assign->list_view_count(assign_list), 0);
     EXPECT_EQ(assign->list_view_column_title(assign_list, 3), gbk("商户账号"));
 
-    assign->press("按钮2");
+    assign->press(form::MerchantAssignWindow::按钮2);
     ASSERT_EQ(assign->list_view_count(assign_list), 3);
     EXPECT_EQ(row_texts(*assign, assign_list, 0), (std::vector<std::string>{"1", "A1", gbk("一号店"), "u1"}));
     bool checks[3];
@@ -357,8 +341,8 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
               "[]");
     EXPECT_TRUE(messages.empty());
 
-    type(*assign, "编辑框1", "t");
-    assign->press("按钮1");
+    type(*assign, form::MerchantAssignWindow::编辑框1, "t");
+    assign->press(form::MerchantAssignWindow::按钮1);
     ASSERT_EQ(assign->list_view_count(assign_list), 2);
     EXPECT_EQ(assign->list_view_item_text(assign_list, 0, 1), "B2");
     EXPECT_TRUE(ui::list_view_is_checked(*assign, assign_list, 0));
@@ -387,7 +371,7 @@ TEST_F(PermissionsPageTest, ClickOnACheckBoxIsTheUsersChange) {
     ui::Window* assign = create_merchant_assign_window();
     ASSERT_NE(assign, nullptr);
     assign->show();
-    assign->press("按钮2");
+    assign->press(form::MerchantAssignWindow::按钮2);
     auto* view = qobject_cast<QTreeView*>(assign->control(assign_list));
     const QRect cell = view->visualRect(view->model()->index(2, 0));
     std::vector<std::pair<int, bool>> changes;

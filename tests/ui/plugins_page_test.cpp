@@ -1,6 +1,8 @@
 #include "../unit/temp_folder.h"
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
+#include "form/MainWindow.h"
+#include "form/PluginsPage.h"
 #include "net/plugin_host.h"
 #include "runtime/list_icons.h"
 #include "ui_fixture.h"
@@ -34,23 +36,25 @@ TEST_F(WindowTest, PluginsPageListsAndLaunchesPlugins) {
     login_state().provider_name = "P";
     ui::Window* main = create_main_window();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->list_view_column_title("插件列表", 1), gbk("插件说明"));
+    EXPECT_EQ(main->list_view_column_title(form::PluginsPage::插件列表, 1), gbk("插件说明"));
     for (int press = 1; press <= 2; ++press) {
-        main->press("首页按钮");
-        EXPECT_EQ(main->tab_current("选择夹"), 8);
+        main->press(form::MainWindow::首页按钮);
+        EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), 8);
         // The plugin's row, then a line for the file without _StartUp.
-        ASSERT_EQ(main->list_view_count("插件列表"), 2);
-        EXPECT_EQ(main->list_view_item_text("插件列表", 0, 0), gbk("全功能插件"));
-        EXPECT_EQ(main->list_view_item_text("插件列表", 0, 2), "1.0 call " + std::to_string(press));
-        EXPECT_TRUE(ui::list_row_has_picture(*main, "插件列表", 0));
-        EXPECT_EQ(main->list_view_item_text("插件列表", 1, 0), "a.lanxiu_main");
-        EXPECT_EQ(main->list_view_item_text("插件列表", 1, 1), gbk("已跳过：库中没有导出函数 _StartUp"));
-        EXPECT_FALSE(ui::list_row_has_picture(*main, "插件列表", 1));
+        ASSERT_EQ(main->list_view_count(form::PluginsPage::插件列表), 2);
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 0), gbk("全功能插件"));
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 2),
+                  "1.0 call " + std::to_string(press));
+        EXPECT_TRUE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 0));
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 1, 0), "a.lanxiu_main");
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 1, 1),
+                  gbk("已跳过：库中没有导出函数 _StartUp"));
+        EXPECT_FALSE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 1));
         EXPECT_EQ(plugin_files(), std::vector<std::string>{"b.lanxiu_main"});
     }
     // A click on the row starts its plugin; a click on the skipped file's line or below the rows
     // starts nothing, also after one on the row.
-    auto* view = qobject_cast<QTreeView*>(main->control("插件列表"));
+    auto* view = qobject_cast<QTreeView*>(main->control(form::PluginsPage::插件列表));
     ASSERT_NE(view, nullptr);
     main->widget()->show();
     const QPoint on_row = view->visualRect(view->model()->index(0, 1)).center();
@@ -93,10 +97,10 @@ TEST_F(WindowTest, PluginsPageSaysWhichFilesWereSkippedAndWhy) {
     login_state().provider_name = "P";
     ui::Window* main = create_main_window();
     ASSERT_NE(main, nullptr);
-    main->press("首页按钮");
-    ASSERT_EQ(main->list_view_count("插件列表"), 5);
-    EXPECT_EQ(main->list_view_item_text("插件列表", 0, 0), gbk("全功能插件"));
-    EXPECT_TRUE(ui::list_row_has_picture(*main, "插件列表", 0));
+    main->press(form::MainWindow::首页按钮);
+    ASSERT_EQ(main->list_view_count(form::PluginsPage::插件列表), 5);
+    EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 0), gbk("全功能插件"));
+    EXPECT_TRUE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 0));
     EXPECT_EQ(plugin_files(), std::vector<std::string>{"good.lanxiu_main"});
     // The skipped files follow, in the order the folder lists them (which the test leaves open).
     const std::map<std::string, std::string> expected = {
@@ -107,9 +111,10 @@ TEST_F(WindowTest, PluginsPageSaysWhichFilesWereSkippedAndWhy) {
     };
     std::map<std::string, std::string> shown;
     for (int row = 1; row < 5; ++row) {
-        shown[main->list_view_item_text("插件列表", row, 0)] = main->list_view_item_text("插件列表", row, 1);
-        EXPECT_EQ(main->list_view_item_text("插件列表", row, 2), "");
-        EXPECT_FALSE(ui::list_row_has_picture(*main, "插件列表", row));
+        shown[main->list_view_item_text(form::PluginsPage::插件列表, row, 0)] =
+            main->list_view_item_text(form::PluginsPage::插件列表, row, 1);
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, row, 2), "");
+        EXPECT_FALSE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, row));
     }
     EXPECT_EQ(shown, expected);
     release_plugin_libraries();
@@ -127,7 +132,7 @@ TEST_F(WindowTest, ImageListSkipsBytesThatAreNoPicture) {
     ASSERT_TRUE(image.save(&buffer, "PNG"));
     const std::string picture(png.constData(), static_cast<std::size_t>(png.size()));
 
-    ui::Window* page = ui::Window::load("PluginsPage");
+    ui::Window* page = ui::Window::load(form::PluginsPage::PluginsPage);
     ASSERT_NE(page, nullptr);
     const ui::ImageList icons = ui::image_list_create(32, 32);
     const struct {
@@ -137,9 +142,9 @@ TEST_F(WindowTest, ImageListSkipsBytesThatAreNoPicture) {
     for (const auto& c : cases) {
         const int image_index = ui::image_list_add(icons, c.bytes);
         EXPECT_EQ(image_index, c.index);
-        const int row = page->list_add_row("插件列表", "p");
-        ui::list_set_row_image(*page, "插件列表", row, icons, image_index);
-        EXPECT_EQ(ui::list_row_has_picture(*page, "插件列表", row), c.index >= 0) << row;
+        const int row = page->list_add_row(form::PluginsPage::插件列表, "p");
+        ui::list_set_row_image(*page, form::PluginsPage::插件列表, row, icons, image_index);
+        EXPECT_EQ(ui::list_row_has_picture(*page, form::PluginsPage::插件列表, row), c.index >= 0) << row;
     }
     page->close();
 }

@@ -1,5 +1,6 @@
 // The layered picture window: attaching, composing, presenting and the caret blink.
 #include "core/png_control.h"
+#include "form/MiniWindow.h"
 #include "runtime/layered_children.h"
 #include "runtime/layered_picture.h"
 #include "runtime/layered_window.h"
@@ -22,7 +23,7 @@ namespace {
 class PngControlTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window = Window::load("MiniWindow");
+        window = Window::load(form::MiniWindow::MiniWindow);
         ASSERT_NE(window, nullptr);
         widget = window->widget();
     }

@@ -4,6 +4,8 @@
 #include "admin/openid_window.h"
 #include "admin/qr_code_page.h"
 #include "core/gbk_text.h"
+#include "form/OpenIdWindow.h"
+#include "form/QrCodePage.h"
 #include "runtime/picture.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
@@ -18,7 +20,7 @@ using pc::test::WindowTest;
 
 namespace {
 
-constexpr const char* list = "超级列表框5";
+constexpr const char* list = form::QrCodePage::超级列表框5;
 
 std::string png_of_size(int side) {
     QImage image(side, side, QImage::Format_RGB32);
@@ -129,17 +131,17 @@ TEST_F(QrCodePageTest, ListsAndSearchesTheProvidersMerchants) {
     EXPECT_EQ(main->list_view_column_title(list, 1), gbk("商户名称"));
     EXPECT_EQ(main->list_view_count(list), 2);
 
-    main->set_text("编辑框1", "shop");
-    main->press("按钮11");
+    main->set_text(form::QrCodePage::编辑框1, "shop");
+    main->press(form::QrCodePage::按钮11);
     ASSERT_EQ(main->list_view_count(list), 1);
     EXPECT_EQ(main->list_view_item_text(list, 0, 0), "B2");
     EXPECT_EQ(main->list_view_item_text(list, 0, 1), "b shop");
 
-    main->set_text("编辑框1", "it's");
-    main->press("按钮11");
+    main->set_text(form::QrCodePage::编辑框1, "it's");
+    main->press(form::QrCodePage::按钮11);
     EXPECT_EQ(main->list_view_count(list), 0);
 
-    main->press("按钮10");
+    main->press(form::QrCodePage::按钮10);
     EXPECT_EQ(main->list_view_count(list), 2);
 }
 
@@ -161,7 +163,7 @@ TEST_F(QrCodePageTest, NoConfigurationRowFetchesNothing) {
     EXPECT_EQ(messages[0].text, gbk("没有找到此商户线上配置记录，请先配置后再生成二维码！"));
     EXPECT_TRUE(qr_service->requests().empty());
     EXPECT_TRUE(dialogs.empty());
-    EXPECT_EQ(main->text("透明标签13"), "Loading..");
+    EXPECT_EQ(main->text(form::QrCodePage::透明标签13), "Loading..");
 }
 
 TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
@@ -174,10 +176,10 @@ TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
     EXPECT_EQ(qr_service->last_request().rfind(
                   "GET /qr/qr.php?w=20&text=https://pay.example.com/qr_pay/pay.php?id=A1 HTTP/1.1\r\n", 0),
               0u);
-    const ui::PictureSize shown = ui::picture_size(*main, "图片框2");
+    const ui::PictureSize shown = ui::picture_size(*main, form::QrCodePage::图片框2);
     EXPECT_EQ(shown.width, 126);
     EXPECT_EQ(shown.height, 126);
-    EXPECT_EQ(main->text("透明标签13"), gbk("一号店"));
+    EXPECT_EQ(main->text(form::QrCodePage::透明标签13), gbk("一号店"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, gbk("选择保存目录"));
     EXPECT_EQ(dialogs[0].file_name, gbk("PNG图片(*.png)"));
@@ -187,7 +189,7 @@ TEST_F(QrCodePageTest, FetchShowsImageAndSavesItsBytes) {
     chosen_path = "";
     served_png = png_of_size(20);
     choose(0);
-    EXPECT_EQ(ui::picture_size(*main, "图片框2").width, 20);
+    EXPECT_EQ(ui::picture_size(*main, form::QrCodePage::图片框2).width, 20);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
 
@@ -262,8 +264,8 @@ TEST_F(QrCodePageTest, BadAnswersSaveNothing) {
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].text, c.message) << c.name;
         EXPECT_TRUE(dialogs.empty()) << c.name;
-        EXPECT_EQ(ui::picture_size(*main, "图片框2").width, 0) << c.name;
-        EXPECT_EQ(main->text("透明标签13"), gbk("一号店")) << c.name;
+        EXPECT_EQ(ui::picture_size(*main, form::QrCodePage::图片框2).width, 0) << c.name;
+        EXPECT_EQ(main->text(form::QrCodePage::透明标签13), gbk("一号店")) << c.name;
         EXPECT_EQ(pc::testing::read_whole_file(chosen_path), served_png) << c.name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << c.name;
     }
@@ -278,7 +280,8 @@ TEST_F(QrCodePageTest, FailedSaveIsTold) {
     choose(0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("二维码图片保存失败：保存的文件夹不存在。"));
-    EXPECT_EQ(ui::picture_size(*main, "图片框2").width, 126); // the fetched picture stays shown
+    // The fetched picture stays shown.
+    EXPECT_EQ(ui::picture_size(*main, form::QrCodePage::图片框2).width, 126);
 
     const std::filesystem::path locked = folder.path / "locked";
     std::filesystem::create_directory(locked);
@@ -325,18 +328,18 @@ TEST_F(QrCodePageTest, NotificationOpenIdBoundFromTheMenu) {
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->is_visible());
-    EXPECT_EQ(window->text("商户信息"), gbk("一号店"));
-    EXPECT_EQ(window->text("编辑框1"), "n1");
+    EXPECT_EQ(window->text(form::OpenIdWindow::商户信息), gbk("一号店"));
+    EXPECT_EQ(window->text(form::OpenIdWindow::编辑框1), "n1");
     EXPECT_EQ(openid_shopid(), "A1");
 
-    window->set_text("编辑框1", "");
-    window->press("按钮1");
+    window->set_text(form::OpenIdWindow::编辑框1, "");
+    window->press(form::OpenIdWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请先填写OPENID再提交！！"));
     EXPECT_EQ(stored("openid", "A1"), "n1");
 
-    window->set_text("编辑框1", "abc");
-    window->press("按钮1");
+    window->set_text(form::OpenIdWindow::编辑框1, "abc");
+    window->press(form::OpenIdWindow::按钮1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, gbk("提交成功"));
     EXPECT_EQ(stored("openid", "A1"), "abc");
@@ -353,10 +356,10 @@ TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
     ASSERT_NE(window, nullptr);
     open_push_openid_binding(*main);
     EXPECT_EQ(openid_window(), window);
-    EXPECT_EQ(window->text("编辑框1"), "p1");
+    EXPECT_EQ(window->text(form::OpenIdWindow::编辑框1), "p1");
 
-    window->set_text("编辑框1", "abc");
-    window->press("按钮1");
+    window->set_text(form::OpenIdWindow::编辑框1, "abc");
+    window->press(form::OpenIdWindow::按钮1);
     EXPECT_EQ(stored("push_openid", "A1"), "abc");
     EXPECT_EQ(stored("openid", "A1"), "n1");
 }
@@ -365,12 +368,12 @@ TEST_F(QrCodePageTest, SummaryOpenIdWithoutSelectionWritesNothing) {
     open_push_openid_binding(*main);
     ui::Window* window = openid_window();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text("商户信息"), "");
-    EXPECT_EQ(window->text("编辑框1"), "");
+    EXPECT_EQ(window->text(form::OpenIdWindow::商户信息), "");
+    EXPECT_EQ(window->text(form::OpenIdWindow::编辑框1), "");
     // No row chosen is no merchant: the rows with an empty shop id (of any provider) keep theirs.
     const std::string before = stored("push_openid", "");
-    window->set_text("编辑框1", "x");
-    window->press("按钮1");
+    window->set_text(form::OpenIdWindow::编辑框1, "x");
+    window->press(form::OpenIdWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("提交失败"));
     EXPECT_EQ(stored("push_openid", ""), before);
@@ -394,8 +397,8 @@ TEST_F(QrCodePageTest, FailedStoreKeepsTheWindowOpen) {
     // The server refuses every change of a configuration row; the lookups before it still read.
     ASSERT_TRUE(db_execute(conn, "CREATE TRIGGER refuse_change BEFORE UPDATE ON zqv_shop_tools FOR EACH ROW "
                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
-    window->set_text("编辑框1", "abc");
-    window->press("按钮1");
+    window->set_text(form::OpenIdWindow::编辑框1, "abc");
+    window->press(form::OpenIdWindow::按钮1);
     ASSERT_TRUE(db_execute(conn, "DROP TRIGGER refuse_change"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(gbk("提交失败\n数据库操作失败："), 0), 0u) << messages[0].text;

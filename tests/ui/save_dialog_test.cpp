@@ -1,6 +1,7 @@
 // The save dialog never hands back the offered pattern as a file name.
 #include "../unit/temp_folder.h"
 #include "app/console_windows.h"
+#include "form/BillsPage.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
@@ -86,9 +87,9 @@ TEST_F(SavePatternTest, ExportAcceptingTheOfferedNameWritesNothing) {
     ui::set_save_dialog_responder([&folder](const ui::SaveDialogRequest& request) {
         return folder.path.string() + "/" + gbk_to_utf8(request.file_name);
     });
-    main->list_set_rows("超级列表框1", {{"A1", gbk("支付宝")}});
-    main->set_enabled("账单导出按钮", true);
-    main->press("账单导出按钮");
+    main->list_set_rows(form::BillsPage::超级列表框1, {{"A1", gbk("支付宝")}});
+    main->set_enabled(form::BillsPage::账单导出按钮, true);
+    main->press(form::BillsPage::账单导出按钮);
     EXPECT_TRUE(fs::is_empty(folder.path));
-    EXPECT_FALSE(main->is_enabled("账单导出按钮"));
+    EXPECT_FALSE(main->is_enabled(form::BillsPage::账单导出按钮));
 }

@@ -14,6 +14,17 @@
 #include "admin/sub_accounts.h"
 #include "core/account_rights.h"
 #include "core/merchant_cache.h"
+#include "form/BillsPage.h"
+#include "form/ChannelConfigPage.h"
+#include "form/ChannelConfigWindow.h"
+#include "form/CouponStatsPage.h"
+#include "form/FlowStatsPage.h"
+#include "form/MainWindow.h"
+#include "form/MerchantAssignWindow.h"
+#include "form/MerchantWindow.h"
+#include "form/MerchantsPage.h"
+#include "form/OpenIdWindow.h"
+#include "form/QrCodePage.h"
 #include "reporting/bills.h"
 #include "reporting/bills_page.h"
 #include "reporting/coupon_stats_page.h"
@@ -216,8 +227,8 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         if (HasFatalFailure()) {
             return;
         }
-        main->set_text("开始时间框", "2018-08-01 00:00:00");
-        main->set_text("结束时间框", "2018-08-01 23:59:59");
+        main->set_text(form::BillsPage::开始时间框, "2018-08-01 00:00:00");
+        main->set_text(form::BillsPage::结束时间框, "2018-08-01 23:59:59");
     }
 
     void TearDown() override {
@@ -236,10 +247,10 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
 
     // The paid Alipay orders of merchant A1, as 按钮19 lists them.
     void query_bills() {
-        main->tab_select("高级选择夹1", 0);
-        main->set_checked("单选框1", true);
-        main->combo_select("组合框1", main->combo_find_key("组合框1", "A1"));
-        main->press("按钮19");
+        main->tab_select(form::BillsPage::高级选择夹1, 0);
+        main->set_checked(form::BillsPage::单选框1, true);
+        main->combo_select(form::BillsPage::组合框1, main->combo_find_key(form::BillsPage::组合框1, "A1"));
+        main->press(form::BillsPage::按钮19);
         ASSERT_TRUE(runs_ended());
     }
 
@@ -265,20 +276,20 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
     // The flow statistics of 2018-08-01 from their page, the stored fees recomputed at 0.38 %.
     void run_flow_statistics() {
         fee_rates() = FeeRates{fee_rate_from_text("0.38"), 0.0F, FeeRateFault::none, FeeRateFault::none};
-        main->press("超级按钮3");
-        main->set_text("开始时间框1", "2018-08-01 00:00:00");
-        main->set_text("结束时间框1", "2018-08-01 23:59:59");
-        main->set_checked("统计手续费", true);
-        main->press("按钮2");
+        main->press(form::MainWindow::超级按钮3);
+        main->set_text(form::FlowStatsPage::开始时间框1, "2018-08-01 00:00:00");
+        main->set_text(form::FlowStatsPage::结束时间框1, "2018-08-01 23:59:59");
+        main->set_checked(form::FlowStatsPage::统计手续费, true);
+        main->press(form::FlowStatsPage::按钮2);
         ASSERT_TRUE(runs_ended());
     }
 
     // The coupon statistics of 2018-08-01 from their page.
     void run_coupon_statistics() {
-        main->press("超级按钮7");
-        main->set_text("开始时间框2", "2018-08-01 00:00:00");
-        main->set_text("结束时间框2", "2018-08-01 23:59:59");
-        main->press("券码查询");
+        main->press(form::MainWindow::超级按钮7);
+        main->set_text(form::CouponStatsPage::开始时间框2, "2018-08-01 00:00:00");
+        main->set_text(form::CouponStatsPage::结束时间框2, "2018-08-01 23:59:59");
+        main->press(form::CouponStatsPage::券码查询);
         ASSERT_TRUE(runs_ended());
     }
 
@@ -305,9 +316,10 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
 
     // Merchant A1 chosen in 组合框2 of the merchants page.
     void choose_merchant_a1() {
-        main->press("超级按钮4");
-        choose_item(*main, "组合框2", main->combo_find_key("组合框2", "A1"));
-        ASSERT_EQ(main->text("商户ID"), "A1");
+        main->press(form::MainWindow::超级按钮4);
+        choose_item(*main, form::MerchantsPage::组合框2,
+                    main->combo_find_key(form::MerchantsPage::组合框2, "A1"));
+        ASSERT_EQ(main->text(form::MerchantsPage::商户ID), "A1");
     }
 
     // The row of merchant A1 selected in `list`, its shop id in column `column`.
@@ -323,38 +335,34 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
 
     // ChannelConfigWindow opened from the configuration page to edit A1's row.
     void edit_channel_config_of_a1() {
-        main->press("超级按钮8");
-        select_a1("商户列表", 5);
+        main->press(form::MainWindow::超级按钮8);
+        select_a1(form::ChannelConfigPage::商户列表, 5);
         open_channel_config_for_edit(*main);
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("ChannelConfigWindow") && w->isVisible()) {
-                window = w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
-            }
-        }
+        window = shown_window(form::ChannelConfigWindow::ChannelConfigWindow);
         ASSERT_NE(window, nullptr);
-        ASSERT_EQ(window->text("沁付通商户ID"), "A1");
-        window->set_text("外部门店", "s");
-        window->set_text("口碑门店", "k");
-        window->set_text("支付宝授权码", "a");
-        window->set_text("微信商户号", "7");
+        ASSERT_EQ(window->text(form::ChannelConfigWindow::沁付通商户ID), "A1");
+        window->set_text(form::ChannelConfigWindow::外部门店, "s");
+        window->set_text(form::ChannelConfigWindow::口碑门店, "k");
+        window->set_text(form::ChannelConfigWindow::支付宝授权码, "a");
+        window->set_text(form::ChannelConfigWindow::微信商户号, "7");
     }
 
     // OpenIdWindow opened from the QR page for A1, an OPENID typed.
     void bind_openid_of_a1() {
-        main->press("超级按钮5");
-        select_a1("超级列表框5", 0);
+        main->press(form::MainWindow::超级按钮5);
+        select_a1(form::QrCodePage::超级列表框5, 0);
         open_openid_binding(*main);
         window = openid_window();
         ASSERT_NE(window, nullptr);
-        window->set_text("编辑框1", "o1");
+        window->set_text(form::OpenIdWindow::编辑框1, "o1");
     }
 
     // 点击打印 on A1's paid order, as the bills query listed it; the receipt would go to `pdf`.
     void print_receipt_of_a1(const std::string& pdf) {
         ui::set_print_to_pdf(pdf);
-        main->list_select_row("超级列表框1", 0);
+        main->list_select_row(form::BillsPage::超级列表框1, 0);
         menu_choice = 0;
-        main->right_click("超级列表框1");
+        main->right_click(form::BillsPage::超级列表框1);
         menu_choice = -1;
         ui::set_print_to_pdf("");
     }
@@ -363,8 +371,10 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
 // A flow run of the day after A1 was left out: B2 alone, its stored fee recomputed at 0.38 %.
 void flow_run_counts_b2_alone(SecondConsoleTest& t) {
     t.run_flow_statistics();
-    EXPECT_EQ(t.rows_shown("超级列表框2", {0, 2, 7}), std::vector<std::string>{"B2 100 0.38"});
-    EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}), (std::vector<std::string>{"100", "0.38"}));
+    EXPECT_EQ(t.rows_shown(form::FlowStatsPage::超级列表框2, {0, 2, 7}),
+              std::vector<std::string>{"B2 100 0.38"});
+    EXPECT_EQ(t.texts({form::FlowStatsPage::支付宝总和标签, form::FlowStatsPage::标签_支付宝手续费}),
+              (std::vector<std::string>{"100", "0.38"}));
 }
 
 // Every stored order with its fee.
@@ -385,7 +395,7 @@ const Case cases[] = {
      "SELECT CONCAT('[', sub_admin, ']') FROM zqv_shop_member WHERE shopid = 'A1'",
      "[]",
      merchant_not_own_text,
-     "超级列表框1"},
+     form::BillsPage::超级列表框1},
     {"BillsOfAMerchantDeletedAndRecreatedByAnotherProvider",
      Account::main_account,
      {},
@@ -394,7 +404,7 @@ const Case cases[] = {
      "SELECT GROUP_CONCAT(Shoppayid) FROM zqv_shop_paylog WHERE Shopid = 'A1'",
      "q1",
      merchant_not_own_text,
-     "超级列表框1"},
+     form::BillsPage::超级列表框1},
     {"BillsAfterTheBillsRightClosed",
      Account::sub_account,
      {},
@@ -403,24 +413,24 @@ const Case cases[] = {
      "SELECT COUNT(*) FROM zqv_shop_paylog",
      "1",
      rights_changed_text,
-     "超级列表框1"},
+     form::BillsPage::超级列表框1},
     // Merchants.
     {"PasswordResetAfterTheMerchantsRightClosed", Account::sub_account,
      [](SecondConsoleTest& t) { t.choose_merchant_a1(); }, [](SecondConsole& other) { other.close_right(1); },
-     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     [](SecondConsoleTest& t) { t.console().press(form::MerchantsPage::按钮5); },
      "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "old", rights_changed_text, nullptr},
     {"MerchantAddedByADeletedSubAccount", Account::sub_account,
      [](SecondConsoleTest& t) {
          t.window = create_merchant_window(t.console());
          ASSERT_NE(t.window, nullptr);
          t.window->show();
-         t.window->set_text("shopname_编辑框", "new");
-         t.window->set_text("shopid_编辑框", "N1");
-         t.window->set_text("user", "n1");
-         t.window->set_text("passwd", "pw");
+         t.window->set_text(form::MerchantWindow::shopname_编辑框, "new");
+         t.window->set_text(form::MerchantWindow::shopid_编辑框, "N1");
+         t.window->set_text(form::MerchantWindow::user, "n1");
+         t.window->set_text(form::MerchantWindow::passwd, "pw");
      },
      [](SecondConsole& other) { other.delete_sub_account(); },
-     [](SecondConsoleTest& t) { t.window->press("按钮1"); },
+     [](SecondConsoleTest& t) { t.window->press(form::MerchantWindow::按钮1); },
      "SELECT COUNT(*) FROM zqv_shop_member WHERE shopid = 'N1'", "0", rights_changed_text, nullptr},
     // Assignment: the tick writes nothing for a deleted sub-account and the box goes back.
     {"TickForASubAccountDeletedMeanwhile", Account::main_account,
@@ -429,13 +439,13 @@ const Case cases[] = {
          t.window = create_merchant_assign_window();
          ASSERT_NE(t.window, nullptr);
          t.window->show();
-         t.window->press("按钮2");
-         ASSERT_EQ(t.window->list_view_item_text("超级列表框1", 1, 1), "B2");
+         t.window->press(form::MerchantAssignWindow::按钮2);
+         ASSERT_EQ(t.window->list_view_item_text(form::MerchantAssignWindow::超级列表框1, 1, 1), "B2");
      },
      [](SecondConsole& other) { other.delete_sub_account(); },
      [](SecondConsoleTest& t) {
-         ui::list_view_toggle_check(*t.window, "超级列表框1", 1);
-         EXPECT_FALSE(ui::list_view_is_checked(*t.window, "超级列表框1", 1));
+         ui::list_view_toggle_check(*t.window, form::MerchantAssignWindow::超级列表框1, 1);
+         EXPECT_FALSE(ui::list_view_is_checked(*t.window, form::MerchantAssignWindow::超级列表框1, 1));
      },
      "SELECT CONCAT('[', GROUP_CONCAT(sub_admin SEPARATOR ''), ']') FROM zqv_shop_member", "[]",
      [] { return assignment_refusal_text(AssignmentWrite::sub_account_gone, true); }, nullptr},
@@ -445,41 +455,41 @@ const Case cases[] = {
      {},
      [](SecondConsole& other) { other.close_right(2); },
      [](SecondConsoleTest& t) {
-         t.console().press("按钮2");
+         t.console().press(form::FlowStatsPage::按钮2);
          EXPECT_FALSE(flow_statistics_running());
      },
      "SELECT COUNT(*) FROM zqv_shop_paylog",
      "1",
      rights_changed_text,
-     "超级列表框2"},
+     form::FlowStatsPage::超级列表框2},
     {"ChannelListAfterItsRightClosed",
      Account::sub_account,
      {},
      [](SecondConsole& other) { other.close_right(3); },
-     [](SecondConsoleTest& t) { t.console().press("超级按钮8"); },
+     [](SecondConsoleTest& t) { t.console().press(form::MainWindow::超级按钮8); },
      "SELECT COUNT(*) FROM zqv_shop_tools",
      "1",
      rights_changed_text,
-     "商户列表"},
+     form::ChannelConfigPage::商户列表},
     {"CouponStatisticsAfterTheirRightClosed",
      Account::sub_account,
      {},
      [](SecondConsole& other) { other.close_right(4); },
      [](SecondConsoleTest& t) {
-         t.console().press("券码查询");
+         t.console().press(form::CouponStatsPage::券码查询);
          EXPECT_FALSE(coupon_statistics_running());
      },
      "SELECT COUNT(*) FROM zqv_shop_code",
      "0",
      rights_changed_text,
-     "超级列表框3"},
+     form::CouponStatsPage::超级列表框3},
     // The account is its own row: its password changed at another desk, the sub-account deleted and
     // created again under its name (another password, another time, the same rights and merchant), or
     // edited (an edit writes the row again), and a provider twin created after the login.
     {"PasswordResetAfterTheMainPasswordChangedElsewhere", Account::main_account,
      [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
      [](SecondConsole& other) { other.change_main_password(); },
-     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     [](SecondConsoleTest& t) { t.console().press(form::MerchantsPage::按钮5); },
      "SELECT passwd FROM zqv_shop_member WHERE shopid = 'A1'", "old", account_replaced_text, nullptr},
     {"BillsAfterTheSubAccountPasswordChangedElsewhere",
      Account::sub_account,
@@ -489,17 +499,17 @@ const Case cases[] = {
      "SELECT COUNT(*) FROM zqv_shop_paylog",
      "1",
      account_replaced_text,
-     "超级列表框1"},
+     form::BillsPage::超级列表框1},
     {"PasswordResetByARecreatedSubAccount", Account::sub_account,
      [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
      [](SecondConsole& other) { other.recreate_sub_account(); },
-     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     [](SecondConsoleTest& t) { t.console().press(form::MerchantsPage::按钮5); },
      "SELECT CONCAT(passwd, '|', sub_admin) FROM zqv_shop_member WHERE shopid = 'A1'", "old|s",
      account_replaced_text, nullptr},
     {"PasswordResetAfterAProviderTwinAppeared", Account::main_account,
      [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
      [](SecondConsole& other) { other.create_provider_twin(); },
-     [](SecondConsoleTest& t) { t.console().press("按钮5"); },
+     [](SecondConsoleTest& t) { t.console().press(form::MerchantsPage::按钮5); },
      "SELECT GROUP_CONCAT(passwd ORDER BY shopid) FROM zqv_shop_member WHERE shopid IN ('A1', 'T1')",
      "old,old", provider_name_shared_now_text, nullptr},
     {"SubAccountBillsAfterAProviderTwinAppeared",
@@ -510,7 +520,7 @@ const Case cases[] = {
      "SELECT COUNT(*) FROM zqv_shop_member WHERE cj_name = 'p'",
      "3",
      provider_name_shared_now_text,
-     "超级列表框1"},
+     form::BillsPage::超级列表框1},
     // Unticking takes the merchant only from the sub-account the window shows.
     {"UntickAfterTheMerchantWasGivenToAnotherSubAccount", Account::main_account,
      [](SecondConsoleTest& t) {
@@ -518,14 +528,14 @@ const Case cases[] = {
          t.window = create_merchant_assign_window();
          ASSERT_NE(t.window, nullptr);
          t.window->show();
-         t.window->press("按钮2");
-         ASSERT_EQ(t.window->list_view_item_text("超级列表框1", 0, 1), "A1");
-         ASSERT_TRUE(ui::list_view_is_checked(*t.window, "超级列表框1", 0));
+         t.window->press(form::MerchantAssignWindow::按钮2);
+         ASSERT_EQ(t.window->list_view_item_text(form::MerchantAssignWindow::超级列表框1, 0, 1), "A1");
+         ASSERT_TRUE(ui::list_view_is_checked(*t.window, form::MerchantAssignWindow::超级列表框1, 0));
      },
      [](SecondConsole& other) { other.give_to_another_sub_account("A1"); },
      [](SecondConsoleTest& t) {
-         ui::list_view_toggle_check(*t.window, "超级列表框1", 0);
-         EXPECT_TRUE(ui::list_view_is_checked(*t.window, "超级列表框1", 0));
+         ui::list_view_toggle_check(*t.window, form::MerchantAssignWindow::超级列表框1, 0);
+         EXPECT_TRUE(ui::list_view_is_checked(*t.window, form::MerchantAssignWindow::超级列表框1, 0));
      },
      "SELECT sub_admin FROM zqv_shop_member WHERE shopid = 'A1'", "t",
      [] { return assignment_refusal_text(AssignmentWrite::held_elsewhere, false); }, nullptr},
@@ -533,8 +543,8 @@ const Case cases[] = {
     {"ChannelConfigEditOfAMerchantRecreatedByAnotherProvider", Account::main_account,
      [](SecondConsoleTest& t) { t.edit_channel_config_of_a1(); },
      [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
-     [](SecondConsoleTest& t) { t.window->press("按钮EX1"); }, "SELECT COUNT(*) FROM zqv_shop_tools", "0",
-     merchant_not_own_text, nullptr},
+     [](SecondConsoleTest& t) { t.window->press(form::ChannelConfigWindow::按钮EX1); },
+     "SELECT COUNT(*) FROM zqv_shop_tools", "0", merchant_not_own_text, nullptr},
     {"OpenIdOfAMerchantRecreatedByAnotherProvider", Account::main_account,
      [](SecondConsoleTest& t) { t.bind_openid_of_a1(); },
      [](SecondConsole& other) {
@@ -542,12 +552,12 @@ const Case cases[] = {
          insert_channel_config(other.connection(),
                                {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "q"});
      },
-     [](SecondConsoleTest& t) { t.window->press("按钮1"); },
+     [](SecondConsoleTest& t) { t.window->press(form::OpenIdWindow::按钮1); },
      "SELECT CONCAT('[', openid, ']') FROM zqv_shop_tools", "[]", merchant_not_own_text, nullptr},
     {"ReceiptOfAMerchantRecreatedByAnotherProvider", Account::main_account,
      [](SecondConsoleTest& t) {
          t.query_bills();
-         ASSERT_EQ(t.console().list_view_count("超级列表框1"), 1);
+         ASSERT_EQ(t.console().list_view_count(form::BillsPage::超级列表框1), 1);
      },
      [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
      [](SecondConsoleTest& t) {
@@ -560,11 +570,11 @@ const Case cases[] = {
      Account::main_account,
      {},
      [](SecondConsole& other) { other.delete_main_login(); },
-     [](SecondConsoleTest& t) { t.console().press("超级按钮5"); },
+     [](SecondConsoleTest& t) { t.console().press(form::MainWindow::超级按钮5); },
      "SELECT COUNT(*) FROM zqv_admin_member",
      "0",
      rights_changed_text,
-     "超级列表框5"},
+     form::QrCodePage::超级列表框5},
     // Runs: a merchant counted and then deleted and filed again by another provider under the same shop
     // id (or handed to a sub-account twin) is left out when the run ends, named, and its rows written
     // by no fee recomputation.
@@ -584,8 +594,9 @@ const Case cases[] = {
      [](SecondConsole& other) { other.replace_sub_account_by_its_twin(); },
      [](SecondConsoleTest& t) {
          t.run_flow_statistics();
-         EXPECT_EQ(t.rows_shown("超级列表框2", {0}), std::vector<std::string>{});
-         EXPECT_EQ(t.texts({"支付宝总和标签", "标签_支付宝手续费"}), (std::vector<std::string>{"", ""}));
+         EXPECT_EQ(t.rows_shown(form::FlowStatsPage::超级列表框2, {0}), std::vector<std::string>{});
+         EXPECT_EQ(t.texts({form::FlowStatsPage::支付宝总和标签, form::FlowStatsPage::标签_支付宝手续费}),
+                   (std::vector<std::string>{"", ""}));
      },
      "SELECT GROUP_CONCAT(CONCAT(shopid, '=', sub_admin) ORDER BY shopid) FROM zqv_shop_member", "A1=S,B2=S",
      [] {
@@ -597,8 +608,10 @@ const Case cases[] = {
      [](SecondConsole& other) { other.recreate_under_another_provider("A1", provider_twin); },
      [](SecondConsoleTest& t) {
          t.run_coupon_statistics();
-         EXPECT_EQ(t.rows_shown("超级列表框3", {0, 2, 3}), std::vector<std::string>{"B2 2 1"});
-         EXPECT_EQ(t.texts({"微信商城标签1", "微信商城标签"}), (std::vector<std::string>{"2", "1"}));
+         EXPECT_EQ(t.rows_shown(form::CouponStatsPage::超级列表框3, {0, 2, 3}),
+                   std::vector<std::string>{"B2 2 1"});
+         EXPECT_EQ(t.texts({form::CouponStatsPage::微信商城标签1, form::CouponStatsPage::微信商城标签}),
+                   (std::vector<std::string>{"2", "1"}));
      },
      "SELECT GROUP_CONCAT(CONCAT(Shopid, '=', money) ORDER BY Shopid, money) FROM zqv_shop_code",
      "A1=5.00,A1=7.00,B2=2.00", a1_left_out, nullptr, "A1"},

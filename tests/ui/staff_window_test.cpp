@@ -2,6 +2,7 @@
 #include "admin/staff_window.h"
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
+#include "form/StaffWindow.h"
 #include "ui_fixture.h"
 
 #include <QLineEdit>
@@ -24,9 +25,7 @@ class StaffWindowTest : public WindowTest {
         ASSERT_TRUE(db_execute(conn, "DELETE FROM zqv_shop_sub_member"));
         pc::test::insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
         pc::test::insert_merchant(conn, {.shopid = "Q1", .shopname = gbk("一号店"), .cj_name = "q"});
-        login_state().is_main_account = 1;
-        login_state().provider_name = "p";
-        store_account_row(conn);
+        log_in_provider_p(conn);
         for (const auto& [shopid, workid] :
              {std::pair{"A1", "1"}, std::pair{"A1", "2"}, std::pair{"A1", "007"}, std::pair{"B2", "9"}}) {
             pc::test::insert_staff(conn, {.shopid = shopid, .workid = workid});
@@ -47,9 +46,9 @@ class StaffWindowTest : public WindowTest {
     ui::Window* fill(const std::string& workid, const std::string& name, const std::string& password) {
         ui::Window* window = create_staff_window();
         window->show();
-        window->set_text("编辑框1", workid);
-        window->set_text("编辑框2", name);
-        window->set_text("编辑框3", password);
+        window->set_text(form::StaffWindow::编辑框1, workid);
+        window->set_text(form::StaffWindow::编辑框2, name);
+        window->set_text(form::StaffWindow::编辑框3, password);
         return window;
     }
 };
@@ -61,7 +60,7 @@ TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
     EXPECT_EQ(window->widget()->size(), QSize(309, 255));
     EXPECT_EQ(window->title(), gbk("沁付通商家管理平台"));
     QPointer<QWidget> widget = window->widget();
-    window->press("按钮1");
+    window->press(form::StaffWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("新增成功！\r\n员工编号：7\r\n员工姓名：小王\r\n员工密码：pw"));
     EXPECT_EQ(messages[0].title, gbk("信息："));
@@ -70,8 +69,8 @@ TEST_F(StaffWindowTest, SubmitAddsTheLoginAndShowsItOnce) {
                      "SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "
                      "'A1' AND workid = '7'"),
         md5_hex("pw") + gbk("|小王|一号店"));
-    EXPECT_EQ(window->text("编辑框1"), "");
-    EXPECT_EQ(window->text("编辑框3"), "");
+    EXPECT_EQ(window->text(form::StaffWindow::编辑框1), "");
+    EXPECT_EQ(window->text(form::StaffWindow::编辑框3), "");
     EXPECT_TRUE(closed(widget));
 }
 
@@ -94,8 +93,10 @@ TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
         {"5", "", "p", "", "员工姓名不能为空！"},
         {"5", "n", "", "", "登录密码不能为空！"},
         {"", "", "", "", "员工编号不能为空！"},
-        {"5", "n", "p", "编辑框2", "员工姓名含有无法保存的字符（如表情符号），请修改后再提交！"},
-        {"5", "n", "p", "编辑框3", "登录密码含有无法保存的字符（如表情符号），请修改后再提交！"},
+        {"5", "n", "p", form::StaffWindow::编辑框2,
+         "员工姓名含有无法保存的字符（如表情符号），请修改后再提交！"},
+        {"5", "n", "p", form::StaffWindow::编辑框3,
+         "登录密码含有无法保存的字符（如表情符号），请修改后再提交！"},
     };
     const std::string rows_before = staff_rows();
     for (const Case& c : cases) {
@@ -107,11 +108,11 @@ TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
                 ->setText(QString::fromStdString(smile + smile));
         }
         QPointer<QWidget> widget = window->widget();
-        window->press("按钮1");
+        window->press(form::StaffWindow::按钮1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, gbk(c.message));
         EXPECT_FALSE(closed(widget));
-        EXPECT_EQ(window->text("编辑框1"), c.workid);
+        EXPECT_EQ(window->text(form::StaffWindow::编辑框1), c.workid);
         EXPECT_EQ(staff_rows(), rows_before);
         window->close();
     }
@@ -120,7 +121,7 @@ TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
     for (const char* workid : {"9", "7"}) {
         messages.clear();
         ui::Window* window = fill(workid, "n", "p");
-        window->press("按钮1");
+        window->press(form::StaffWindow::按钮1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text,
                   gbk("新增成功！\r\n员工编号：") + workid + gbk("\r\n员工姓名：n\r\n员工密码：p"));
@@ -133,12 +134,12 @@ TEST_F(StaffWindowTest, RefusedSubmitsWriteNothing) {
 TEST_F(StaffWindowTest, FailedInsertIsToldAndTheWindowStays) {
     ui::Window* window = fill(std::string(40, '1'), "n", "p"); // longer than the column holds
     QPointer<QWidget> widget = window->widget();
-    window->press("按钮1");
+    window->press(form::StaffWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(gbk("新增失败！") + "\n" + gbk("数据库操作失败："), 0), 0u);
     EXPECT_NE(messages[0].text.find("too long"), std::string::npos);
     EXPECT_FALSE(closed(widget));
-    EXPECT_EQ(window->text("编辑框2"), "n");
+    EXPECT_EQ(window->text(form::StaffWindow::编辑框2), "n");
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member"), "4");
 }
 
@@ -146,7 +147,7 @@ TEST_F(StaffWindowTest, OnlyTheAccountsOwnMerchantGetsStaff) {
     // Another provider's merchant of the same name, left in the record: nothing is written under it.
     selected_merchant() = SelectedMerchant{gbk("一号店"), "Q1"};
     ui::Window* window = fill("5", "n", "p");
-    window->press("按钮1");
+    window->press(form::StaffWindow::按钮1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, merchant_not_own_text());
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'Q1'"), "0");
@@ -155,7 +156,7 @@ TEST_F(StaffWindowTest, OnlyTheAccountsOwnMerchantGetsStaff) {
     selected_merchant() = SelectedMerchant{gbk("一号店"), "A1"};
     login_state().is_main_account = 0;
     login_state().sub_user = "s";
-    window->press("按钮1");
+    window->press(form::StaffWindow::按钮1);
     EXPECT_EQ(messages.back().text, no_right_text());
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE workid = '5'"), "0");
 }
@@ -166,7 +167,7 @@ TEST_F(StaffWindowTest, NoMerchantChosenOpensNothing) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("请先选择商户名称再新增"));
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        EXPECT_NE(w->objectName(), "StaffWindow");
+        EXPECT_NE(w->objectName(), form::StaffWindow::StaffWindow);
     }
 }
 
@@ -176,11 +177,11 @@ TEST_F(StaffWindowTest, UnreachableServerIsToldAsSuchAndTheNextPressWorks) {
     const DbParams reachable = app_settings().database;
     app_settings().database.port = 1;
     ui::Window* window = fill("5", "n", "pw");
-    window->press("按钮1");
+    window->press(form::StaffWindow::按钮1);
     app_settings().database = reachable;
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("数据库连接失败，请检查网络或稍后重试！"));
-    window->press("按钮1");
+    window->press(form::StaffWindow::按钮1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(
         query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_sub_member WHERE shopid = 'A1' AND workid = '5'"),

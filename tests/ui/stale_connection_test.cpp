@@ -6,6 +6,10 @@
 #include "app/profile_window.h"
 #include "console/refund_password_window.h"
 #include "core/gbk_text.h"
+#include "form/MerchantWindow.h"
+#include "form/MerchantsPage.h"
+#include "form/ProfileWindow.h"
+#include "form/RefundPasswordWindow.h"
 #include "runtime/save_dialog.h"
 #include "ui_fixture.h"
 
@@ -38,7 +42,7 @@ class StaleConnectionTest : public WindowTest {
         fs::create_directories(folder);
         ui::set_save_dialog_responder(
             [this](const ui::SaveDialogRequest&) { return (folder / "refund.txt").string(); });
-        page = ui::Window::load("MerchantsPage");
+        page = ui::Window::load(form::MerchantsPage::MerchantsPage);
         ASSERT_NE(page, nullptr);
         bind_merchants_page(*page);
         page->show();
@@ -68,26 +72,26 @@ TEST_F(StaleConnectionTest, KilledConnectionIsReopenedBeforeTheAction) {
     const Action actions[] = {
         {"profile password check", [] { return create_profile_window(); },
          [](ui::Window& w) {
-             type(w, "原密码", "secret");
-             type(w, "新密码", "n");
-             type(w, "确认密码", "n");
-             w.press("按钮1");
+             type(w, form::ProfileWindow::原密码, "secret");
+             type(w, form::ProfileWindow::新密码, "n");
+             type(w, form::ProfileWindow::确认密码, "n");
+             w.press(form::ProfileWindow::按钮1);
          },
          "密码修改成功！！需要重新登录，请使用新密码！！",
          [this] { return query_scalar(conn, "SELECT passwd FROM zqv_admin_member") == md5_hex("n"); }},
         {"refund password", [] { return create_refund_password_window(); },
-         [](ui::Window& w) { w.press("按钮1"); }, "写出成功！",
+         [](ui::Window& w) { w.press(form::RefundPasswordWindow::按钮1); }, "写出成功！",
          [this] {
              const std::string stored = query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member");
              return stored != "old" && fs::exists(folder / "refund.txt");
          }},
         {"add merchant", [this] { return create_merchant_window(*page); },
          [](ui::Window& w) {
-             w.set_text("shopname_编辑框", "new");
-             w.set_text("shopid_编辑框", "N1");
-             w.set_text("user", "nu");
-             w.set_text("passwd", "pw");
-             w.press("按钮1");
+             w.set_text(form::MerchantWindow::shopname_编辑框, "new");
+             w.set_text(form::MerchantWindow::shopid_编辑框, "N1");
+             w.set_text(form::MerchantWindow::user, "nu");
+             w.set_text(form::MerchantWindow::passwd, "pw");
+             w.press(form::MerchantWindow::按钮1);
          },
          "添加成功！！",
          [this] { return query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member") == "1"; }},

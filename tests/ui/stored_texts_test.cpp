@@ -1,6 +1,7 @@
 // Texts from the database go back with their stored bytes, whatever Qt can show of them; combo entries
 // carry a key beside what they show; a typed text GBK cannot hold is refused, never turned into "?".
 #include "core/gbk_text.h"
+#include "form/MerchantWindow.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ class StoredTextsTest : public pc::test::WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        window = ui::Window::load("MerchantWindow");
+        window = ui::Window::load(form::MerchantWindow::MerchantWindow);
         ASSERT_NE(window, nullptr);
     }
 
@@ -30,42 +31,42 @@ const std::string rare = std::string("a\xFE\x50") + "\xA1\x40";
 } // namespace
 
 TEST_F(StoredTextsTest, EditBoxesAndLabelsGiveBackTheBytesTheyWereSet) {
-    window->set_text("shopname_编辑框", rare);
-    window->set_text("标签1", rare);
-    EXPECT_EQ(edit("shopname_编辑框")->text(), QString("a??"));
-    EXPECT_EQ(window->text("shopname_编辑框"), rare);
-    EXPECT_EQ(window->storable_text("shopname_编辑框"), rare);
-    EXPECT_EQ(window->text("标签1"), rare);
+    window->set_text(form::MerchantWindow::shopname_编辑框, rare);
+    window->set_text(form::MerchantWindow::标签1, rare);
+    EXPECT_EQ(edit(form::MerchantWindow::shopname_编辑框)->text(), QString("a??"));
+    EXPECT_EQ(window->text(form::MerchantWindow::shopname_编辑框), rare);
+    EXPECT_EQ(window->storable_text(form::MerchantWindow::shopname_编辑框), rare);
+    EXPECT_EQ(window->text(form::MerchantWindow::标签1), rare);
 
     // Once the user changes the text, it is read as typed.
-    edit("shopname_编辑框")->setText(QString::fromUtf8("新店"));
-    EXPECT_EQ(window->text("shopname_编辑框"), gbk("新店"));
+    edit(form::MerchantWindow::shopname_编辑框)->setText(QString::fromUtf8("新店"));
+    EXPECT_EQ(window->text(form::MerchantWindow::shopname_编辑框), gbk("新店"));
     // Set again by the program: its bytes again.
-    window->set_text("shopname_编辑框", "plain");
-    EXPECT_EQ(window->storable_text("shopname_编辑框"), "plain");
+    window->set_text(form::MerchantWindow::shopname_编辑框, "plain");
+    EXPECT_EQ(window->storable_text(form::MerchantWindow::shopname_编辑框), "plain");
 }
 
 TEST_F(StoredTextsTest, TypedTextsGbkCannotHoldAreRefused) {
     const char* typed[] = {"\xF0\x9F\x98\x80", "abc\xF0\x9F\x98\x80", "\xE2\x82\xAC\xF0\x9F\x8D\x9C"};
     for (const char* text : typed) {
-        edit("passwd")->setText(QString::fromUtf8(text));
-        EXPECT_EQ(window->storable_text("passwd"), std::nullopt) << text;
+        edit(form::MerchantWindow::passwd)->setText(QString::fromUtf8(text));
+        EXPECT_EQ(window->storable_text(form::MerchantWindow::passwd), std::nullopt) << text;
         // The plain read still converts, for display only.
-        EXPECT_NE(window->text("passwd").find('?'), std::string::npos) << text;
+        EXPECT_NE(window->text(form::MerchantWindow::passwd).find('?'), std::string::npos) << text;
     }
-    edit("passwd")->setText(QString::fromUtf8("密码?1"));
-    EXPECT_EQ(window->storable_text("passwd"), gbk("密码?1"));
+    edit(form::MerchantWindow::passwd)->setText(QString::fromUtf8("密码?1"));
+    EXPECT_EQ(window->storable_text(form::MerchantWindow::passwd), gbk("密码?1"));
 
     std::string out = "untouched";
-    edit("user")->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
-    EXPECT_FALSE(ui::read_storable_text(*window, "user", gbk("登录账号"), out));
+    edit(form::MerchantWindow::user)->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(ui::read_storable_text(*window, form::MerchantWindow::user, gbk("登录账号"), out));
     EXPECT_EQ(out, "untouched");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, gbk("登录账号含有无法保存的字符（如表情符号），请修改后再提交！"));
 }
 
 TEST_F(StoredTextsTest, ComboEntriesCarryTheirBytesAndKey) {
-    const char* combo = "花呗分期";
+    const char* combo = form::MerchantWindow::花呗分期;
     window->combo_clear(combo);
     window->combo_add(combo, "twin", "T1");
     window->combo_add(combo, "twin", "T2");
@@ -86,5 +87,5 @@ TEST_F(StoredTextsTest, ComboEntriesCarryTheirBytesAndKey) {
     EXPECT_EQ(window->combo_item(combo, window->combo_index(combo)), "");
 
     // Entries from the form itself have no stored bytes: their shown text is read.
-    EXPECT_EQ(window->combo_item("花呗6期", 1), gbk("开启"));
+    EXPECT_EQ(window->combo_item(form::MerchantWindow::花呗6期, 1), gbk("开启"));
 }

@@ -7,8 +7,10 @@
 #include "app/console_windows.h"
 #include "app/globals.h"
 #include "core/database.h"
+#include "core/date_time.h"
 #include "core/gbk_text.h"
 #include "core/login_state.h"
+#include "core/merchant_cache.h"
 #include "core/program_exit.h"
 #include "core/settings.h"
 #include "runtime/message_box.h"
@@ -160,6 +162,13 @@ class WindowTest : public ::testing::Test {
                                       query_scalar(conn, "SELECT time" + row));
     }
 
+    // Logs provider p's main account in as a login does: the login state and the account's own row.
+    static void log_in_provider_p(const DbConnection& conn) {
+        login_state().is_main_account = 1;
+        login_state().provider_name = "p";
+        store_account_row(conn);
+    }
+
     // Types a GBK text into an edit box as the user would leave it.
     static void type(ui::Window& window, const char* box, const std::string& gbk_text) {
         qobject_cast<QLineEdit*>(window.control(box))->setText(QString::fromStdString(gbk_to_utf8(gbk_text)));
@@ -182,6 +191,16 @@ class WindowTest : public ::testing::Test {
         QCoreApplication::sendEvent(target, &press);
     }
 };
+
+// The window of that form standing shown as a top-level window; nullptr when none does.
+inline ui::Window* shown_window(const char* form) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QString::fromUtf8(form) && w->isVisible()) {
+            return w->findChild<ui::Window*>(QString(), Qt::FindDirectChildrenOnly);
+        }
+    }
+    return nullptr;
+}
 
 // Chooses item `index` of a combo box as the user does: the box shows it, then tells the choice.
 inline void choose_item(ui::Window& window, const char* combo, int index) {
@@ -215,11 +234,8 @@ class MainWindowFixture : public WindowTest {
     // before create_main().
     void log_in_main_account() {
         PC_USE_TEST_DATABASE(conn);
-        LoginState& state = login_state();
-        state.is_main_account = 1;
-        state.provider_name = "p";
-        state.connection = open_database();
-        store_account_row(conn);
+        login_state().connection = open_database();
+        log_in_provider_p(conn);
     }
 
     void create_main() {
@@ -234,6 +250,39 @@ class MainWindowFixture : public WindowTest {
             return;
         }
         create_main();
+    }
+};
+
+// A window test on one page form loaded on its own and bound as the main window binds it, against
+// the test database, logged in as provider p's main account.
+class PageFixture : public WindowTest {
+  protected:
+    DbConnection conn;
+    ui::Window* page = nullptr;
+
+    // Every table empty and the account logged in; then the test's own rows and page.
+    void SetUp() override {
+        WindowTest::SetUp();
+        PC_USE_TEST_DATABASE(conn);
+        log_in_provider_p(conn);
+        set_up_page();
+    }
+
+    // A page test may stand the console's clock still (set_test_clock) and give the login its merchants
+    // (merchant_cache): after each test the clock runs again and the merchants are forgotten.
+    void TearDown() override {
+        clear_test_clock();
+        merchant_cache() = MerchantCache{};
+        WindowTest::TearDown();
+    }
+
+    // Writes the test's rows and loads its page (load_page).
+    virtual void set_up_page() = 0;
+
+    void load_page(const char* form, void (*bind)(ui::Window&)) {
+        page = ui::Window::load(form);
+        ASSERT_NE(page, nullptr) << form;
+        bind(*page);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
+#include "form/MainWindow.h"
 #include "net/http_url.h"
 #include "ui_fixture.h"
 
@@ -89,9 +90,9 @@ TEST_F(AnnouncementTest, ShowsNameAndLink) {
     served_announcement = "{\"name\":\"" + gbk("系统维护通知") + "\",\"url\":\"http://news.example/1\"}";
     ui::Window* main = open_main();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->link_caption("公告文字"), gbk("系统维护通知"));
-    EXPECT_EQ(main->link_address("公告文字"), "http://news.example/1");
-    EXPECT_EQ(main->text("公告文字"), gbk("系统维护通知"));
+    EXPECT_EQ(main->link_caption(form::MainWindow::公告文字), gbk("系统维护通知"));
+    EXPECT_EQ(main->link_address(form::MainWindow::公告文字), "http://news.example/1");
+    EXPECT_EQ(main->text(form::MainWindow::公告文字), gbk("系统维护通知"));
 }
 
 TEST_F(AnnouncementTest, MissingOrBrokenAnnouncementsLeaveItEmpty) {
@@ -101,11 +102,11 @@ TEST_F(AnnouncementTest, MissingOrBrokenAnnouncementsLeaveItEmpty) {
     for (const auto& body : bodies) {
         served_announcement = body;
         ui::Window* main = open_main();
-        EXPECT_EQ(main->link_address("公告文字"), "") << body;
+        EXPECT_EQ(main->link_address(form::MainWindow::公告文字), "") << body;
         if (body.find("name") != std::string::npos) {
-            EXPECT_EQ(main->link_caption("公告文字"), "A");
+            EXPECT_EQ(main->link_caption(form::MainWindow::公告文字), "A");
         } else {
-            EXPECT_EQ(main->link_caption("公告文字"), "") << body;
+            EXPECT_EQ(main->link_caption(form::MainWindow::公告文字), "") << body;
         }
         delete main->widget();
     }
@@ -116,8 +117,8 @@ TEST_F(AnnouncementTest, HostThatDoesNotAnswerLeavesItEmpty) {
     app_settings().announcement_url =
         "http://127.0.0.1:" + std::to_string(pc::testing::closed_port()) + "/q_pay/gg.php";
     ui::Window* main = open_main();
-    EXPECT_EQ(main->link_caption("公告文字"), "");
-    EXPECT_EQ(main->link_address("公告文字"), "");
+    EXPECT_EQ(main->link_caption(form::MainWindow::公告文字), "");
+    EXPECT_EQ(main->link_address(form::MainWindow::公告文字), "");
 }
 
 // A version text cut short of its announced length is no answer: asked like a dead host, even though
@@ -155,15 +156,15 @@ TEST_F(AnnouncementTest, BrokenTransferLeavesItEmpty) {
     });
     app_settings().announcement_url = cut.url("/q_pay/gg.php");
     ui::Window* main = open_main();
-    EXPECT_EQ(main->link_caption("公告文字"), "");
-    EXPECT_EQ(main->link_address("公告文字"), "");
+    EXPECT_EQ(main->link_caption(form::MainWindow::公告文字), "");
+    EXPECT_EQ(main->link_address(form::MainWindow::公告文字), "");
 }
 
 TEST_F(AnnouncementTest, LinkThatNoBrowserOpensIsToldWithItsAddress) {
     PC_USE_TEST_DATABASE(conn);
     served_announcement = "{\"name\":\"A\",\"url\":\"http://news.example/1?a=" + gbk("通知") + "\"}";
     ui::Window* main = open_main();
-    auto* link = qobject_cast<QLabel*>(main->control("公告文字"));
+    auto* link = qobject_cast<QLabel*>(main->control(form::MainWindow::公告文字));
     ASSERT_NE(link, nullptr);
     const std::string address = "http://news.example/1?a=" + gbk("通知");
 

@@ -17,6 +17,15 @@
 #include "admin/sub_accounts_window.h"
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
+#include "form/ChannelConfigPage.h"
+#include "form/ChannelConfigWindow.h"
+#include "form/MerchantWindow.h"
+#include "form/MerchantsPage.h"
+#include "form/OpenIdWindow.h"
+#include "form/PermissionsPage.h"
+#include "form/QrCodePage.h"
+#include "form/StaffWindow.h"
+#include "form/SubAccountWindow.h"
 #include "reporting/bills_page.h"
 #include "ui_fixture.h"
 
@@ -116,7 +125,8 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
 
     // Chooses the merchant in 组合框2 as the user does.
     void choose_merchant(const char* shopid) {
-        pc::test::choose_item(*main, "组合框2", main->combo_find_key("组合框2", shopid));
+        pc::test::choose_item(*main, form::MerchantsPage::组合框2,
+                              main->combo_find_key(form::MerchantsPage::组合框2, shopid));
     }
 
   public:
@@ -125,11 +135,15 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         reload_merchant_combo(*main);
         choose_merchant(shopid);
         run_meanwhile();
-        main->press("按钮5");
+        main->press(form::MerchantsPage::按钮5);
     }
 
-    void delete_first_config_row() { delete_first_row(show_channel_config_page, "商户列表"); }
-    void delete_first_sub_account() { delete_first_row(show_permissions_page, "超级列表框4"); }
+    void delete_first_config_row() {
+        delete_first_row(show_channel_config_page, form::ChannelConfigPage::商户列表);
+    }
+    void delete_first_sub_account() {
+        delete_first_row(show_permissions_page, form::PermissionsPage::超级列表框4);
+    }
 
     // Shows the page, selects the first row of its list and answers Yes to 删除 of its menu (item 2).
     void delete_first_row(void (*show_page)(ui::Window&), const char* list) {
@@ -146,34 +160,34 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
     // OPENID) or from 按钮9 (the summary OPENID), and submits `openid`.
     void bind_openid(const char* shopid, bool summary, const std::string& openid) {
         show_qr_code_page(*main);
-        for (int row = 0; row < main->list_view_count("超级列表框5"); ++row) {
-            if (main->list_view_item_text("超级列表框5", row, 0) == shopid) {
-                main->list_select_row("超级列表框5", row);
+        for (int row = 0; row < main->list_view_count(form::QrCodePage::超级列表框5); ++row) {
+            if (main->list_view_item_text(form::QrCodePage::超级列表框5, row, 0) == shopid) {
+                main->list_select_row(form::QrCodePage::超级列表框5, row);
             }
         }
         if (summary) {
-            main->press("按钮9");
+            main->press(form::MerchantsPage::按钮9);
         } else {
             menu_choice = 1;
-            main->right_click("超级列表框5");
+            main->right_click(form::QrCodePage::超级列表框5);
             menu_choice = -1;
         }
         ui::Window* window = openid_window();
         ASSERT_NE(window, nullptr);
-        window->set_text("编辑框1", openid);
+        window->set_text(form::OpenIdWindow::编辑框1, openid);
         run_meanwhile();
-        window->press("按钮1");
+        window->press(form::OpenIdWindow::按钮1);
     }
 
     void add_merchant_n1() {
         ui::Window* window = create_merchant_window(*main);
         ASSERT_NE(window, nullptr);
-        window->set_text("shopname_编辑框", "n");
-        window->set_text("shopid_编辑框", "N1");
-        window->set_text("user", "new");
-        window->set_text("passwd", "pw");
+        window->set_text(form::MerchantWindow::shopname_编辑框, "n");
+        window->set_text(form::MerchantWindow::shopid_编辑框, "N1");
+        window->set_text(form::MerchantWindow::user, "new");
+        window->set_text(form::MerchantWindow::passwd, "pw");
         run_meanwhile();
-        window->press("按钮1");
+        window->press(form::MerchantWindow::按钮1);
     }
 
     void change_huabei_of_a1() {
@@ -181,21 +195,21 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         choose_merchant("A1");
         ui::Window* window = open_merchant_window_for_edit(*main);
         ASSERT_NE(window, nullptr);
-        window->set_text("最小限额", "1");
-        window->combo_select("花呗6期", 1);
+        window->set_text(form::MerchantWindow::最小限额, "1");
+        window->combo_select(form::MerchantWindow::花呗6期, 1);
         run_meanwhile();
-        window->press("按钮1");
+        window->press(form::MerchantWindow::按钮1);
     }
 
     void add_staff_to_a1() {
         selected_merchant() = SelectedMerchant{gbk("一号店"), "A1"};
         ui::Window* window = create_staff_window();
         ASSERT_NE(window, nullptr);
-        window->set_text("编辑框1", "7");
-        window->set_text("编辑框2", "w");
-        window->set_text("编辑框3", "pw");
+        window->set_text(form::StaffWindow::编辑框1, "7");
+        window->set_text(form::StaffWindow::编辑框2, "w");
+        window->set_text(form::StaffWindow::编辑框3, "pw");
         run_meanwhile();
-        window->press("按钮1");
+        window->press(form::StaffWindow::按钮1);
     }
 
     void delete_merchant_a1() {
@@ -203,35 +217,35 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         choose_merchant("A1");
         run_meanwhile();
         answers = {ui::answer_yes};
-        main->press("按钮6");
+        main->press(form::MerchantsPage::按钮6);
     }
 
     void add_sub_account_new() {
         ui::Window* window = create_sub_account_window(*main);
         ASSERT_NE(window, nullptr);
-        window->set_text("user", "new");
-        window->set_text("passwd", "pw");
+        window->set_text(form::SubAccountWindow::user, "new");
+        window->set_text(form::SubAccountWindow::passwd, "pw");
         run_meanwhile();
-        window->press("按钮1");
+        window->press(form::SubAccountWindow::按钮1);
     }
 
     // Saves A1's configuration with new store ids from a fresh configuration window.
     void save_config_of_a1() {
         ui::Window* window = create_channel_config_window(*main);
         ASSERT_NE(window, nullptr);
-        window->set_text("门店名称", gbk("一号店"));
-        window->set_text("沁付通商户ID", "A1");
-        window->set_text("外部门店", "s");
-        window->set_text("口碑门店", "k");
-        window->set_text("支付宝授权码", "t");
-        window->set_text("微信商户号", "7");
+        window->set_text(form::ChannelConfigWindow::门店名称, gbk("一号店"));
+        window->set_text(form::ChannelConfigWindow::沁付通商户ID, "A1");
+        window->set_text(form::ChannelConfigWindow::外部门店, "s");
+        window->set_text(form::ChannelConfigWindow::口碑门店, "k");
+        window->set_text(form::ChannelConfigWindow::支付宝授权码, "t");
+        window->set_text(form::ChannelConfigWindow::微信商户号, "7");
         run_meanwhile();
-        window->press("按钮EX1");
+        window->press(form::ChannelConfigWindow::按钮EX1);
     }
 
     void edit_first_config_row() {
         show_channel_config_page(*main);
-        main->list_select_row("商户列表", 0);
+        main->list_select_row(form::ChannelConfigPage::商户列表, 0);
         run_meanwhile();
         open_channel_config_for_edit(*main);
     }
@@ -416,7 +430,7 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
         {"configuration row deleted elsewhere after the list was filled", "DELETE FROM zqv_shop_tools",
          [](WrittenRowsTest& t) {
              t.delete_first_config_row();
-             EXPECT_EQ(t.rows_listed("商户列表"), 0); // reloaded
+             EXPECT_EQ(t.rows_listed(form::ChannelConfigPage::商户列表), 0); // reloaded
          },
          channel_config_gone_text(), "SELECT COUNT(*) FROM zqv_shop_tools", "0"},
         {"password that already is the default",
@@ -426,7 +440,7 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
         {"sub-account deleted elsewhere after the list was filled", "DELETE FROM zqv_shop_sub_admin",
          [](WrittenRowsTest& t) {
              t.delete_first_sub_account();
-             EXPECT_EQ(t.rows_listed("超级列表框4"), 0); // reloaded
+             EXPECT_EQ(t.rows_listed(form::PermissionsPage::超级列表框4), 0); // reloaded
          },
          sub_account_gone_on_delete_text(), "SELECT COUNT(*) FROM zqv_shop_sub_admin", "0"},
         {"merchant deleted elsewhere after it was chosen", "DELETE FROM zqv_shop_member WHERE shopid = 'A1'",
