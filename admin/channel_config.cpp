@@ -45,10 +45,7 @@ std::string channel_delete_statement(const DbConnection& conn, const LoginState&
            "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows(conn, state);
 }
 
-bool may_save_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
-    if (!owns_merchant(conn, state, shopid)) {
-        return false;
-    }
+bool config_rows_all_own(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
     // The insert turns into an update of the row that holds the shop id: only the provider's own.
     return shop_id_rows_all_own(conn, "zqv_shop_tools", shopid,
                                 "cj_name = '" + db_escape(conn, state.provider_name) + "'");
@@ -240,7 +237,8 @@ ChannelSaving save_channel_config(const DbConnection& conn, const LoginState& st
     if (!*owned) {
         return ChannelSaving::not_own;
     }
-    if (!may_save_channel_config(conn, state, input.shopid) || !is_number_literal(input.wx_sub_mch_id)) {
+    // Also refused: a shop id whose configuration row another provider holds.
+    if (!config_rows_all_own(conn, state, input.shopid) || !is_number_literal(input.wx_sub_mch_id)) {
         return ChannelSaving::failed;
     }
     if (!channel_defaults_refusal(defaults)) {

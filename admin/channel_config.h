@@ -41,9 +41,9 @@ std::string channel_list_statement(const DbConnection& conn, const LoginState& s
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& shopid);
 
-// True when a configuration may be stored under `shopid`: it is one of the account's own merchants
-// and no configuration row of another provider holds it (the insert would update that row).
-bool may_save_channel_config(const DbConnection& conn, const LoginState& state, const std::string& shopid);
+// True when no configuration row of another provider holds `shopid` (the insert would update that
+// row); false too when the lookup fails.
+bool config_rows_all_own(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 
 // True for a text the server reads whole as a number: an optional sign, digits with an optional
 // decimal point, an optional exponent. Only such texts are spliced unquoted.

@@ -31,10 +31,6 @@ std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& s
     return owned;
 }
 
-bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
-    return merchant_owned(conn, state, shopid).value_or(false);
-}
-
 bool shop_id_rows_all_own(const DbConnection& conn, const std::string& table, const std::string& shopid,
                           const std::string& own_condition) {
     // Counted twice rather than with NOT (...): a NULL in the condition's columns would make the
@@ -132,16 +128,6 @@ std::string row_mark_of(RecordSet& rs, const LoginState& state) {
     return account_row_mark(passwd, time);
 }
 
-PermissionFlags flags_of(RecordSet& rs) {
-    PermissionFlags f;
-    db_read_field(rs, "is_zhangdan", f.is_zhangdan);
-    db_read_field(rs, "is_shanghu", f.is_shanghu);
-    db_read_field(rs, "is_liushui", f.is_liushui);
-    db_read_field(rs, "is_peizhi", f.is_peizhi);
-    db_read_field(rs, "is_quanma", f.is_quanma);
-    return f;
-}
-
 // The standing of the row under the account's names, before the provider's name is looked at.
 AccountStanding row_standing(RecordSet& rs, const LoginState& state, ConsolePage page) {
     std::optional<AccountStanding> found;
@@ -153,7 +139,7 @@ AccountStanding row_standing(RecordSet& rs, const LoginState& state, ConsolePage
                 found = AccountStanding::replaced;
             } else {
                 LoginState now = account_copy(state);
-                now.flags = state.is_main_account == 1 ? PermissionFlags{} : flags_of(rs);
+                now.flags = state.is_main_account == 1 ? PermissionFlags{} : permission_flags_of(rs);
                 return may_open_page(now, page) ? AccountStanding::allowed : AccountStanding::changed;
             }
         }

@@ -24,8 +24,6 @@ std::string own_shopids_subquery(const DbConnection& conn, const LoginState& sta
 // fails.
 std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& state,
                                    const std::string& shopid);
-// The same with a failed lookup counted as not owned, so nothing is written on it.
-bool owns_merchant(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 
 // True when every row of `table` that holds `shopid` also meets `own_condition` (a condition on that
 // table, its values escaped); a failed lookup counts as a row of another's.

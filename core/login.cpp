@@ -69,6 +69,16 @@ bool same_secret(const std::string& typed, const std::string& stored) {
     return difference == 0;
 }
 
+PermissionFlags permission_flags_of(const RecordSet& rs) {
+    PermissionFlags f;
+    db_read_field(rs, "is_zhangdan", f.is_zhangdan);
+    db_read_field(rs, "is_shanghu", f.is_shanghu);
+    db_read_field(rs, "is_liushui", f.is_liushui);
+    db_read_field(rs, "is_peizhi", f.is_peizhi);
+    db_read_field(rs, "is_quanma", f.is_quanma);
+    return f;
+}
+
 namespace {
 
 // An accepted login stands only when its provider's name reaches that provider's rows alone.
@@ -139,17 +149,11 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     if (db_row_count(sub_rows) > 0 && name == found_name && same_secret(password, stored_password)) {
         state.sub_user = found_name;
         state.row_mark = account_row_mark(stored_password, created);
-        PermissionFlags& flags = state.flags;
-        flags = PermissionFlags{};
-        db_read_field(sub_rows, "is_zhangdan", flags.is_zhangdan);
-        db_read_field(sub_rows, "is_shanghu", flags.is_shanghu);
-        db_read_field(sub_rows, "is_liushui", flags.is_liushui);
-        db_read_field(sub_rows, "is_peizhi", flags.is_peizhi);
-        db_read_field(sub_rows, "is_quanma", flags.is_quanma);
+        state.flags = permission_flags_of(sub_rows);
         db_read_field(sub_rows, "cj_name", state.provider_name);
         db_read_field(sub_rows, "nickname", state.nickname);
         outcome.kind = LoginKind::sub_account;
-        outcome.flags = flags;
+        outcome.flags = state.flags;
     }
     if (outcome.kind == LoginKind::sub_account) {
         return confirm_provider(conn, state.provider_name, outcome);

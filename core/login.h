@@ -42,6 +42,9 @@ std::string provider_name_shared_text();
 // the texts first differ.
 bool same_secret(const std::string& typed, const std::string& stored);
 
+// The five permission flags of the current row of a sub-account lookup.
+PermissionFlags permission_flags_of(const RecordSet& rs);
+
 // Checks the account on `conn` and writes what it reads into `state` (never its connection); an
 // accepted sub-account's flags go into `state` as well. An account whose provider name another
 // provider shares under the server's comparison is refused, with the reason in `refusal`.
