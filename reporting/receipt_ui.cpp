@@ -24,8 +24,8 @@ void print_receipt(ui::Window& host) {
     const ReceiptCells cells{cell(0), cell(7), cell(3), cell(2), cell(5), cell(1), cell(8), cell(6)};
     // The list was filled earlier: the order's merchant must still be the account's when it is printed.
     {
-        DbConnection conn = open_database();
-        if (!may_now_or_told(conn, ConsolePage::bills) || !merchant_own_or_told(conn, cells.shopid)) {
+        DbConnection conn;
+        if (!may_act_or_told(conn, ConsolePage::bills) || !merchant_own_or_told(conn, cells.shopid)) {
             return;
         }
     }
