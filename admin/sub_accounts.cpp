@@ -5,6 +5,23 @@
 #include "core/text_number.h"
 
 namespace pc {
+namespace {
+
+// `column` holds `value` exactly: the first comparison goes through the column's index, the server's
+// collation forgiving letter case and trailing blanks; the hexadecimal texts then forgive nothing.
+std::string exactly(const DbConnection& conn, const std::string& column, const std::string& value) {
+    const std::string text = "'" + db_escape(conn, value) + "'";
+    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
+}
+
+// The provider's sub-account row of that login name, byte for byte: never a row whose names the server
+// only takes for them.
+std::string own_sub_account_row(const DbConnection& conn, const std::string& provider_name,
+                                const std::string& sub_user) {
+    return exactly(conn, "sub_user", sub_user) + " AND " + exactly(conn, "cj_name", provider_name);
+}
+
+} // namespace
 
 std::string flag_text(int value) {
     return value == 0 ? gbk("否") : gbk("是");
@@ -28,7 +45,7 @@ std::string sub_account_lookup_statement(const DbConnection& conn, const std::st
 }
 
 std::string sub_account_statement(const DbConnection& conn, const SubAccountRow& f) {
-    return "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
+    return "INSERT INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
            "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('" +
            db_escape(conn, f.login_name) + "','" + db_escape(conn, f.password) + "','" +
            db_escape(conn, f.time) + "','" + db_escape(conn, f.provider_name) + "'," +
@@ -41,14 +58,13 @@ std::string sub_account_update_statement(const DbConnection& conn, const SubAcco
            db_escape(conn, f.time) + "',`is_zhangdan`=" + flag_value(f.flags[0]) +
            ",`is_shanghu`=" + flag_value(f.flags[1]) + ",`is_liushui`=" + flag_value(f.flags[2]) +
            ",`is_peizhi`=" + flag_value(f.flags[3]) + ",`is_quanma`=" + flag_value(f.flags[4]) +
-           ",`nickname`='" + db_escape(conn, f.nickname) + "' WHERE sub_user = '" +
-           db_escape(conn, f.login_name) + "' AND cj_name = '" + db_escape(conn, f.provider_name) + "'";
+           ",`nickname`='" + db_escape(conn, f.nickname) + "' WHERE " +
+           own_sub_account_row(conn, f.provider_name, f.login_name);
 }
 
 std::string sub_account_delete_statement(const DbConnection& conn, const std::string& provider_name,
                                          const std::string& sub_user) {
-    return "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = '" + db_escape(conn, sub_user) +
-           "' AND cj_name = '" + db_escape(conn, provider_name) + "'";
+    return "DELETE FROM `zqv_shop_sub_admin` WHERE " + own_sub_account_row(conn, provider_name, sub_user);
 }
 
 std::vector<std::string> sub_account_removal_statements(const DbConnection& conn,
@@ -65,7 +81,9 @@ std::vector<std::string> sub_account_removal_statements(const DbConnection& conn
 
 DbChange remove_sub_account(const DbConnection& conn, const std::string& provider_name,
                             const std::string& sub_user, std::string& failure) {
-    // The delete comes first, so that a sub-account already gone changes nothing.
+    // The delete comes first, so that a sub-account already gone changes nothing. The releases that
+    // follow take the name as the server compares it, so that no sub-account the server takes for this
+    // one inherits a merchant either.
     return db_execute_all_on_row(conn, sub_account_removal_statements(conn, provider_name, sub_user),
                                  &failure);
 }
@@ -75,7 +93,7 @@ std::optional<std::string> check_sub_account(const std::string& login_name, cons
     // The name is the table's key under the server's own comparison (letter case and trailing blanks
     // may not count), so a row the caller found in the way refuses it, whatever its bytes.
     if (!login_name.empty() && !found_name.empty()) {
-        return gbk("系统已存在此登录名，请换一个");
+        return sub_account_name_taken_text();
     }
     if (login_name.empty()) {
         return gbk("必须输入用户名");
@@ -157,14 +175,22 @@ std::optional<std::string> sub_account_in_the_way(const DbConnection& conn, SubA
 SubAccountSave save_sub_account(const DbConnection& conn, SubAccountWindowMode mode,
                                 const SubAccountRow& fields) {
     if (mode == SubAccountWindowMode::add) {
-        return db_execute(conn, sub_account_statement(conn, fields)) ? SubAccountSave::saved
-                                                                     : SubAccountSave::failed;
+        // A row of the name written since the lookup (by any provider) keeps its place: the insert
+        // fails on the key and nothing changes.
+        if (db_execute(conn, sub_account_statement(conn, fields))) {
+            return SubAccountSave::saved;
+        }
+        return db_key_taken(conn) ? SubAccountSave::name_taken : SubAccountSave::failed;
     }
     if (!db_execute(conn, sub_account_update_statement(conn, fields))) {
         return SubAccountSave::failed;
     }
-    // The login name is the table's key, so the update finds the row or nothing.
+    // The update names the provider's row byte for byte, so it finds that row or nothing.
     return db_matched_rows(conn) == 1 ? SubAccountSave::saved : SubAccountSave::gone;
+}
+
+std::string sub_account_name_taken_text() {
+    return gbk("系统已存在此登录名，请换一个");
 }
 
 std::string sub_account_gone_text() {

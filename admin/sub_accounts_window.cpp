@@ -59,7 +59,8 @@ void submit_sub_account(ui::Window& window, SubAccountWindowState& window_state)
         return;
     }
     const SubAccountWindowMode mode = window_state.mode;
-    // The replace below would take over any row the server matches to the name.
+    // A name the server takes for a stored one is refused here; one written by another console after
+    // this lookup is met by the insert's key.
     const std::optional<std::string> found = sub_account_in_the_way(conn, mode, login_name);
     if (!found) {
         show_db_failure(conn);
@@ -81,6 +82,9 @@ void submit_sub_account(ui::Window& window, SubAccountWindowState& window_state)
     switch (save_sub_account(conn, mode, fields)) {
     case SubAccountSave::failed:
         show_db_failure(conn); // the window stays open for another try
+        return;
+    case SubAccountSave::name_taken:
+        ui::show_message(sub_account_name_taken_text()); // nothing written; the window stays open
         return;
     case SubAccountSave::gone:
         ui::show_message(sub_account_gone_text());

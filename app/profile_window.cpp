@@ -58,7 +58,7 @@ void change_own_password(ui::Window& window, DbConnection& conn) {
     }
     // Ending the program after a change that was not stored would send the user to log in with a
     // password that does not work; the window stays open for another try instead.
-    if (auto failure = store_own_password(conn, login_user, provider_name, new_password)) {
+    if (auto failure = store_own_password(conn, login_user, provider_name, *stored, new_password)) {
         ui::show_message(*failure);
         return;
     }

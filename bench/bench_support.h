@@ -65,7 +65,7 @@ inline void log_in_main_account(const std::string& provider) {
     state.is_main_account = 1;
     state.provider_name = provider;
     state.login_user = "bench";
-    state.row_mark = account_row_mark(passwd, "");
+    state.row_mark = account_row_mark(passwd);
 }
 
 using Clock = std::chrono::steady_clock;

@@ -98,8 +98,7 @@ std::string account_row_statement(const DbConnection& conn, const LoginState& st
         return "SELECT user, name, passwd FROM zqv_admin_member WHERE user = '" +
                db_escape(conn, state.login_user) + "' AND name = " + provider;
     }
-    return "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, passwd, "
-           "time "
+    return "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, passwd "
            "FROM zqv_shop_sub_admin WHERE sub_user = '" +
            db_escape(conn, state.sub_user) + "' AND cj_name = " + provider;
 }
@@ -117,15 +116,12 @@ bool row_has_the_names(RecordSet& rs, const LoginState& state) {
     return user == own_user && provider == state.provider_name;
 }
 
-// The row_mark of the row the lookup stands on.
-std::string row_mark_of(RecordSet& rs, const LoginState& state) {
+// The row_mark of the row the lookup stands on: its stored password alone, so that an edit that
+// rewrites the row's time and rights but keeps its password leaves the account standing.
+std::string row_mark_of(RecordSet& rs) {
     std::string passwd;
-    std::string time;
     db_read_field(rs, "passwd", passwd);
-    if (state.is_main_account != 1) {
-        db_read_field(rs, "time", time);
-    }
-    return account_row_mark(passwd, time);
+    return account_row_mark(passwd);
 }
 
 // The standing of the row under the account's names, before the provider's name is looked at.
@@ -135,7 +131,7 @@ AccountStanding row_standing(RecordSet& rs, const LoginState& state, ConsolePage
         if (row_has_the_names(rs, state)) {
             // One provider may have several logins of one name; any of them that is the login's row
             // decides.
-            if (row_mark_of(rs, state) != state.row_mark) {
+            if (row_mark_of(rs) != state.row_mark) {
                 found = AccountStanding::replaced;
             } else {
                 LoginState now = account_copy(state);

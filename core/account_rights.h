@@ -61,8 +61,8 @@ std::string no_right_text();
 // re-created it under its name, changed its password or closed one of its rights since the login. A
 // main account's login row ("SELECT user, name, passwd FROM zqv_admin_member WHERE user = 'U' AND
 // name = 'P'"), a sub-account's row with its five flags ("SELECT sub_user, cj_name, is_zhangdan,
-// is_shanghu, is_liushui, is_peizhi, is_quanma, passwd, time FROM zqv_shop_sub_admin WHERE sub_user =
-// 'S' AND cj_name = 'P'"), values escaped on `conn`.
+// is_shanghu, is_liushui, is_peizhi, is_quanma, passwd FROM zqv_shop_sub_admin WHERE sub_user = 'S'
+// AND cj_name = 'P'"), values escaped on `conn`.
 std::string account_row_statement(const DbConnection& conn, const LoginState& state);
 
 // Whether the account may do the actions of `page` now.
@@ -70,7 +70,7 @@ enum class AccountStanding {
     allowed,
     no_right,    // closed at the login: may_open_page refuses it, and no lookup is made
     changed,     // the account's row is gone, or the right has been closed since the login
-    replaced,    // a row of the account's names stands, but not the login's (row_mark differs)
+    replaced,    // a row of the account's names stands, but not the login's (its password differs)
     name_shared, // another provider's name now equals the account's under the server's comparison
     failed,      // a lookup failed
 };

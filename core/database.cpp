@@ -433,6 +433,10 @@ bool db_row_was_busy(const DbConnection& conn) {
     return conn && DbStatementOutcome::busy(conn);
 }
 
+bool db_key_taken(const DbConnection& conn) {
+    return conn && mysql_errno(conn.handle()) == ER_DUP_ENTRY;
+}
+
 std::string db_row_busy_text() {
     return gbk("所涉及的数据正被其他操作占用，请稍后重试！");
 }

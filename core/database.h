@@ -174,6 +174,10 @@ std::int64_t db_matched_rows(const DbConnection& conn);
 bool db_row_was_busy(const DbConnection& conn);
 // What the user is told of such a failure (GBK).
 std::string db_row_busy_text();
+
+// True when the last statement on the connection failed because its row's key is already held by
+// another row (ER_DUP_ENTRY): an INSERT that met a row written since the caller looked.
+bool db_key_taken(const DbConnection& conn);
 // `failure_text` as it stands, or followed on a new line by db_row_busy_text when the last statement
 // failed for that reason: the fixed failure texts of some actions name no cause.
 std::string with_busy_row_reason(const std::string& failure_text, const DbConnection& conn);

@@ -115,22 +115,37 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     if (!main_rows) {
         return failed_lookup(conn);
     }
-    ProviderAccountRow account;
-    db_read_field(main_rows, "user", account.user);
-    if (!account.user.empty()) {
-        // The server's comparison may ignore letter case or trailing blanks; the bytes decide, and a
-        // main-account row never falls through to the sub-account table.
+    std::string found;
+    db_read_field(main_rows, "user", found);
+    if (!found.empty()) {
+        // The server's comparison may ignore letter case or trailing blanks, so the rows found may hold
+        // other providers' logins that differ from the typed name only in that way (one of them found
+        // first). The account is the first row that holds the typed name and the digest byte for byte;
+        // with none the login is refused, and a main-account row never falls through to the
+        // sub-account table.
         state.is_main_account = 1;
-        db_read_field(main_rows, "passwd", account.passwd);
-        db_read_field(main_rows, "name", account.name);
-        state.provider_name = account.name;
-        if (name == account.user && digest == account.passwd) {
-            outcome.kind = LoginKind::main_account;
-            state.login_user = account.user;
-            state.row_mark = account_row_mark(account.passwd, "");
-            return confirm_provider(conn, account.name, outcome);
+        std::optional<ProviderAccountRow> account;
+        for (std::int64_t i = 0; i < db_row_count(main_rows) && !account; ++i) {
+            ProviderAccountRow row;
+            db_read_field(main_rows, "user", row.user);
+            db_read_field(main_rows, "passwd", row.passwd);
+            db_read_field(main_rows, "name", row.name);
+            if (i == 0) {
+                state.provider_name = row.name; // what a refused login leaves: the first row's
+            }
+            if (name == row.user && digest == row.passwd) {
+                account = row;
+            }
+            db_next_row(main_rows);
         }
-        return outcome;
+        if (!account) {
+            return outcome;
+        }
+        state.provider_name = account->name;
+        state.login_user = account->user;
+        state.row_mark = account_row_mark(account->passwd);
+        outcome.kind = LoginKind::main_account;
+        return confirm_provider(conn, account->name, outcome);
     }
 
     state.is_main_account = 0;
@@ -138,22 +153,24 @@ LoginOutcome check_login(const DbConnection& conn, LoginState& state, const std:
     if (!sub_rows) {
         return failed_lookup(conn);
     }
-    std::string found_name;
-    std::string stored_password;
-    std::string created;
-    db_read_field(sub_rows, "sub_user", found_name);
-    db_read_field(sub_rows, "passwd", stored_password);
-    db_read_field(sub_rows, "time", created);
-    // The name is the table's key, so at most one row is found; it is the account only when its
-    // stored name and password hold exactly the typed bytes (no letter case or blanks forgiven).
-    if (db_row_count(sub_rows) > 0 && name == found_name && same_secret(password, stored_password)) {
-        state.sub_user = found_name;
-        state.row_mark = account_row_mark(stored_password, created);
-        state.flags = permission_flags_of(sub_rows);
-        db_read_field(sub_rows, "cj_name", state.provider_name);
-        db_read_field(sub_rows, "nickname", state.nickname);
-        outcome.kind = LoginKind::sub_account;
-        outcome.flags = state.flags;
+    // The account is the first row found whose stored name and password hold exactly the typed bytes
+    // (no letter case or blanks forgiven); a row the server only takes for the name is passed over.
+    for (std::int64_t i = 0; i < db_row_count(sub_rows); ++i) {
+        std::string found_name;
+        std::string stored_password;
+        db_read_field(sub_rows, "sub_user", found_name);
+        db_read_field(sub_rows, "passwd", stored_password);
+        if (name == found_name && same_secret(password, stored_password)) {
+            state.sub_user = found_name;
+            state.row_mark = account_row_mark(stored_password);
+            state.flags = permission_flags_of(sub_rows);
+            db_read_field(sub_rows, "cj_name", state.provider_name);
+            db_read_field(sub_rows, "nickname", state.nickname);
+            outcome.kind = LoginKind::sub_account;
+            outcome.flags = state.flags;
+            break;
+        }
+        db_next_row(sub_rows);
     }
     if (outcome.kind == LoginKind::sub_account) {
         return confirm_provider(conn, state.provider_name, outcome);

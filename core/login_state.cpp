@@ -6,9 +6,9 @@ namespace pc {
 // by account_copy and clear_account.
 static_assert(sizeof(LoginState) == sizeof(AccountRecord) + sizeof(DbConnection));
 
-std::string account_row_mark(const std::string& stored_passwd, const std::string& time) {
-    // The password's length goes first, so that no other split of the same bytes gives the same text.
-    return md5_hex(std::to_string(stored_passwd.size()) + ":" + stored_passwd + time);
+std::string account_row_mark(const std::string& stored_passwd) {
+    // A digest, so that the state never holds a sub-account's password: MD5 of "<length>:<password>".
+    return md5_hex(std::to_string(stored_passwd.size()) + ":" + stored_passwd);
 }
 
 LoginState& login_state() {

@@ -28,9 +28,10 @@ struct AccountRecord {
     std::string sub_user;
     std::string nickname;
     PermissionFlags flags; // of a sub-account; a main account's are not looked at
-    // What told the account's row apart at the login (account_row_mark of its stored password, and of
-    // a sub-account's creation time): a row of the same names that no longer matches it is another
-    // account, re-created under the name or with its password changed elsewhere. Never the password.
+    // What told the account's row apart at the login (account_row_mark of its stored password): a row
+    // of the same names whose password no longer matches it is another account, its password changed
+    // elsewhere or re-created under the name with another one. An edit that keeps the password (the
+    // sub-account window rewrites `time` and the rights) leaves it standing. Never the password.
     std::string row_mark;
 
     bool operator==(const AccountRecord&) const = default;
@@ -42,9 +43,9 @@ struct LoginState : AccountRecord {
     DbConnection connection;
 };
 
-// A digest of the stored password (a main account's MD5 digest, a sub-account's plain password) and
-// a sub-account's `time`, both as stored: what identifies an account's row beyond its names.
-std::string account_row_mark(const std::string& stored_passwd, const std::string& time);
+// A digest of the stored password as stored (a main account's MD5 digest, a sub-account's plain
+// password): what identifies an account's row beyond its names.
+std::string account_row_mark(const std::string& stored_passwd);
 
 // The one LoginState of the process.
 LoginState& login_state();

@@ -7,10 +7,18 @@ namespace pc {
 
 namespace {
 
-// The logged-in login's own row: its login name and its provider.
+// `column` holds `value` exactly: the first comparison goes through the column's index, the server's
+// collation forgiving letter case and trailing blanks; the hexadecimal texts then forgive nothing.
+std::string exactly(const DbConnection& conn, const std::string& column, const std::string& value) {
+    const std::string text = "'" + db_escape(conn, value) + "'";
+    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
+}
+
+// The logged-in login's own row: its login name and its provider, byte for byte, so that another login
+// of the provider whose name differs only in letter case or trailing blanks is never reached.
 std::string own_row(const DbConnection& conn, const std::string& login_user,
                     const std::string& provider_name) {
-    return "user = '" + db_escape(conn, login_user) + "' AND name = '" + db_escape(conn, provider_name) + "'";
+    return exactly(conn, "user", login_user) + " AND " + exactly(conn, "name", provider_name);
 }
 
 } // namespace
@@ -22,9 +30,10 @@ std::string password_check_statement(const DbConnection& conn, const std::string
 }
 
 std::string password_update_statement(const DbConnection& conn, const std::string& login_user,
-                                      const std::string& provider_name, const std::string& new_password) {
+                                      const std::string& provider_name, const std::string& old_digest,
+                                      const std::string& new_password) {
     return "UPDATE zqv_admin_member SET passwd = '" + md5_hex(text_trim(new_password)) + "' WHERE " +
-           own_row(conn, login_user, provider_name);
+           own_row(conn, login_user, provider_name) + " AND " + exactly(conn, "passwd", old_digest);
 }
 
 std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
@@ -40,32 +49,35 @@ std::optional<std::string> stored_password_digest(const DbConnection& conn, cons
     if (!rs) {
         return std::nullopt;
     }
-    std::string digest;
-    db_read_field(rs, "passwd", digest);
-    return digest;
+    // The server's comparison may find a digest in other letter case as well; the login's row holds the
+    // digest of the old password byte for byte, and it is the one told when there is one.
+    const std::string typed = md5_hex(text_trim(old_password));
+    std::string first;
+    for (std::int64_t i = 0; i < db_row_count(rs); ++i) {
+        std::string digest;
+        db_read_field(rs, "passwd", digest);
+        if (digest == typed) {
+            return digest;
+        }
+        if (i == 0) {
+            first = digest;
+        }
+        db_next_row(rs);
+    }
+    return first;
 }
 
 std::optional<std::string> store_own_password(const DbConnection& conn, const std::string& login_user,
-                                              const std::string& provider_name,
+                                              const std::string& provider_name, const std::string& old_digest,
                                               const std::string& new_password) {
-    if (!db_begin(conn)) {
+    if (!db_execute(conn,
+                    password_update_statement(conn, login_user, provider_name, old_digest, new_password))) {
         return db_failure_text(conn);
     }
-    if (!db_execute(conn, password_update_statement(conn, login_user, provider_name, new_password))) {
-        std::string failure = db_failure_text(conn);
-        db_rollback(conn);
-        return failure;
-    }
-    const std::int64_t found = db_matched_rows(conn);
-    if (found != 1) {
-        db_rollback(conn);
-        return found == 0 ? gbk("密码未修改：找不到此登录账号（可能已被删除或改名）。")
-                          : gbk("密码未修改：此登录名对应不止一个账号，请联系平台管理员。");
-    }
-    if (!db_commit(conn)) {
-        std::string failure = db_failure_text(conn);
-        db_rollback(conn);
-        return failure;
+    // Rows that hold the same login name, provider and digest byte for byte are one login to every
+    // statement of the console (the login takes the first of them); they all change.
+    if (db_matched_rows(conn) == 0) {
+        return gbk("密码未修改：找不到此登录账号（可能已被删除或改名）。");
     }
     return std::nullopt;
 }

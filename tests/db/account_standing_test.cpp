@@ -33,15 +33,15 @@ class AccountStandingTest : public DatabaseTest {
     static LoginState main_login(const std::string& user, const std::string& passwd = "x") {
         LoginState state = main_account_of("p");
         state.login_user = user;
-        state.row_mark = account_row_mark(passwd, "");
+        state.row_mark = account_row_mark(passwd);
         return state;
     }
 
     static LoginState sub_login(const std::string& sub_user, PermissionFlags flags,
-                                const std::string& passwd = "pw", const std::string& time = "") {
+                                const std::string& passwd = "pw") {
         LoginState state = sub_account_of("p", sub_user);
         state.flags = flags;
-        state.row_mark = account_row_mark(passwd, time);
+        state.row_mark = account_row_mark(passwd);
         return state;
     }
 };
@@ -50,13 +50,13 @@ TEST_F(AccountStandingTest, StatementsReadOnlyTheAccountsOwnRow) {
     EXPECT_EQ(account_row_statement(conn, main_login("u'1")),
               "SELECT user, name, passwd FROM zqv_admin_member WHERE user = 'u\\'1' AND name = 'p'");
     EXPECT_EQ(account_row_statement(conn, sub_login("s", {})),
-              "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, passwd, "
-              "time FROM zqv_shop_sub_admin WHERE sub_user = 's' AND cj_name = 'p'");
+              "SELECT sub_user, cj_name, is_zhangdan, is_shanghu, is_liushui, is_peizhi, is_quanma, passwd "
+              "FROM zqv_shop_sub_admin WHERE sub_user = 's' AND cj_name = 'p'");
 }
 
 // The login's rights first, then the row as it stands: gone, a twin under the server's comparison,
-// another row under the account's names (password changed, re-created), a right closed since, or a
-// lookup that failed.
+// another row under the account's names (its password changed, or re-created with another), a right
+// closed since, or a lookup that failed.
 TEST_F(AccountStandingTest, StandingOfEachAccountAndPage) {
     const PermissionFlags at_login{1, 1, 0, 0, 1};
     struct Case {
@@ -84,8 +84,6 @@ TEST_F(AccountStandingTest, StandingOfEachAccountAndPage) {
         {"main account whose password was changed elsewhere", main_login("u", "old"), ConsolePage::bills,
          AccountStanding::replaced},
         {"sub-account whose password was changed elsewhere", sub_login("s", at_login, "old"),
-         ConsolePage::bills, AccountStanding::replaced},
-        {"sub-account re-created under its name", sub_login("s", at_login, "pw", "2018-8-1 22:05:09"),
          ConsolePage::bills, AccountStanding::replaced},
         {"main account's digest of another account's row", main_login("u", "pw"), ConsolePage::bills,
          AccountStanding::replaced},

@@ -132,12 +132,12 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
         {"change the password of boss1, beside boss2 of the same provider",
          [&] {
              EXPECT_EQ(stored_password_digest(conn, "boss1", "Acme", "s2"), "");
-             EXPECT_FALSE(store_own_password(conn, "boss1", "Acme", "new").has_value());
+             EXPECT_FALSE(store_own_password(conn, "boss1", "Acme", md5_hex("s1"), "new").has_value());
          },
          {"admin|boss1|" + md5_hex("s1") + "|[Acme]|"},
          {"admin|boss1|" + md5_hex("new") + "|[Acme]|"}},
         {"change the password of lee of Twin (TWIN beside): its row only",
-         [&] { EXPECT_FALSE(store_own_password(conn, "lee", "Twin", "new").has_value()); },
+         [&] { EXPECT_FALSE(store_own_password(conn, "lee", "Twin", md5_hex("t1"), "new").has_value()); },
          {"admin|lee|" + md5_hex("t1") + "|[Twin]|"},
          {"admin|lee|" + md5_hex("new") + "|[Twin]|"}},
         {"add sub-account CLERK while Acme has clerk, and 'clerk ' too",
@@ -169,15 +169,13 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
          },
          {"sub|[clerk]|pw|Acme|0|0|c"},
          {"sub|[clerk]|new|Acme|1|1|n"}},
-        {"without strict mode a padded name is cut into Other's key 0123 and replaces it",
+        {"without strict mode a padded name is cut into Other's key 0123, which the add never replaces",
          [&] {
              DbConnection loose = loose_connection();
              EXPECT_EQ(
                  save_sub_account(loose, SubAccountWindowMode::add, sub_row("0123" + pad60 + "X", "Acme")),
-                 SubAccountSave::saved);
-         },
-         {"sub|[0123]|theirs|Other|0|0|o"},
-         {"sub|[0123" + pad60 + "]|new|Acme|1|1|n"}},
+                 SubAccountSave::name_taken);
+         }},
         {"the console's strict session refuses the padded name",
          [&] {
              DbConnection loose = loose_connection();

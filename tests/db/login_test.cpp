@@ -73,6 +73,38 @@ TEST_F(LoginTest, MainAccountRefusals) {
     EXPECT_EQ(state.is_main_account, 0);
 }
 
+// The server finds every login that differs from the typed name only in letter case or trailing
+// blanks; the account is the first row of the typed bytes, wherever it stands among them.
+TEST_F(LoginTest, MainAccountIsTheRowOfTheTypedBytes) {
+    const std::string same = md5_hex("same");
+    add_main("AMAIN", same, gbk("服务商乙")); // found first
+    add_main("amain ", same, gbk("服务商丙"));
+    add_main("amain", same, gbk("服务商甲"));
+    add_main("amain", same, gbk("服务商丁")); // the same bytes again: the first stands
+    struct Case {
+        const char* typed;
+        LoginKind kind;
+        const char* provider;
+    } cases[] = {
+        {"amain", LoginKind::main_account, "服务商甲"},
+        {"AMAIN", LoginKind::main_account, "服务商乙"},
+        {"amain ", LoginKind::main_account, "服务商丙"},
+        // Rows found, none of these bytes: refused without the sub-account table, the first row's
+        // provider left as the attempt read it.
+        {"Amain", LoginKind::refused, "服务商乙"},
+    };
+    for (const Case& c : cases) {
+        state = LoginState{};
+        const LoginOutcome outcome = check_login(conn, state, c.typed, "same");
+        EXPECT_EQ(outcome.kind, c.kind) << c.typed;
+        EXPECT_EQ(outcome.refusal, "") << c.typed;
+        EXPECT_EQ(state.is_main_account, 1) << c.typed;
+        EXPECT_EQ(state.provider_name, gbk(c.provider)) << c.typed;
+        EXPECT_EQ(state.login_user, c.kind == LoginKind::refused ? "" : c.typed) << c.typed;
+        EXPECT_EQ(state.row_mark, c.kind == LoginKind::refused ? "" : account_row_mark(same)) << c.typed;
+    }
+}
+
 TEST_F(LoginTest, SubAccountAcceptedWithItsFlags) {
     LoginOutcome outcome = check_login(conn, state, "clerk", "pw");
     ASSERT_EQ(outcome.kind, LoginKind::sub_account);

@@ -119,14 +119,16 @@ TEST(OwnAccountTexts, FileWrittenWholeForItsOwnerOnly) {
 
 TEST_F(OwnAccountTest, StatementsAsSent) {
     const std::string digest = md5_hex("pw");
+    const std::string own_row = "user = 'u' AND HEX(user) = HEX('u') AND name = 'p' AND HEX(name) = HEX('p')";
     EXPECT_EQ(password_check_statement(conn, "u", "p", "  pw "),
-              "SELECT passwd FROM zqv_admin_member WHERE user = 'u' AND name = 'p' AND passwd = '" + digest +
-                  "'");
-    EXPECT_EQ(password_update_statement(conn, "u", "p", gbk("　pw ")),
-              "UPDATE zqv_admin_member SET passwd = '" + digest + "' WHERE user = 'u' AND name = 'p'");
-    EXPECT_EQ(password_update_statement(conn, "o'u", "p", "   "),
+              "SELECT passwd FROM zqv_admin_member WHERE " + own_row + " AND passwd = '" + digest + "'");
+    EXPECT_EQ(password_update_statement(conn, "u", "p", "d0", gbk("　pw ")),
+              "UPDATE zqv_admin_member SET passwd = '" + digest + "' WHERE " + own_row +
+                  " AND passwd = 'd0' AND HEX(passwd) = HEX('d0')");
+    EXPECT_EQ(password_update_statement(conn, "o'u", "p'", "d'", "   "),
               "UPDATE zqv_admin_member SET passwd = '" + md5_hex("") +
-                  "' WHERE user = 'o\\'u' AND name = 'p'");
+                  "' WHERE user = 'o\\'u' AND HEX(user) = HEX('o\\'u') AND name = 'p\\'' AND HEX(name) = "
+                  "HEX('p\\'') AND passwd = 'd\\'' AND HEX(passwd) = HEX('d\\'')");
     EXPECT_EQ(refund_password_statement(conn, "p", "123456"),
               "UPDATE zqv_admin_member SET re_passwd = '123456' WHERE name = 'p'");
     EXPECT_EQ(refund_password_statement(conn, "o'p", "1"),
@@ -145,15 +147,18 @@ class OwnPasswordTest : public OwnAccountTest {
         pc::test::insert_admin(conn, {.user = "w", .passwd = md5_hex("other"), .name = "p"});
         pc::test::insert_admin(conn, {.user = "v", .passwd = md5_hex("secret"), .name = "q"});
     }
+    // Every row, in the order of their bytes (the server's comparison would tie u and U).
     std::string rows() {
-        return scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', user, name, passwd, re_passwd) ORDER BY user, name "
-                      "SEPARATOR '|') FROM zqv_admin_member");
+        return scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', user, name, passwd, re_passwd) ORDER BY HEX(user), "
+                      "HEX(name), passwd SEPARATOR '|') FROM zqv_admin_member");
     }
 };
 
 TEST_F(OwnPasswordTest, TheOldPasswordIsTheLoginsOwn) {
     EXPECT_EQ(stored_password_digest(conn, "u", "p", "secret"), md5_hex("secret"));
     EXPECT_EQ(stored_password_digest(conn, "u", "p", " secret "), md5_hex("secret"));
+    // Only the login's own bytes: not U, which the server takes for u.
+    EXPECT_EQ(stored_password_digest(conn, "U", "p", "secret"), "");
     // The other login's password does not open this one, nor this login's another provider's.
     EXPECT_EQ(stored_password_digest(conn, "u", "p", "other"), "");
     EXPECT_EQ(stored_password_digest(conn, "w", "p", "other"), md5_hex("other"));
@@ -165,25 +170,30 @@ TEST_F(OwnPasswordTest, TheOldPasswordIsTheLoginsOwn) {
 }
 
 TEST_F(OwnPasswordTest, TheChangeReachesExactlyTheLoginsRow) {
-    const std::string before = rows();
-    auto expected = [&](const std::string& user, const std::string& name, const std::string& digest) {
-        std::string text = before;
-        const std::string row = user + ":" + name + ":";
-        const std::size_t at = text.find(row) + row.size();
-        return text.replace(at, 32, digest);
+    // The rows with u of p's digest changed from that of "secret" to that of "new".
+    auto changed = [](std::string text) {
+        const std::string row = "u:p:" + md5_hex("secret");
+        const std::size_t at = text.find(row);
+        return at == std::string::npos ? "no u:p row in " + text
+                                       : text.replace(at, row.size(), "u:p:" + md5_hex("new"));
     };
     struct Case {
         const char* user;
         const char* provider;
         const char* extra_row; // inserted first, "" for none
         bool stored;
+        const char* old_password = "secret";
     };
+    const std::string secret = md5_hex("secret");
+    const std::string beside_u = "('U', '" + secret + "', 'p'), ('u', '" + secret + "', 'P')";
     const Case cases[] = {
-        {"u", "p", "", true},                 // one row: stored, w and q untouched
-        {"u", "p", "('u', 'x', 'p')", false}, // the login twice under p: nothing changes
-        {"U", "p", "", true},                 // the server's match of the one row
-        {"gone", "p", "", false},             // the row is gone
-        {"v", "p", "", false},                // another provider's login
+        {"u", "p", "", true},                // one row: stored, w and q untouched
+        {"u", "p", "('u', 'x', 'p')", true}, // a second u of p with another password keeps it
+        {"u", "p", beside_u.c_str(), true},  // U of p and u of P, same password, keep it
+        {"U", "p", "", false},               // the server's match of u is not u's bytes
+        {"u", "p", "", false, "elsewhere"},  // the password changed since the check
+        {"gone", "p", "", false},            // the row is gone
+        {"v", "p", "", false},               // another provider's login
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.extra_row);
@@ -196,19 +206,19 @@ TEST_F(OwnPasswordTest, TheChangeReachesExactlyTheLoginsRow) {
                                      c.extra_row));
             start = rows();
         }
-        const auto failure = store_own_password(conn, c.user, c.provider, " new ");
+        const auto failure = store_own_password(conn, c.user, c.provider, md5_hex(c.old_password), " new ");
         EXPECT_EQ(!failure.has_value(), c.stored);
         if (c.stored) {
-            EXPECT_EQ(rows(), expected("u", "p", md5_hex("new")));
+            EXPECT_EQ(rows(), changed(start));
         } else {
             EXPECT_FALSE(failure->empty());
             EXPECT_EQ(rows(), start);
         }
     }
     // The same password again still found its row: stored, not a failure.
-    ASSERT_FALSE(store_own_password(conn, "u", "p", "new").has_value());
+    ASSERT_FALSE(store_own_password(conn, "u", "p", md5_hex("secret"), "secret").has_value());
     DbConnection none;
-    EXPECT_TRUE(store_own_password(none, "u", "p", "x").has_value());
+    EXPECT_TRUE(store_own_password(none, "u", "p", md5_hex("secret"), "x").has_value());
 }
 
 TEST_F(OwnPasswordTest, RefundPasswordIsTheProvidersOnly) {

@@ -67,15 +67,17 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
     EXPECT_EQ(sub_account_lookup_statement(conn, "li"),
               "select sub_user from zqv_shop_sub_admin where sub_user = 'li'");
     EXPECT_EQ(sub_account_delete_statement(conn, "p", "li"),
-              "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'li' AND cj_name = 'p'");
+              "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'li' AND HEX(sub_user) = HEX('li') AND "
+              "cj_name = 'p' AND HEX(cj_name) = HEX('p')");
     EXPECT_EQ(sub_account_removal_statements(conn, "p", "l'i"),
               (std::vector<std::string>{
-                  "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'l\\'i' AND cj_name = 'p'",
+                  "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'l\\'i' AND HEX(sub_user) = "
+                  "HEX('l\\'i') AND cj_name = 'p' AND HEX(cj_name) = HEX('p')",
                   "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'",
                   "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'"}));
     SubAccountRow f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
     EXPECT_EQ(sub_account_statement(conn, f),
-              "REPLACE INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
+              "INSERT INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
               "`is_shanghu`,`is_liushui`,`is_peizhi`,`is_quanma`,`nickname`) VALUES ('li','pw','2018-8-1 "
               "22:05:09','p',1,0,1,0,1,'" +
                   gbk("小李") + "')");
@@ -102,7 +104,7 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
     EXPECT_EQ(sub_account_update_statement(conn, q),
               "UPDATE `zqv_shop_sub_admin` SET `passwd`='p\\'w',`time`='t',`is_zhangdan`=0,`is_shanghu`=0,"
               "`is_liushui`=0,`is_peizhi`=0,`is_quanma`=0,`nickname`='n\\'' WHERE sub_user = 'o\\'k' AND "
-              "cj_name = 'pr\\'ov'");
+              "HEX(sub_user) = HEX('o\\'k') AND cj_name = 'pr\\'ov' AND HEX(cj_name) = HEX('pr\\'ov')");
     EXPECT_EQ(
         assign_merchant_statement(conn, "p", "%'"),
         "select * from zqv_shop_member where cj_name='p' and shopname like '%%\\'%' order by cj_name DESC");
@@ -154,18 +156,39 @@ TEST_F(SubAccountsTest, ListRowsAndWritesAgainstTheTable) {
     EXPECT_EQ(sub_account_in_the_way(none, SubAccountWindowMode::add, "x"), std::nullopt);
     EXPECT_EQ(sub_account_name_taken(none, "x"), std::nullopt);
 
-    // The statement itself replaces the row of the login name and rewrites the provider and time.
-    SubAccountRow f{"wang", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"};
-    ASSERT_TRUE(db_execute(conn, sub_account_statement(conn, f)));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user='wang'"), "1");
+    // The add never replaces a row: a name the table's key already holds (another provider's, in any
+    // letter case or with trailing blanks) is told as taken and every row stays as it was.
+    const std::string all_rows = "SELECT GROUP_CONCAT(CONCAT_WS('|', sub_user, passwd, time, cj_name, "
+                                 "is_shanghu, nickname) ORDER BY sub_user) FROM zqv_shop_sub_admin";
+    const std::string stored = scalar(all_rows);
+    for (const char* name : {"wang", "WANG", "wang "}) {
+        EXPECT_EQ(save_sub_account(conn, add, {name, "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "w2"}),
+                  SubAccountSave::name_taken)
+            << name;
+        EXPECT_EQ(scalar(all_rows), stored) << name;
+    }
+    ASSERT_EQ(save_sub_account(conn, add, {"zhou", "y", "2018-8-1 22:05:09", "p", {0, 1, 0, 1, 0}, "z"}),
+              SubAccountSave::saved);
     EXPECT_EQ(
         scalar("SELECT CONCAT(cj_name, '|', time, '|', is_shanghu, is_zhangdan) FROM zqv_shop_sub_admin "
-               "WHERE sub_user='wang'"),
+               "WHERE sub_user='zhou'"),
         "p|2018-8-1 22:05:09|10");
     rows = sub_account_rows(conn, "p").value();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], "2");
 
+    // The edit and the delete reach the provider's row byte for byte, never the row the server only
+    // takes for the name.
+    EXPECT_EQ(save_sub_account(conn, edit, {"LI", "y", "t", "p", {1, 1, 1, 1, 1}, "n"}),
+              SubAccountSave::gone);
+    EXPECT_EQ(save_sub_account(conn, edit, {"li", "y", "t", "P", {1, 1, 1, 1, 1}, "n"}),
+              SubAccountSave::gone);
+    for (const auto& [provider, name] : {std::pair{"p", "li "}, {"p ", "li"}}) {
+        ASSERT_TRUE(db_execute(conn, sub_account_delete_statement(conn, provider, name)));
+        EXPECT_EQ(db_matched_rows(conn), 0) << "[" << provider << "] [" << name << "]";
+    }
+    EXPECT_EQ(scalar("SELECT CONCAT(passwd, '|', is_shanghu) FROM zqv_shop_sub_admin WHERE sub_user='li'"),
+              "a b|0");
     ASSERT_TRUE(db_execute(conn, sub_account_delete_statement(conn, "p", "li")));
     EXPECT_EQ(sub_account_rows(conn, "p")->size(), 1u);
     EXPECT_FALSE(sub_account_rows(none, "p").has_value());

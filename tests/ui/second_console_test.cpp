@@ -1,8 +1,9 @@
 // An open console while another console (the provider's main account at another desk) changes the
 // rows under it: every action reads the account's own row, and the merchant it addresses, as they
 // are when it runs, not as the login left them. The account is its own row, not any row of its names:
-// a password changed elsewhere, a sub-account deleted and created again, or a provider whose name the
-// server takes for the account's all stop the open console.
+// a password changed elsewhere, a sub-account deleted and created again with another password, or a
+// provider whose name the server takes for the account's all stop the open console; an edit that keeps
+// the password does not.
 #include "../unit/temp_folder.h"
 #include "admin/channel_config_page.h"
 #include "admin/channel_config_window.h"
@@ -12,7 +13,11 @@
 #include "admin/merchants.h"
 #include "admin/openid_window.h"
 #include "admin/sub_accounts.h"
+#include "admin/sub_accounts_page.h"
+#include "admin/sub_accounts_window.h"
+#include "app/profile_window.h"
 #include "core/account_rights.h"
+#include "core/date_time.h"
 #include "core/merchant_cache.h"
 #include "form/BillsPage.h"
 #include "form/ChannelConfigPage.h"
@@ -24,7 +29,10 @@
 #include "form/MerchantWindow.h"
 #include "form/MerchantsPage.h"
 #include "form/OpenIdWindow.h"
+#include "form/PermissionsPage.h"
+#include "form/ProfileWindow.h"
 #include "form/QrCodePage.h"
+#include "form/SubAccountWindow.h"
 #include "reporting/bills.h"
 #include "reporting/bills_page.h"
 #include "reporting/coupon_stats_page.h"
@@ -37,9 +45,12 @@
 #include "runtime/ui_thread.h"
 #include "ui_fixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <thread>
 
 namespace pc::test {
 namespace {
@@ -61,22 +72,114 @@ void insert_sub_account_with_every_right(const DbConnection& conn, const char* s
                               .is_quanma = 1});
 }
 
-// The provider's main account at another desk: its own statements, run on a connection of its own.
+// The main account u of provider p at the other desk, for the windows it works in: while it stands the
+// login state is u's and the clock shows 2018-08-02 09:30:00; then the open console's account again.
+class OtherDeskLogin {
+  public:
+    explicit OtherDeskLogin(const DbConnection& conn) : saved_(login_state()) {
+        LoginState& state = login_state();
+        state.is_main_account = 1;
+        state.provider_name = provider;
+        state.login_user = "u";
+        state.flags = PermissionFlags{};
+        state.row_mark =
+            account_row_mark(query_scalar(conn, "SELECT passwd FROM zqv_admin_member WHERE user = 'u'"));
+        set_test_clock(make_date_time(2018, 8, 2, 9, 30, 0));
+    }
+    ~OtherDeskLogin() {
+        clear_test_clock();
+        static_cast<AccountRecord&>(login_state()) = saved_;
+    }
+    OtherDeskLogin(const OtherDeskLogin&) = delete;
+    OtherDeskLogin& operator=(const OtherDeskLogin&) = delete;
+
+  private:
+    AccountRecord saved_;
+};
+
+// The provider's main account at another desk: its own statements and windows, its statements run on a
+// connection of its own.
 class SecondConsole {
   public:
     explicit SecondConsole(const DbConnection& conn) : conn_(conn) {}
+    ~SecondConsole() { finish(); }
+    SecondConsole(const SecondConsole&) = delete;
+    SecondConsole& operator=(const SecondConsole&) = delete;
+
+    // Waits for what the other desk still does while the open console acts.
+    void finish() {
+        if (committer_.joinable()) {
+            committer_.join();
+            EXPECT_TRUE(insert_waited_) << "no add of the open console waited on the other desk's row";
+        }
+    }
 
     // 商户划分 unticked for the merchant.
     void release(const std::string& shopid) {
         ASSERT_EQ(set_merchant_assignment(conn_, provider, shopid, false, "s"), AssignmentWrite::written);
     }
 
-    // Sub-account s saved with one of its five rights closed (0 is_zhangdan ... 4 is_quanma), in the
-    // second it was created in: the row keeps its password and time.
+    // Sub-account s saved with one of its five rights closed (0 is_zhangdan ... 4 is_quanma) and its
+    // password kept, in its window (which writes the time of the edit).
     void close_right(int flag) {
-        SubAccountRow row{"s", "pw", "t", provider, {1, 1, 1, 1, 1}, "n"};
-        row.flags[static_cast<std::size_t>(flag)] = 0;
-        ASSERT_EQ(save_sub_account(conn_, SubAccountWindowMode::edit, row), SubAccountSave::saved);
+        PermissionChoices rights{1, 1, 1, 1, 1};
+        rights[static_cast<std::size_t>(flag)] = 0;
+        edit_in_window("pw", rights);
+    }
+
+    // 修改账号 of sub-account s on the permissions page: the password box and the five combos set, then
+    // 提交; the window writes the row with the time of the edit and closes.
+    void edit_in_window(const std::string& password, const PermissionChoices& rights) {
+        OtherDeskLogin desk(conn_);
+        ui::Window* page = ui::Window::load(form::PermissionsPage::PermissionsPage);
+        ASSERT_NE(page, nullptr);
+        const std::unique_ptr<QWidget> page_widget(page->widget());
+        bind_permissions_page(*page);
+        reload_sub_account_list(*page);
+        constexpr const char* list = form::PermissionsPage::超级列表框4;
+        for (int row = 0; row < page->list_view_count(list); ++row) {
+            if (page->list_view_item_text(list, row, 1) == "s") {
+                page->list_select_row(list, row);
+            }
+        }
+        ui::Window* edit = open_sub_account_for_edit(*page);
+        ASSERT_NE(edit, nullptr);
+        const QPointer<QWidget> edit_widget = edit->widget();
+        edit->set_text(form::SubAccountWindow::passwd, password);
+        const char* combos[5] = {form::SubAccountWindow::账单权限, form::SubAccountWindow::商户权限,
+                                 form::SubAccountWindow::流水权限, form::SubAccountWindow::配置权限,
+                                 form::SubAccountWindow::券码权限};
+        for (std::size_t i = 0; i < 5; ++i) {
+            edit->combo_select(combos[i], rights[i]);
+        }
+        edit->press(form::SubAccountWindow::按钮1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(edit_widget.isNull()) << "the edit was not saved";
+    }
+
+    // Another login U of provider p, with the password of u: the platform's case variant of u.
+    void add_case_variant_of_the_login(const std::string& password) {
+        insert_admin(conn_, {.user = "U", .passwd = md5_hex(password), .name = provider});
+    }
+
+    // Provider q's sub-account `sub_user`, written in a transaction that stands open until an add of
+    // the open console (whose lookup therefore did not see it) waits on its key; then committed.
+    void add_sub_account_of_q_committed_while_the_add_waits(const std::string& sub_user) {
+        ASSERT_TRUE(db_begin(conn_));
+        insert_sub_account(conn_, {.sub_user = sub_user, .passwd = "theirs", .time = "t", .cj_name = "q"});
+        DbParams params;
+        ASSERT_TRUE(test_database_params(params));
+        committer_ = std::thread([this, params] {
+            DbConnection watcher = open_database(params);
+            for (int i = 0; i < 1000 && !insert_waited_; ++i) {
+                insert_waited_ =
+                    query_scalar(watcher,
+                                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                                 "CONNECTION_ID() AND INFO LIKE 'INSERT INTO `zqv_shop_sub_admin`%'") == "1";
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            db_commit(conn_); // the open console's thread waits in its insert meanwhile
+        });
     }
 
     // Sub-account s saved again with every right open, a later time and `password`.
@@ -161,6 +264,8 @@ class SecondConsole {
 
   private:
     const DbConnection& conn_;
+    std::thread committer_;
+    std::atomic<bool> insert_waited_ = false;
 };
 
 enum class Account { main_account, sub_account };
@@ -180,6 +285,8 @@ struct Case {
     // A merchant after whose counting the change comes, in the middle of the action's run (the rows
     // are then read right after the change, and again after the run); nullptr: before the action.
     const char* during = nullptr;
+    // What an action that goes ahead leaves of the rows; nullptr: the rows as it found them.
+    const char* rows_after = nullptr;
 };
 
 // Test names carry the case's name; its fields are not printed.
@@ -357,6 +464,35 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
         window->set_text(form::OpenIdWindow::编辑框1, "o1");
     }
 
+    // The login u logged in with `password`: its row holds the password's digest, and the login's mark.
+    void log_in_with_password(const std::string& password) {
+        ASSERT_TRUE(db_execute(conn, "UPDATE zqv_admin_member SET passwd = '" + md5_hex(password) +
+                                         "' WHERE user = 'u' AND name = 'p'"));
+        login_state().row_mark = account_row_mark(md5_hex(password));
+    }
+
+    // ProfileWindow open with the own password change typed: `old_password` to "new".
+    void type_own_password_change(const std::string& old_password) {
+        window = create_profile_window();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->set_text(form::ProfileWindow::原密码, old_password);
+        window->set_text(form::ProfileWindow::新密码, "new");
+        window->set_text(form::ProfileWindow::确认密码, "new");
+    }
+
+    // SubAccountWindow open to add `sub_user` for provider p.
+    void type_sub_account_to_add(const std::string& sub_user) {
+        window = create_sub_account_window(*main);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->set_text(form::SubAccountWindow::user, sub_user);
+        window->set_text(form::SubAccountWindow::passwd, "mine");
+        window->set_text(form::SubAccountWindow::user1, "me");
+    }
+
+    int program_end_count() const { return program_ends; }
+
     // 点击打印 on A1's paid order, as the bills query listed it; the receipt would go to `pdf`.
     void print_receipt_of_a1(const std::string& pdf) {
         ui::set_print_to_pdf(pdf);
@@ -380,6 +516,13 @@ void flow_run_counts_b2_alone(SecondConsoleTest& t) {
 // Every stored order with its fee.
 constexpr const char* stored_fees =
     "SELECT GROUP_CONCAT(CONCAT(Shoppayid, '=', sxf) ORDER BY Shoppayid) FROM zqv_shop_paylog";
+
+// Sub-account s (password, time, five rights) and A1's merchant password, "reset" once it holds the
+// default password's digest.
+constexpr const char* edited_sub_account_and_a1 =
+    "SELECT CONCAT_WS('|', s.passwd, s.time, CONCAT(s.is_zhangdan, s.is_shanghu, s.is_liushui, s.is_peizhi, "
+    "s.is_quanma), IF(m.passwd = MD5('790862'), 'reset', m.passwd)) FROM zqv_shop_sub_admin s, "
+    "zqv_shop_member m WHERE s.sub_user = 's' AND m.shopid = 'A1'";
 
 std::string a1_left_out() {
     return merchants_left_out_text({"A1 " + gbk("一号店")});
@@ -485,7 +628,7 @@ const Case cases[] = {
      form::CouponStatsPage::超级列表框3},
     // The account is its own row: its password changed at another desk, the sub-account deleted and
     // created again under its name (another password, another time, the same rights and merchant), or
-    // edited (an edit writes the row again), and a provider twin created after the login.
+    // edited with another password, and a provider twin created after the login.
     {"PasswordResetAfterTheMainPasswordChangedElsewhere", Account::main_account,
      [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
      [](SecondConsole& other) { other.change_main_password(); },
@@ -615,6 +758,51 @@ const Case cases[] = {
      },
      "SELECT GROUP_CONCAT(CONCAT(Shopid, '=', money) ORDER BY Shopid, money) FROM zqv_shop_code",
      "A1=5.00,A1=7.00,B2=2.00", a1_left_out, nullptr, "A1"},
+    // The rightful account is never refused, and no action reaches a row beside its own: the account
+    // is told apart by its password alone, so an edit in the sub-account window (which writes the time
+    // of the edit) that keeps the password leaves the sub-account working with its rights read again,
+    // and one that changes it stops it; the own password change beside a case variant of the login
+    // changes the login's row alone; an add meeting another provider's sub-account of the name,
+    // written after the add's lookup, tells the name taken and leaves that row as it is.
+    {"MerchantPasswordResetAfterAnEditKeepingThePassword", Account::sub_account,
+     [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
+     [](SecondConsole& other) {
+         other.edit_in_window("pw", {0, 1, 1, 1, 1});
+     },
+     [](SecondConsoleTest& t) { t.console().press(form::MerchantsPage::按钮5); }, edited_sub_account_and_a1,
+     "pw|2018-8-2 09:30:00|01111|old", [] { return password_reset_message("790862"); }, nullptr, nullptr,
+     "pw|2018-8-2 09:30:00|01111|reset"},
+    {"MerchantPasswordResetAfterAnEditChangingThePassword", Account::sub_account,
+     [](SecondConsoleTest& t) { t.choose_merchant_a1(); },
+     [](SecondConsole& other) {
+         other.edit_in_window("pw2", {1, 1, 1, 1, 1});
+     },
+     [](SecondConsoleTest& t) { t.console().press(form::MerchantsPage::按钮5); }, edited_sub_account_and_a1,
+     "pw2|2018-8-2 09:30:00|11111|old", account_replaced_text, nullptr},
+    {"OwnPasswordChangeBesideACaseVariantOfTheLogin", Account::main_account,
+     [](SecondConsoleTest& t) {
+         t.log_in_with_password("secret");
+         t.type_own_password_change("secret");
+     },
+     [](SecondConsole& other) { other.add_case_variant_of_the_login("secret"); },
+     [](SecondConsoleTest& t) {
+         t.window->press(form::ProfileWindow::按钮1);
+         EXPECT_EQ(t.program_end_count(), 1);
+     },
+     "SELECT GROUP_CONCAT(CONCAT(user, '|', name, '|', CASE passwd WHEN MD5('secret') THEN 'secret' WHEN "
+     "MD5('new') THEN 'new' ELSE passwd END) ORDER BY HEX(user)) FROM zqv_admin_member",
+     "U|p|secret,u|p|secret", [] { return gbk("密码修改成功！！需要重新登录，请使用新密码！！"); }, nullptr,
+     nullptr, "U|p|secret,u|p|new"},
+    {"SubAccountAddMeetingANameWrittenAfterItsLookup", Account::main_account,
+     [](SecondConsoleTest& t) { t.type_sub_account_to_add("n1"); },
+     [](SecondConsole& other) { other.add_sub_account_of_q_committed_while_the_add_waits("n1"); },
+     [](SecondConsoleTest& t) {
+         t.window->press(form::SubAccountWindow::按钮1);
+         EXPECT_TRUE(t.window->widget()->isVisible());
+     },
+     "SELECT GROUP_CONCAT(CONCAT_WS('|', sub_user, passwd, time, cj_name, nickname) ORDER BY sub_user) FROM "
+     "zqv_shop_sub_admin",
+     "n1|theirs|t|q|,s|pw|t|p|", sub_account_name_taken_text, nullptr},
 };
 
 // Clears the seam between a run's merchants once no run can call it any more.
@@ -651,8 +839,9 @@ TEST_P(SecondConsoleTest, ActionAfterAChangeElsewhere) {
     }
     messages.clear();
     c.act(*this);
+    other.finish();
     EXPECT_EQ(before, c.rows_expected) << "before";
-    EXPECT_EQ(scalar(c.rows), c.rows_expected) << "after";
+    EXPECT_EQ(scalar(c.rows), c.rows_after != nullptr ? c.rows_after : c.rows_expected) << "after";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.message());
     if (c.list != nullptr) {

@@ -141,7 +141,7 @@ class WindowTest : public ::testing::Test {
             if (query_scalar(conn, "SELECT COUNT(*)" + row) == "0") {
                 insert_admin(conn, {.user = s.login_user, .passwd = "x", .name = s.provider_name});
             }
-            s.row_mark = account_row_mark(query_scalar(conn, "SELECT passwd" + row), "");
+            s.row_mark = account_row_mark(query_scalar(conn, "SELECT passwd" + row));
             return;
         }
         const PermissionFlags& f = s.flags;
@@ -158,8 +158,7 @@ class WindowTest : public ::testing::Test {
                 "is_shanghu = VALUES(is_shanghu), is_liushui = VALUES(is_liushui), is_peizhi = "
                 "VALUES(is_peizhi), is_quanma = VALUES(is_quanma)");
         const std::string row = " FROM zqv_shop_sub_admin WHERE sub_user = " + name;
-        s.row_mark = account_row_mark(query_scalar(conn, "SELECT passwd" + row),
-                                      query_scalar(conn, "SELECT time" + row));
+        s.row_mark = account_row_mark(query_scalar(conn, "SELECT passwd" + row));
     }
 
     // Logs provider p's main account in as a login does: the login state and the account's own row.
