@@ -16,6 +16,8 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace pc {
 namespace {
@@ -56,20 +58,36 @@ void select_config_store(ui::Window& window, int index) {
     window.set_text(form::ChannelConfigWindow::沁付通商户ID, window.combo_key(store_combo, index));
 }
 
-ChannelConfigRow read_boxes(const ui::Window& window) {
-    return {window.text(form::ChannelConfigWindow::外部门店),
-            window.text(form::ChannelConfigWindow::口碑门店),
-            window.text(form::ChannelConfigWindow::支付宝授权码),
-            window.text(form::ChannelConfigWindow::微信商户号),
-            window.text(form::ChannelConfigWindow::沁付通商户ID),
-            window.text(form::ChannelConfigWindow::门店名称)};
+// The six boxes as they are to be stored; none (the user told, naming the box) when one holds a
+// character GBK cannot hold, which would be stored as "?".
+std::optional<ChannelConfigRow> read_boxes(const ui::Window& window) {
+    ChannelConfigRow row;
+    // In the order the form shows them, each with its label's caption.
+    const std::tuple<const char*, const char*, std::string*> boxes[] = {
+        {form::ChannelConfigWindow::门店名称, "门店名称", &row.shopname},
+        {form::ChannelConfigWindow::沁付通商户ID, "沁付通商户ID", &row.shopid},
+        {form::ChannelConfigWindow::外部门店, "外部门店号", &row.store_id},
+        {form::ChannelConfigWindow::口碑门店, "口碑门店ID", &row.koubei_shopid},
+        {form::ChannelConfigWindow::支付宝授权码, "支付宝授权", &row.auth_token},
+        {form::ChannelConfigWindow::微信商户号, "微信商户号", &row.wx_sub_mch_id},
+    };
+    for (const auto& [box, caption, field] : boxes) {
+        if (!ui::read_storable_text(window, box, gbk(caption), *field)) {
+            return std::nullopt;
+        }
+    }
+    return row;
 }
 
 void submit_channel_config(ui::Window* window, DbConnection& conn, const QPointer<ui::Window>& host) {
     if (!may_act_or_told(conn, ConsolePage::channel_config)) {
         return;
     }
-    const ChannelConfigRow input = read_boxes(*window);
+    const std::optional<ChannelConfigRow> read = read_boxes(*window);
+    if (!read) {
+        return;
+    }
+    const ChannelConfigRow& input = *read;
     if (std::optional<std::string> missing = first_missing_channel_field(input)) {
         ui::show_message(*missing);
         return;

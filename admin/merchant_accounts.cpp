@@ -172,10 +172,18 @@ std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, con
         return settings;
     }
     const auto lookups = huabei_lookup_statements(conn, state, shopid);
+    // The first lookup that fails ends the read: behind another session's lock the next would wait as
+    // long again.
     RecordSet huabei = db_query(conn, lookups[0]);
+    if (!huabei) {
+        return std::nullopt;
+    }
     RecordSet fee = db_query(conn, lookups[1]);
+    if (!fee) {
+        return std::nullopt;
+    }
     RecordSet tools = db_query(conn, lookups[2]);
-    if (!huabei || !fee || !tools) {
+    if (!tools) {
         return std::nullopt;
     }
     std::string flag;

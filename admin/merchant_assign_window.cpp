@@ -51,6 +51,16 @@ void reload_assign_list(ui::Window& window, const DbConnection& conn,
     }
 }
 
+// 按钮1 "搜索": the merchants whose name holds the text of 编辑框1. A character GBK cannot hold would be
+// sent as "?": refused at its box, and the list stays as it was.
+void search_assign_list(ui::Window& window, const DbConnection& conn) {
+    std::string fragment;
+    if (!ui::read_storable_text(window, form::MerchantAssignWindow::编辑框1, gbk("搜索框"), fragment)) {
+        return;
+    }
+    reload_assign_list(window, conn, fragment);
+}
+
 void toggle_assignment(ui::Window& window, DbConnection& conn, int row, bool checked) {
     // A change that does not stand puts the box back as it was, so the list shows only assignments
     // that exist.
@@ -91,9 +101,8 @@ ui::Window* create_merchant_assign_window() {
     auto conn = std::make_shared<DbConnection>();
     window->on_clicked(form::MerchantAssignWindow::按钮2,
                        [window, conn] { reload_assign_list(*window, *conn, std::nullopt); });
-    window->on_clicked(form::MerchantAssignWindow::按钮1, [window, conn] {
-        reload_assign_list(*window, *conn, window->text(form::MerchantAssignWindow::编辑框1));
-    });
+    window->on_clicked(form::MerchantAssignWindow::按钮1,
+                       [window, conn] { search_assign_list(*window, *conn); });
     ui::on_list_check_changed(*window, assign_list, [window, conn](int row, bool checked) {
         toggle_assignment(*window, *conn, row, checked);
     });

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace pc {
 namespace {
@@ -38,7 +39,11 @@ void submit_openid(ui::Window* window, DbConnection& conn, OpenIdColumn column) 
     if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
-    const std::string openid = window->text(openid_box);
+    // A character GBK cannot hold would be stored as "?": refused at its box.
+    std::string openid;
+    if (!ui::read_storable_text(*window, openid_box, "OPENID", openid)) {
+        return;
+    }
     if (openid.empty()) {
         ui::show_message(gbk("请先填写OPENID再提交！！"));
         return;
@@ -85,16 +90,18 @@ ui::Window* create_openid_window() {
     return window;
 }
 
-// Fills the OPENID box with the stored value of the merchant being edited.
-void load_current_openid(ui::Window& window, const DbConnection& conn, OpenIdColumn column) {
+// The stored OPENID of `shopid`, read on the window's connection; none (the user told once) when the
+// account may not act now or the lookup failed or was given up behind another session's lock.
+std::optional<std::string> read_current_openid(const DbConnection& conn, OpenIdColumn column,
+                                               const std::string& shopid) {
     if (!may_now_or_told(conn, ConsolePage::permissions)) {
-        return;
+        return std::nullopt;
     }
-    const std::optional<std::string> openid = load_openid(conn, login_state(), column, openid_shopid());
+    std::optional<std::string> openid = load_openid(conn, login_state(), column, shopid);
     if (!openid) {
         show_db_failure(conn);
     }
-    window.set_text(openid_box, openid.value_or(""));
+    return openid;
 }
 
 void open_openid_window(ui::Window& host, OpenIdColumn column) {
@@ -102,18 +109,31 @@ void open_openid_window(ui::Window& host, OpenIdColumn column) {
         return;
     }
     ui::Window* window = openid_window();
-    if (window == nullptr) {
+    const bool opened_here = window == nullptr;
+    if (opened_here) {
         window = create_openid_window();
         if (window == nullptr) {
             return;
         }
     }
+    const int row = host.list_selected_row(merchant_list);
+    const std::string shopid = host.list_view_item_text(merchant_list, row, 0);
+    // Read before the window is retargeted: an OPENID that could not be read leaves an open window on
+    // the merchant it showed, and a window opened for this request goes again, so that no box shows a
+    // value that is not the merchant's and a submit never writes over an OPENID the user did not see.
+    const std::optional<std::string> openid = read_current_openid(*current().conn, column, shopid);
+    if (!openid) {
+        if (opened_here) {
+            window->close();
+            current() = {};
+        }
+        return;
+    }
     window->show();
     current().column = column;
-    const int row = host.list_selected_row(merchant_list);
     window->set_text(form::OpenIdWindow::商户信息, host.list_view_item_text(merchant_list, row, 1));
-    openid_shopid() = host.list_view_item_text(merchant_list, row, 0);
-    load_current_openid(*window, *current().conn, column);
+    openid_shopid() = shopid;
+    window->set_text(openid_box, *openid);
 }
 
 } // namespace

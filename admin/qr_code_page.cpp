@@ -90,13 +90,22 @@ void show_qr_menu(ui::Window* host) {
     ui::popup_menu(二维码菜单(host));
 }
 
+// 按钮11 "搜索": the merchants whose name holds the text of 编辑框1. A character GBK cannot hold would
+// be sent as "?": refused at its box, and the list stays as it was.
+void search_qr_merchants(ui::Window& host) {
+    std::string fragment;
+    if (!ui::read_storable_text(host, form::QrCodePage::编辑框1, gbk("搜索框"), fragment)) {
+        return;
+    }
+    reload_qr_merchant_list(host, fragment);
+}
+
 } // namespace
 
 void bind_qr_code_page(ui::Window& host) {
     ui::Window* window = &host;
     host.on_clicked(form::QrCodePage::按钮10, [window] { reload_qr_merchant_list(*window); });
-    host.on_clicked(form::QrCodePage::按钮11,
-                    [window] { reload_qr_merchant_list(*window, window->text(form::QrCodePage::编辑框1)); });
+    host.on_clicked(form::QrCodePage::按钮11, [window] { search_qr_merchants(*window); });
     host.on_right_click(merchant_list, [window] { show_qr_menu(window); });
 }
 

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace pc {
 namespace {
@@ -154,6 +155,22 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
         ui::show_message(gbk("没有选择数据！"));
         return nullptr;
     }
+    auto cell = [&host, row](int column) { return host.list_view_item_text(sub_account_list, row, column); };
+    // Read before any window is opened or retargeted: a password that could not be read would show an
+    // empty box, and a submit would then store what the user never saw. An open window keeps the
+    // sub-account it showed.
+    std::optional<std::string> password;
+    {
+        DbConnection conn = open_database();
+        if (!may_now_or_told(conn, ConsolePage::permissions)) {
+            return nullptr;
+        }
+        password = sub_account_password(conn, login_state().provider_name, cell(1));
+        if (!password) {
+            show_db_failure(conn);
+            return nullptr;
+        }
+    }
     ui::Window* window = open_window().window.data();
     if (window == nullptr) {
         window = create_sub_account_window(host);
@@ -162,19 +179,8 @@ ui::Window* open_sub_account_for_edit(ui::Window& host) {
         }
     }
     window->show();
-    auto cell = [&host, row](int column) { return host.list_view_item_text(sub_account_list, row, column); };
     window->set_text(form::SubAccountWindow::user, cell(1));
-    {
-        DbConnection conn = open_database();
-        const std::optional<std::string> password =
-            may_now_or_told(conn, ConsolePage::permissions)
-                ? sub_account_password(conn, login_state().provider_name, cell(1))
-                : std::optional<std::string>(std::string());
-        if (!password) {
-            show_db_failure(conn);
-        }
-        window->set_text(form::SubAccountWindow::passwd, password.value_or(""));
-    }
+    window->set_text(form::SubAccountWindow::passwd, *password);
     window->set_text(form::SubAccountWindow::user1, cell(8));
     window->set_enabled(form::SubAccountWindow::user, false);
     open_window().state->mode = SubAccountWindowMode::edit;

@@ -14,8 +14,9 @@ ui::Window* create_sub_account_window(ui::Window& host);
 // Opens the window modally in add mode and returns when it has closed.
 void open_sub_account_for_add(ui::Window& host);
 
-// Opens (or takes over) the window in edit mode, filled from the selected row of the list.
-// Returns the window, or null when no row is selected (after saying so).
+// Opens (or takes over) the window in edit mode, filled from the selected row of the list and the
+// sub-account's stored password. Returns the window, or null (after saying so once) when no row is
+// selected or the password could not be read; an open window then keeps what it showed.
 ui::Window* open_sub_account_for_edit(ui::Window& host);
 
 } // namespace pc

@@ -111,8 +111,8 @@ void init_main_window(ui::Window& main) {
         disable_closed_pages(main, state);
         main.set_text(form::MainWindow::名称标签, state.nickname);
     }
-    // A list that cannot be read is told here; the pages that use it read it again when shown.
-    refresh_merchant_list(main, conn);
+    // Once: the pages that use the list never read it again (a list that cannot be read is told here).
+    load_merchant_list(main, conn);
 }
 
 // 透明标签1, the close label of the title bar.

@@ -38,11 +38,12 @@ void change_own_password(ui::Window& window, DbConnection& conn) {
     }
     const std::string& provider_name = login_state().provider_name;
     const std::string& login_user = login_state().login_user;
-    const std::string old_password = window.text(form::ProfileWindow::原密码);
+    std::string old_password;
     std::string new_password;
     std::string confirmation;
-    // A new password GBK cannot hold would be stored as the digest of "?": refused at its box.
-    if (!ui::read_storable_text(window, form::ProfileWindow::新密码, gbk("新密码"), new_password) ||
+    // A password GBK cannot hold would be checked or stored as the digest of "?": refused at its box.
+    if (!ui::read_storable_text(window, form::ProfileWindow::原密码, gbk("原密码"), old_password) ||
+        !ui::read_storable_text(window, form::ProfileWindow::新密码, gbk("新密码"), new_password) ||
         !ui::read_storable_text(window, form::ProfileWindow::确认密码, gbk("确认密码"), confirmation)) {
         return;
     }

@@ -1,7 +1,6 @@
 #include "console/console_page_ui.h"
 
 #include "console/date_box.h"
-#include "console/merchant_list_ui.h"
 #include "console/rights_ui.h"
 #include "core/login_state.h"
 #include "core/settings.h"
@@ -14,21 +13,16 @@ void select_console_page(ui::Window& main, ConsolePage page) {
     main.tab_select(console_pages, static_cast<int>(page));
 }
 
-bool open_console_page(ui::Window& main, ConsolePage page) {
+bool open_console_page(ConsolePage page) {
     if (!may_open_page(login_state(), page)) {
         return false;
     }
     DbConnection conn = open_database();
-    if (!may_now_or_told(conn, page)) {
-        return false;
-    }
-    // The pages walk MerchantCache: merchants added or assigned since the login count too.
-    refresh_merchant_list(main, conn);
-    return true;
+    return may_now_or_told(conn, page);
 }
 
 void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box) {
-    if (!open_console_page(main, page)) {
+    if (!open_console_page(page)) {
         return;
     }
     register_date_box(main, start_box);

@@ -16,14 +16,14 @@ inline constexpr const char* console_pages = form::MainWindow::选择夹;
 // Makes `page` the current page of 选择夹.
 void select_console_page(ui::Window& main, ConsolePage page);
 
-// The first steps of showing a page that works on the account's merchants: false, with nothing done,
-// for an account the page is closed to, now or since the login (told); otherwise the account's
-// merchants are read again (MerchantCache and 组合框1).
-bool open_console_page(ui::Window& main, ConsolePage page);
+// The first step of showing a page that works on the account's merchants: false, with nothing done,
+// for an account the page is closed to, now or since the login (told). The account's merchants
+// (MerchantCache and 组合框1) are not read again: they were read once, when the main window was set up.
+bool open_console_page(ConsolePage page);
 
 // Opens a statistics page whose range is set in two date-time boxes: nothing for an account the page
-// is closed to, now or since the login (told); otherwise the account's merchants are read again, both
-// boxes are set to now and the page is made current.
+// is closed to, now or since the login (told); otherwise both boxes are set to now and the page is made
+// current.
 void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box);
 
 // Whether a statistics page's run may start: false, saying nothing, for a page closed to the account at

@@ -1,6 +1,5 @@
 #pragma once
-// The bills page's merchant filter 组合框1 and MerchantCache, read again when a page that uses them is
-// shown.
+// The bills page's merchant filter 组合框1 and MerchantCache, filled once when the main window is set up.
 namespace pc::ui {
 class Window;
 }
@@ -10,8 +9,10 @@ namespace pc {
 class DbConnection;
 
 // Reads the account's merchants on `conn` into MerchantCache and fills 组合框1 with them, each entry
-// carrying its shop id; the merchant chosen before stays chosen while it is still listed. A failed
-// read is told ("数据库操作失败：…") and leaves both as they were; false then.
-bool refresh_merchant_list(ui::Window& main, const DbConnection& conn);
+// carrying its shop id, the first one chosen. Neither is read again while the program runs: merchants
+// added or assigned later do not appear, and an action on a listed merchant that is no longer the
+// account's is refused where it acts. A failed read is told ("数据库操作失败：…") and leaves both
+// empty; false then.
+bool load_merchant_list(ui::Window& main, const DbConnection& conn);
 
 } // namespace pc

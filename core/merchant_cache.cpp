@@ -79,8 +79,12 @@ std::string merchants_left_out_text(const std::vector<std::string>& left_out) {
     return text;
 }
 
-void load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache) {
+bool load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache) {
     RecordSet rs = db_query(conn, merchant_list_statement(conn, state));
+    if (!rs) {
+        cache.entries.clear();
+        return false;
+    }
     const auto n = static_cast<std::size_t>(db_row_count(rs));
     cache.entries.assign(n, {});
     for (MerchantCacheEntry& merchant : cache.entries) {
@@ -90,6 +94,7 @@ void load_merchant_cache(const DbConnection& conn, const LoginState& state, Merc
         db_read_field(rs, "sub_admin", merchant.cache_sub_admin);
         db_next_row(rs);
     }
+    return true;
 }
 
 } // namespace pc

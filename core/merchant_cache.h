@@ -1,5 +1,6 @@
 #pragma once
-// The logged-in account's merchants, loaded once when the main window opens.
+// The logged-in account's merchants, loaded once when the main window opens and never read again while
+// the program runs.
 #include "core/database.h"
 #include "core/login_state.h"
 
@@ -62,8 +63,9 @@ bool keep_rows_still_owned(const DbConnection& conn, const LoginState& state, Ow
 // What a run says about the merchants it left out (GBK); "" when none was.
 std::string merchants_left_out_text(const std::vector<std::string>& left_out);
 
-// Fills `cache` from the merchant query on the caller's connection (emptied when the query fails).
-void load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache);
+// Fills `cache` from the merchant query on the caller's connection. False when the query failed (or
+// there is no connection), `cache` then emptied: the caller tells the failure.
+bool load_merchant_cache(const DbConnection& conn, const LoginState& state, MerchantCache& cache);
 
 template <typename Row>
 bool keep_rows_still_owned(const DbConnection& conn, const LoginState& state, OwnedMerchants& owned,

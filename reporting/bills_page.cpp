@@ -142,8 +142,7 @@ ui::PageRun::End run_bills_query(const ui::WindowRef& page, const BillsQuery& qu
 } // namespace
 
 void show_bills_page(ui::Window& main) {
-    // Merchants added or assigned since the login, or a list the main window could not read.
-    if (!open_console_page(main, ConsolePage::bills)) {
+    if (!open_console_page(ConsolePage::bills)) {
         return;
     }
     main.set_visible(console_pages, true);

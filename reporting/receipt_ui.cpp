@@ -1,6 +1,5 @@
 #include "reporting/receipt_ui.h"
 
-#include "console/rights_ui.h"
 #include "core/gbk_text.h"
 #include "core/settings.h"
 #include "form/BillsPage.h"
@@ -22,13 +21,8 @@ void print_receipt(ui::Window& host) {
     }
     auto cell = [&](int column) { return host.list_view_item_text(paid_list, row, column); };
     const ReceiptCells cells{cell(0), cell(7), cell(3), cell(2), cell(5), cell(1), cell(8), cell(6)};
-    // The list was filled earlier: the order's merchant must still be the account's when it is printed.
-    {
-        DbConnection conn;
-        if (!may_act_or_told(conn, ConsolePage::bills) || !merchant_own_or_told(conn, cells.shopid)) {
-            return;
-        }
-    }
+    // The receipt is the row as the list shows it: nothing is asked of the database, so a receipt
+    // prints also while the server is out of reach.
     const ReceiptSettings settings{app_settings().receipt_heading, app_settings().support_phone};
     ui::print_text_job(gbk("白翎鹊收银单"), build_receipt_text(cells, settings));
 }

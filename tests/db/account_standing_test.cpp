@@ -1,7 +1,5 @@
-#include "cache_columns.h"
 #include "core/account_rights.h"
 #include "core/gbk_text.h"
-#include "core/merchant_list.h"
 #include "reporting/bills.h"
 #include "test_database.h"
 #include "test_rows.h"
@@ -137,23 +135,6 @@ TEST_F(AccountStandingTest, BillsMerchantStillOwned) {
     }
     DbConnection none;
     EXPECT_FALSE(bills_merchant_still_owned(none, main_login("u"), "A1").has_value());
-}
-
-// Reading the merchants again: a failed read leaves the list as it was.
-TEST_F(AccountStandingTest, MerchantListReadAgain) {
-    MerchantCache cache;
-    ASSERT_TRUE(reload_merchant_cache(conn, main_login("u"), cache));
-    EXPECT_EQ(test::cache_column(cache, &MerchantCacheEntry::cache_shopid),
-              (std::vector<std::string>{"A1", "B2"}));
-    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO away"));
-    const bool reloaded = reload_merchant_cache(conn, main_login("u"), cache);
-    ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_member"));
-    EXPECT_FALSE(reloaded);
-    EXPECT_EQ(test::cache_column(cache, &MerchantCacheEntry::cache_shopid),
-              (std::vector<std::string>{"A1", "B2"}));
-    DbConnection none;
-    EXPECT_FALSE(reload_merchant_cache(none, main_login("u"), cache));
-    EXPECT_EQ(cache.entries.size(), 2u);
 }
 
 } // namespace

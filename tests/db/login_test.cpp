@@ -188,7 +188,7 @@ TEST_F(DatabaseTest, MerchantCacheFollowsTheRoleFilter) {
               "SELECT * FROM zqv_shop_member where cj_name = 'p'");
     using Entries = std::vector<MerchantCacheEntry>;
     MerchantCache cache;
-    load_merchant_cache(conn, main_account, cache);
+    EXPECT_TRUE(load_merchant_cache(conn, main_account, cache));
     // Each field of a row in its own place of the row's entry.
     EXPECT_EQ(cache.entries, (Entries{{"1", "a", "p", ""}, {"2", "b", "p", "s1"}, {"4", "", "p", ""}}));
 
@@ -204,11 +204,18 @@ TEST_F(DatabaseTest, MerchantCacheFollowsTheRoleFilter) {
     LoginState empty;
     empty.is_main_account = 1;
     empty.provider_name = "nobody";
-    load_merchant_cache(conn, empty, cache);
+    EXPECT_TRUE(load_merchant_cache(conn, empty, cache));
     EXPECT_TRUE(cache.entries.empty());
 
+    // A failed read empties the cache and says so.
     DbConnection none;
     cache.entries = {{"x", "y", "p", ""}};
-    load_merchant_cache(none, main_account, cache);
+    EXPECT_FALSE(load_merchant_cache(none, main_account, cache));
+    EXPECT_TRUE(cache.entries.empty());
+    cache.entries = {{"x", "y", "p", ""}};
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE zqv_shop_member TO away"));
+    const bool read = load_merchant_cache(conn, main_account, cache);
+    ASSERT_TRUE(db_execute(conn, "RENAME TABLE away TO zqv_shop_member"));
+    EXPECT_FALSE(read);
     EXPECT_TRUE(cache.entries.empty());
 }

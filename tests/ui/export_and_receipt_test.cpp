@@ -40,8 +40,6 @@ class ExportAndReceiptTest : public pc::test::MainWindowFixture {
             dialogs.push_back(request);
             return chosen_path;
         });
-        // The rows' merchant, which a receipt must still find the account's.
-        pc::test::insert_merchant(conn, {.shopid = "A1", .shopname = gbk("一号店"), .cj_name = "p"});
         // Three paid rows as the bills query leaves them; the middle one has an empty cell.
         main->list_set_rows(form::BillsPage::超级列表框1,
                             {{"A1", gbk("支付宝"), "p1", "100.00", "0.38", "2018-08-01 00:00:00", "Li",
@@ -136,12 +134,17 @@ TEST_F(ExportAndReceiptTest, ExportWritesTheShownListOnceAndCancelWritesNothing)
     EXPECT_EQ(pc::testing::read_whole_file(folder.file("bills.xls")), file);
 }
 
+// The receipt is the row as listed: printed without asking the database, so also while the server is
+// out of reach, and without a message.
 TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
     pc::testing::TempFolder folder;
     const std::string pdf = folder.file("receipt.pdf");
     ui::set_print_to_pdf(pdf);
     const std::string saved_heading = app_settings().receipt_heading;
     app_settings().receipt_heading = gbk("沁付通演示商户");
+    const DbParams reachable = app_settings().database;
+    app_settings().database.port = 1; // nothing listens there
+    messages.clear();
     menu_choice = 0;
     // No row selected: the menu opens, nothing prints.
     main->right_click(form::BillsPage::超级列表框1);
@@ -151,6 +154,8 @@ TEST_F(ExportAndReceiptTest, ReceiptPrintsTheSelectedPaidRow) {
     main->list_select_row(form::BillsPage::超级列表框1, 1);
     main->right_click(form::BillsPage::超级列表框1);
     app_settings().receipt_heading = saved_heading;
+    app_settings().database = reachable;
+    EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(fs::exists(pdf));
     const std::string printed = pdf_text(pdf, folder.file("receipt.txt"));
     // The configured heading, then each line holds its own column of the row: 0, 7, 3, 1 (the

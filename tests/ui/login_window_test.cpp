@@ -243,14 +243,15 @@ TEST_F(LoginWindowTest, SubAccountLandsOnHomeWithItsPages) {
     EXPECT_EQ(combo_items(*main), (std::vector<std::string>{gbk("二号店")}));
 }
 
-// The pages that use the account's merchants (bills, flow and coupon statistics) read them again when
-// shown: merchants added since the login appear, and the merchant chosen in 组合框1 stays chosen.
-TEST_F(LoginWindowTest, PagesThatUseTheMerchantListReadItAgainWhenShown) {
+// The account's merchants are read once, when the main window is set up: the pages that use them (bills,
+// flow and coupon statistics) read nothing again when shown, so a merchant added since the login does
+// not appear, and the merchant chosen in 组合框1 stays chosen.
+TEST_F(LoginWindowTest, PagesThatUseTheMerchantListDoNotReadItAgain) {
     log_in_with("boss", "secret");
     ui::Window* main = main_window();
     ASSERT_NE(main, nullptr);
-    std::vector<std::string> names{gbk("一号店"), gbk("二号店")};
-    std::vector<std::string> ids{"1", "2"};
+    const std::vector<std::string> names{gbk("一号店"), gbk("二号店")};
+    const std::vector<std::string> ids{"1", "2"};
     EXPECT_EQ(combo_items(*main), names);
     main->combo_select(form::BillsPage::组合框1, 1);
     for (const auto& [button, shopid] : {std::pair{form::MainWindow::超级按钮2, "4"},
@@ -260,8 +261,6 @@ TEST_F(LoginWindowTest, PagesThatUseTheMerchantListReadItAgainWhenShown) {
         const std::string name = gbk("新店") + shopid;
         pc::test::insert_merchant(conn, {.shopid = shopid, .shopname = name, .cj_name = gbk("示范服务商")});
         main->press(button);
-        names.push_back(name);
-        ids.push_back(shopid);
         EXPECT_EQ(combo_items(*main), names);
         EXPECT_EQ(main->combo_index(form::BillsPage::组合框1), 1);
         EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopname), names);

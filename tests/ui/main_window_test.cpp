@@ -38,9 +38,9 @@ using MainWindowOpenTest = pc::test::MainWindowFixture;
 
 } // namespace
 
-// A merchant list that cannot be read when the window opens is told, not shown as an empty list;
-// the bills page reads it again when it is shown.
-TEST_F(MainWindowOpenTest, FailedMerchantListIsToldAndReadAgainByItsPage) {
+// A merchant list that cannot be read when the window opens is told, not shown as an empty list
+// without a word; it is read once only, so the bills page shown later does not read it again.
+TEST_F(MainWindowOpenTest, FailedMerchantListIsToldAndNotReadAgain) {
     log_in_main_account();
     if (IsSkipped() || HasFatalFailure()) {
         return;
@@ -58,11 +58,9 @@ TEST_F(MainWindowOpenTest, FailedMerchantListIsToldAndReadAgainByItsPage) {
 
     main->press(form::MainWindow::超级按钮2);
     EXPECT_EQ(messages.size(), 1u);
-    ASSERT_EQ(main->combo_count(form::BillsPage::组合框1), 1);
-    EXPECT_EQ(main->combo_key(form::BillsPage::组合框1, 0), "1");
-    EXPECT_EQ(main->combo_index(form::BillsPage::组合框1), 0);
-    EXPECT_EQ(cache_column(merchant_cache(), &MerchantCacheEntry::cache_shopid),
-              std::vector<std::string>{"1"});
+    EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), 1);
+    EXPECT_EQ(main->combo_count(form::BillsPage::组合框1), 0);
+    EXPECT_TRUE(merchant_cache().entries.empty());
 }
 
 TEST_F(MainWindowTest, SetUpClosesTheLoginConnectionAndFillsTheCache) {

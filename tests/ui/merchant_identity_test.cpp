@@ -6,6 +6,8 @@
 #include "admin/channel_config_window.h"
 #include "admin/merchant_window.h"
 #include "admin/merchants_page.h"
+#include "admin/openid_window.h"
+#include "admin/qr_code_page.h"
 #include "admin/selected_merchant.h"
 #include "core/gbk_text.h"
 #include "form/BillsPage.h"
@@ -13,12 +15,15 @@
 #include "form/ChannelConfigWindow.h"
 #include "form/MerchantWindow.h"
 #include "form/MerchantsPage.h"
+#include "form/OpenIdWindow.h"
+#include "form/QrCodePage.h"
 #include "reporting/bills_page.h"
 #include "reporting/fee_rates.h"
 #include "runtime/event_wait.h"
 #include "ui_fixture.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -118,7 +123,7 @@ class MerchantIdentityTest : public pc::test::MainWindowFixture {
              "FROM zqv_shop_member"},
             {"tools",
              "SELECT CONCAT_WS('|', shopid, HEX(shopname), store_id, huabei_mini, huabei_max, huabei6, "
-             "huabei12, cj_name) FROM zqv_shop_tools"},
+             "huabei12, cj_name, HEX(openid), HEX(push_openid)) FROM zqv_shop_tools"},
             {"staff", "SELECT CONCAT_WS('|', shopid, workid) FROM zqv_shop_sub_member"},
             {"paylog", "SELECT CONCAT_WS('|', Shopid, Shoppayid) FROM zqv_shop_paylog"},
             {"refund", "SELECT CONCAT_WS('|', shopid, out_trade_no) FROM lanxiu_refund_log"},
@@ -294,6 +299,33 @@ const Action actions[] = {
          t.main->press(form::MerchantsPage::按钮13);
          EXPECT_EQ(t.last_message(), ui::unstorable_text_message(gbk("搜索框")));
          EXPECT_EQ(t.main->combo_index(form::MerchantsPage::组合框2), -1);
+     },
+     {}},
+    // The OPENID as typed, or nothing: never "?" in its place.
+    {"OpenIdGbkCannotHoldIsRefused",
+     [](MerchantIdentityTest& t) {
+         show_qr_code_page(*t.main);
+         const std::vector<std::string> ids = t.list_column(form::QrCodePage::超级列表框5, 0);
+         const auto t1 = std::find(ids.begin(), ids.end(), "T1");
+         ASSERT_NE(t1, ids.end());
+         t.main->list_select_row(form::QrCodePage::超级列表框5, static_cast<int>(t1 - ids.begin()));
+         open_openid_binding(*t.main);
+         ui::Window* window = openid_window();
+         ASSERT_NE(window, nullptr);
+         t.type_utf8(*window, form::OpenIdWindow::编辑框1, "\xF0\x9F\x98\x80");
+         window->press(form::OpenIdWindow::按钮1);
+         EXPECT_EQ(t.last_message(), ui::unstorable_text_message("OPENID"));
+         EXPECT_NE(openid_window(), nullptr); // open for another try
+     },
+     {}},
+    {"QrSearchTextGbkCannotHoldIsRefused",
+     [](MerchantIdentityTest& t) {
+         show_qr_code_page(*t.main);
+         const int listed = t.main->list_view_count(form::QrCodePage::超级列表框5);
+         t.type_utf8(*t.main, form::QrCodePage::编辑框1, "店\xF0\x9F\x98\x80");
+         t.main->press(form::QrCodePage::按钮11);
+         EXPECT_EQ(t.last_message(), ui::unstorable_text_message(gbk("搜索框")));
+         EXPECT_EQ(t.main->list_view_count(form::QrCodePage::超级列表框5), listed);
      },
      {}},
     {"HuabeiOfTheSecondTwinInBothTables",

@@ -261,3 +261,35 @@ TEST_F(MerchantWindowTest, EachWindowSubmitsInItsOwnMode) {
     EXPECT_EQ(query_scalar(conn, "SELECT huabei FROM zqv_shop_member WHERE shopid = 'B2'"), "1");
     EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_shop_member"), "2");
 }
+
+// Settings given up behind another session's lock: the modify window does not open (told once), so
+// no box that shows nothing read can be submitted over the stored settings. Once the lock is gone the
+// window shows them, and a submit of what it shows leaves the rows as they were. The console's read
+// time-out is cut to 2 s for the opening, so that the server gives the lookup up after a second.
+TEST_F(MerchantWindowTest, ModifyWindowWhoseSettingsAreBusyDoesNotOpen) {
+    const auto rows = [this] {
+        return query_scalar(conn, "SELECT CONCAT_WS('|', m.huabei, m.shouxufei, t.huabei_mini, t.huabei_max, "
+                                  "t.huabei6, t.huabei12) FROM zqv_shop_member m JOIN zqv_shop_tools t "
+                                  "USING (shopid) WHERE shopid = 'A1'");
+    };
+    ASSERT_EQ(rows(), "1|1|100|5000|0|1");
+    choose(0);
+    DbConnection holder = open_database(app_settings().database);
+    ASSERT_TRUE(db_execute(holder, "LOCK TABLES zqv_shop_tools WRITE"));
+    const DbParams usual = app_settings().database;
+    app_settings().database.read_timeout_seconds = 2;
+    ui::Window* window = open_merchant_window_for_edit(*page);
+    app_settings().database = usual;
+    ASSERT_TRUE(db_execute(holder, "UNLOCK TABLES"));
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(pc::test::shown_window(form::MerchantWindow::MerchantWindow), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find(db_row_busy_text()), std::string::npos);
+
+    window = open_merchant_window_for_edit(*page);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(form::MerchantWindow::最小限额), "100");
+    window->press(form::MerchantWindow::按钮1);
+    EXPECT_EQ(messages.back().text, gbk("修改成功！！"));
+    EXPECT_EQ(rows(), "1|1|100|5000|0|1");
+}

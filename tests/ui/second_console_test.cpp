@@ -4,7 +4,6 @@
 // a password changed elsewhere, a sub-account deleted and created again with another password, or a
 // provider whose name the server takes for the account's all stop the open console; an edit that keeps
 // the password does not.
-#include "../unit/temp_folder.h"
 #include "admin/channel_config_page.h"
 #include "admin/channel_config_window.h"
 #include "admin/merchant_assign.h"
@@ -41,7 +40,6 @@
 #include "reporting/merchant_counted.h"
 #include "runtime/event_wait.h"
 #include "runtime/list_checks.h"
-#include "runtime/printer.h"
 #include "runtime/ui_thread.h"
 #include "ui_fixture.h"
 
@@ -492,16 +490,6 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
     }
 
     int program_end_count() const { return program_ends; }
-
-    // 点击打印 on A1's paid order, as the bills query listed it; the receipt would go to `pdf`.
-    void print_receipt_of_a1(const std::string& pdf) {
-        ui::set_print_to_pdf(pdf);
-        main->list_select_row(form::BillsPage::超级列表框1, 0);
-        menu_choice = 0;
-        main->right_click(form::BillsPage::超级列表框1);
-        menu_choice = -1;
-        ui::set_print_to_pdf("");
-    }
 };
 
 // A flow run of the day after A1 was left out: B2 alone, its stored fee recomputed at 0.38 %.
@@ -697,18 +685,6 @@ const Case cases[] = {
      },
      [](SecondConsoleTest& t) { t.window->press(form::OpenIdWindow::按钮1); },
      "SELECT CONCAT('[', openid, ']') FROM zqv_shop_tools", "[]", merchant_not_own_text, nullptr},
-    {"ReceiptOfAMerchantRecreatedByAnotherProvider", Account::main_account,
-     [](SecondConsoleTest& t) {
-         t.query_bills();
-         ASSERT_EQ(t.console().list_view_count(form::BillsPage::超级列表框1), 1);
-     },
-     [](SecondConsole& other) { other.recreate_under_another_provider("A1"); },
-     [](SecondConsoleTest& t) {
-         pc::testing::TempFolder folder;
-         t.print_receipt_of_a1(folder.file("receipt.pdf"));
-         EXPECT_FALSE(std::filesystem::exists(folder.file("receipt.pdf")));
-     },
-     "SELECT COUNT(*) FROM zqv_shop_paylog", "1", merchant_not_own_text, nullptr},
     {"QrListOfAMainAccountWhoseLoginIsGone",
      Account::main_account,
      {},
@@ -742,10 +718,8 @@ const Case cases[] = {
                    (std::vector<std::string>{"", ""}));
      },
      "SELECT GROUP_CONCAT(CONCAT(shopid, '=', sub_admin) ORDER BY shopid) FROM zqv_shop_member", "A1=S,B2=S",
-     [] {
-         return merchants_left_out_text({"A1 " + gbk("一号店"), "B2 two"});
-     },
-     nullptr, "A1"},
+     // B2, assigned after the console was set up, is not in its merchant list: neither counted nor named.
+     [] { return merchants_left_out_text({"A1 " + gbk("一号店")}); }, nullptr, "A1"},
     {"CouponRunWhileAMerchantIsRecreatedByAProviderTwin", Account::main_account,
      [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
      [](SecondConsole& other) { other.recreate_under_another_provider("A1", provider_twin); },
