@@ -3,6 +3,8 @@
 // field, the three statement builders and the last error text. No operation raises or shows anything;
 // failure is reported by the result, and every operation accepts a connection or record set that is
 // none.
+#include "core/db_wait_notice.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -203,14 +205,6 @@ DbChange db_execute_all_on_row(const DbConnection& conn, const std::vector<std::
 // The value escaped for the connection's charset, to be placed between single quotes in a statement.
 // "" on a connection that is none or not set to GBK, where no statement is sent anyway.
 std::string db_escape(const DbConnection& conn, std::string_view value);
-
-// Told when a statement starts waiting for the server (connecting, a statement's answer, its rows) and
-// when that wait ends, on the thread that waits: the program sets it so that the windows show the wait
-// cursor meanwhile (ui::show_wait_cursor_during_database_waits). `waiting` true then false, in pairs;
-// none until set.
-using DbWaitNotice = void (*)(bool waiting);
-void set_db_wait_notice(DbWaitNotice notice);
-DbWaitNotice db_wait_notice();
 
 // MD5 digest as 32 lower-case hexadecimal characters.
 std::string md5_hex(std::string_view bytes);
