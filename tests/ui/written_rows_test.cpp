@@ -100,7 +100,7 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         lock_wait = std::chrono::seconds(db_lock_wait_seconds(seconds));
     }
 
-    // The console's own time-outs: its lock wait is lock_wait.
+    // The main window, logged in, with the window thread's waits for the database watched.
     void SetUp() override {
         WindowTest::SetUp();
         open_main_window();
