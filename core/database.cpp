@@ -64,8 +64,11 @@ class ServerWait {
     DbWaitNotice notice_;
 };
 
+// A statement given up behind what another session holds: one lock waited for past the lock wait, a
+// deadlock broken, or (ER_STATEMENT_TIMEOUT, "Query execution was interrupted (max_statement_time
+// exceeded)") locks waited for in turn past the statement bound.
 bool is_busy_error(unsigned error) {
-    return error == ER_LOCK_WAIT_TIMEOUT || error == ER_LOCK_DEADLOCK;
+    return error == ER_LOCK_WAIT_TIMEOUT || error == ER_LOCK_DEADLOCK || error == ER_STATEMENT_TIMEOUT;
 }
 
 void init_client_library() {
@@ -187,7 +190,7 @@ bool db_use_strict_mode(const DbConnection& conn) {
                             "'STRICT_ALL_TABLES'))");
 }
 
-bool db_use_lock_wait(const DbConnection& conn) {
+bool db_use_server_time_limits(const DbConnection& conn) {
     if (!conn) {
         return false;
     }
@@ -199,14 +202,21 @@ bool db_use_lock_wait(const DbConnection& conn) {
         return true;
     }
     // Row locks (innodb_lock_wait_timeout) and table locks (lock_wait_timeout, for a table another
-    // session has locked or is altering) alike.
+    // session has locked or is altering) alike; max_statement_time in seconds with a fraction.
     const std::string seconds = std::to_string(db_lock_wait_seconds(read_timeout));
+    const unsigned bound = db_statement_bound_milliseconds(read_timeout);
+    const std::string fraction = std::to_string(1000 + bound % 1000).substr(1);
     return db_execute(conn, "SET SESSION innodb_lock_wait_timeout = " + seconds +
-                                ", lock_wait_timeout = " + seconds);
+                                ", lock_wait_timeout = " + seconds +
+                                ", max_statement_time = " + std::to_string(bound / 1000) + "." + fraction);
+}
+
+bool db_lift_statement_bound(const DbConnection& conn) {
+    return db_execute(conn, "SET SESSION max_statement_time = 0");
 }
 
 bool db_set_up_session(const DbConnection& conn) {
-    return db_use_gbk(conn) && db_use_strict_mode(conn) && db_use_lock_wait(conn);
+    return db_use_gbk(conn) && db_use_strict_mode(conn) && db_use_server_time_limits(conn);
 }
 
 DbConnection open_database(const DbParams& params) {
@@ -274,6 +284,11 @@ RecordSet db_store_result(const DbConnection& conn) {
         result = mysql_store_result(conn.handle());
     }
     if (result == nullptr) {
+        // A statement's rows can fail after its answer began: a read given up behind a lock, or past
+        // the statement bound, while its rows were being sent.
+        if (const unsigned error = mysql_errno(conn.handle()); error != 0) {
+            DbStatementOutcome::note(conn, is_busy_error(error));
+        }
         return {};
     }
     auto data = std::make_unique<RecordSet::Data>();

@@ -3,7 +3,8 @@
 // field, the three statement builders and the last error text. No operation raises or shows anything;
 // failure is reported by the result, and every operation accepts a connection or record set that is
 // none.
-#include <algorithm>
+#include "core/db_wait_notice.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,18 +22,21 @@ inline constexpr unsigned db_connect_timeout_seconds = 5;
 inline constexpr unsigned db_read_timeout_seconds = 30;
 inline constexpr unsigned db_write_timeout_seconds = 30;
 
-// The longest a statement waits for a row or table another session holds (another desk's fee run, a
-// back-office transaction) before the server gives it up: the window that waits for it is told within
-// a few seconds that the data is busy, instead of freezing.
-inline constexpr unsigned db_lock_wait_limit_seconds = 3;
-
-// Seconds the server lets a statement of a session with this read time-out wait for a row or table
-// another session holds: db_lock_wait_limit_seconds, and never more than two thirds of the read
-// time-out, so that the server gives the statement up, and undoes it, at least a second before the
-// console stops waiting for the answer. A statement the console reports as failed then never lands
-// later. 0 (no read time-out) keeps the server's own lock wait.
+// Seconds the server lets a statement of a session with this read time-out wait for one row or table
+// another session holds (another desk's fee run, a back-office transaction): two thirds of the read
+// time-out (20 s of 30), long enough for what another action holds for a few seconds, and still over
+// before the console stops waiting for the answer. 0 (no read time-out) keeps the server's own wait.
 constexpr unsigned db_lock_wait_seconds(unsigned read_timeout_seconds) {
-    return std::min(read_timeout_seconds * 2 / 3, db_lock_wait_limit_seconds);
+    return read_timeout_seconds * 2 / 3;
+}
+
+// The longest the server lets one statement of a session with this read time-out run, in
+// milliseconds (max_statement_time): halfway between the lock wait and the read time-out (25 s of 30),
+// so a statement that waits for several rows in turn, each within the lock wait, is still given up and
+// undone by the server at least half a second before the console stops waiting for it. A statement the
+// console reports as failed then never lands later. 0 (no read time-out) sets no bound.
+constexpr unsigned db_statement_bound_milliseconds(unsigned read_timeout_seconds) {
+    return (db_lock_wait_seconds(read_timeout_seconds) + read_timeout_seconds) * 1000 / 2;
 }
 
 struct DbParams {
@@ -102,8 +106,8 @@ DbConnection open_database(const DbParams& params);
 
 // What every connection the console uses holds for its whole life, set on a new connection and again
 // on one opened in place of a dropped one: the GBK charset through the client library (so that
-// escaping is multi-byte safe), confirmed, strict mode (db_use_strict_mode) and the lock wait below
-// the read time-out (db_use_lock_wait). False when any of it cannot be set.
+// escaping is multi-byte safe), confirmed, strict mode (db_use_strict_mode) and the server's time
+// limits below the read time-out (db_use_server_time_limits). False when any of it cannot be set.
 bool db_set_up_session(const DbConnection& conn);
 
 // Makes sure the connection still reaches the server before an action runs on it. A connection the
@@ -122,9 +126,16 @@ bool db_use_gbk(const DbConnection& conn);
 // too long for its column is refused instead of cut (a cut text can equal another row's key). False
 // when the mode could not be set.
 bool db_use_strict_mode(const DbConnection& conn);
-// Sets the session's innodb_lock_wait_timeout and lock_wait_timeout to db_lock_wait_seconds of the
-// connection's own read time-out (nothing is set when it has none). False when they could not be set.
-bool db_use_lock_wait(const DbConnection& conn);
+// Sets the session's time limits from the connection's own read time-out (nothing is set when it has
+// none): innodb_lock_wait_timeout and lock_wait_timeout to db_lock_wait_seconds, max_statement_time to
+// db_statement_bound_milliseconds. False when they could not be set.
+bool db_use_server_time_limits(const DbConnection& conn);
+// Lifts the session's statement bound (max_statement_time 0) for a connection whose further
+// statements read lists only: the bills query and the statistics runs' sums read as many rows as the
+// account has, for as long as that takes, and the client's read time-out already bounds each wait for
+// the server. A plain SELECT takes no row locks and changes nothing, so a read the console stops
+// waiting for never lands later. False when it could not be lifted.
+bool db_lift_statement_bound(const DbConnection& conn);
 void db_close(DbConnection& conn);
 bool db_execute(const DbConnection& conn, std::string_view statement);
 RecordSet db_store_result(const DbConnection& conn);
@@ -167,10 +178,11 @@ bool db_last_error(const DbConnection& conn, std::string& error);
 std::int64_t db_matched_rows(const DbConnection& conn);
 
 // True when the last statement on the connection failed because a row or table it needed was held by
-// another session past the lock wait (or the server broke a deadlock with it): the statement was
-// undone, and the same action can simply be tried again. The rollback of the transaction it was part
-// of does not change the answer. An action stops at such a failure: its further statements would wait
-// as long again on what the other session holds.
+// another session past the lock wait, because it waited for such rows past the statement bound, or
+// because the server broke a deadlock with it: the statement was undone, and the same action can
+// simply be tried again. The rollback of the transaction it was part of does not change the answer.
+// An action stops at such a failure: its further statements would wait as long again on what the
+// other session holds.
 bool db_row_was_busy(const DbConnection& conn);
 // What the user is told of such a failure (GBK).
 std::string db_row_busy_text();
@@ -207,14 +219,6 @@ DbChange db_execute_all_on_row(const DbConnection& conn, const std::vector<std::
 // The value escaped for the connection's charset, to be placed between single quotes in a statement.
 // "" on a connection that is none or not set to GBK, where no statement is sent anyway.
 std::string db_escape(const DbConnection& conn, std::string_view value);
-
-// Told when a statement starts waiting for the server (connecting, a statement's answer, its rows) and
-// when that wait ends, on the thread that waits: the program sets it so that the windows show the wait
-// cursor meanwhile (ui::show_wait_cursor_during_database_waits). `waiting` true then false, in pairs;
-// none until set.
-using DbWaitNotice = void (*)(bool waiting);
-void set_db_wait_notice(DbWaitNotice notice);
-DbWaitNotice db_wait_notice();
 
 // MD5 digest as 32 lower-case hexadecimal characters.
 std::string md5_hex(std::string_view bytes);

@@ -122,6 +122,9 @@ ui::PageRun::End run_bills_query(const ui::WindowRef& page, const BillsQuery& qu
         failure = owned ? merchant_not_own_text() : db_failure_text(conn);
     } else if (shopid.empty()) {
         rows = PackedRows{};
+    } else if (!db_lift_statement_bound(conn)) {
+        // The list is read whole, however many rows the merchant has and however long they take.
+        failure = db_failure_text(conn);
     } else if (query.sub_list == 2) {
         const std::string statement = build_refund_statement(conn, query.start_box, query.end_box, shopid);
         rows = refund_list_rows(conn, statement, query.rates, failure);

@@ -127,6 +127,10 @@ std::optional<std::vector<std::vector<std::string>>> coupon_stats_rows(const DbC
 std::optional<CouponStatsRun> coupon_stats_run(const DbConnection& conn, const LoginState& account,
                                                const MerchantCache& cache, const std::string& start_unix,
                                                const std::string& end_unix) {
+    // The run only reads: its sums are read whole, however long they take.
+    if (!db_lift_statement_bound(conn)) {
+        return std::nullopt;
+    }
     // The cache is what the account held at login: merchants deleted or reassigned since are left out.
     std::optional<OwnedMerchants> owned = merchants_still_owned(conn, account, cache);
     if (!owned) {

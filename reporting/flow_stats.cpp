@@ -271,7 +271,9 @@ void flow_statistics_worker(FlowStatsPageAccess& page, const LoginState& account
     }
     // From here on a failure also says that the recomputed fees stand.
     const std::size_t fees_updated = update_fees ? count : 0;
-    if (!db_execute(conn, "set names GBK")) {
+    // The fee updates stay under the session's statement bound; the sums that follow only read, and
+    // are read whole however long they take.
+    if (!db_execute(conn, "set names GBK") || !db_lift_statement_bound(conn)) {
         fail_run(page, flow_stats_failure_text(db_failure_text(conn), fees_updated));
         return;
     }

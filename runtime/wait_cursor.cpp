@@ -1,6 +1,6 @@
 #include "runtime/wait_cursor.h"
 
-#include "core/database.h"
+#include "core/db_wait_notice.h"
 
 #include <QCursor>
 #include <QGuiApplication>

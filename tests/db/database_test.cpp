@@ -240,18 +240,20 @@ TEST_F(DatabaseTest, SilentServerFailsTheStatementAtTheReadTimeout) {
     quick.read_timeout_seconds = 1;
     DbConnection victim = open_database(quick);
     ASSERT_TRUE(victim);
-    // Its own lock wait would have the server answer first (see LockWaitEndsBeforeTheReadTimeout).
+    // Its own lock wait and statement bound would have the server answer first (see
+    // LockWaitEndsBeforeTheReadTimeout); a session that reads lists lifts the bound.
     ASSERT_TRUE(db_execute(victim, "SET SESSION lock_wait_timeout = 10"));
+    ASSERT_TRUE(db_lift_statement_bound(victim));
     ASSERT_TRUE(db_execute(conn, "LOCK TABLES zqv_shop_member WRITE"));
     EXPECT_FALSE(db_query(victim, "SELECT * FROM zqv_shop_member"));
     EXPECT_EQ(db_failure_text(victim).rfind(gbk("数据库操作失败："), 0), 0u) << db_failure_text(victim);
     EXPECT_TRUE(db_execute(conn, "UNLOCK TABLES"));
 }
 
-// Every session waits for a row or table another session holds at most db_lock_wait_limit_seconds,
-// and for less time than the console waits for an answer, so the server undoes the statement before
-// the console calls it failed; the failure is told as a busy row, also after the rollback of its
-// transaction.
+// Every session waits for a row or table another session holds two thirds of its read time-out, and
+// lets a statement run at most halfway from there to the read time-out, so the server undoes the
+// statement before the console calls it failed; the failure is told as a busy row, also after the
+// rollback of its transaction. (A statement waiting for rows in turn past the bound: WrittenRowsTest.)
 TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
     ASSERT_TRUE(db_execute(conn, "insert into zqv_shop_member set shopid='1', cj_name='p'"));
     const char* row_held = "SELECT * FROM zqv_shop_member WHERE shopid = '1' FOR UPDATE";
@@ -259,17 +261,17 @@ TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
     struct Case {
         unsigned read_timeout;
         const char* lock_wait;
+        const char* statement_bound;
         const char* hold; // run by the holding session
         const char* statement;
     };
     const Case cases[] = {
-        {db_read_timeout_seconds, "3", row_held,
-         "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '1'"},
-        {db_read_timeout_seconds, "3", table_locked, "SELECT * FROM zqv_shop_member"},
-        {600, "3", nullptr, nullptr},
-        {3, "2", row_held, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '1'"},
-        {2, "1", table_locked, "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
-        {1, "0", row_held, "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
+        {db_read_timeout_seconds, "20", "25.000000", nullptr, nullptr},
+        {600, "400", "500.000000", nullptr, nullptr},
+        {4, "2", "3.000000", table_locked, "SELECT * FROM zqv_shop_member"},
+        {3, "2", "2.500000", row_held, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '1'"},
+        {2, "1", "1.500000", table_locked, "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
+        {1, "0", "0.500000", row_held, "DELETE FROM zqv_shop_member WHERE shopid = '1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read_timeout);
@@ -277,10 +279,10 @@ TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
         session.read_timeout_seconds = c.read_timeout;
         DbConnection writer = open_database(session);
         ASSERT_TRUE(writer);
-        EXPECT_EQ(pc::test::query_scalar(
-                      writer,
-                      "SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, ',', @@SESSION.lock_wait_timeout)"),
-                  std::string(c.lock_wait) + "," + c.lock_wait);
+        EXPECT_EQ(pc::test::query_scalar(writer,
+                                         "SELECT CONCAT_WS(',', @@SESSION.innodb_lock_wait_timeout, "
+                                         "@@SESSION.lock_wait_timeout, @@SESSION.max_statement_time)"),
+                  std::string(c.lock_wait) + "," + c.lock_wait + "," + c.statement_bound);
         if (c.hold == nullptr) {
             continue;
         }
@@ -290,7 +292,7 @@ TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
         ASSERT_TRUE(db_begin(writer));
         const auto asked = std::chrono::steady_clock::now();
         EXPECT_FALSE(db_execute(writer, c.statement));
-        // Given up in seconds, not at the read time-out's two thirds (20 s); not a benchmark.
+        // Given up at the short read time-out's lock wait; not a benchmark.
         EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
         EXPECT_TRUE(db_row_was_busy(writer));
         EXPECT_EQ(db_failure_text(writer), gbk("数据库操作失败：") + db_row_busy_text());
@@ -308,6 +310,24 @@ TEST_F(DatabaseTest, LockWaitEndsBeforeTheReadTimeout) {
         EXPECT_FALSE(db_row_was_busy(writer));
     }
     EXPECT_EQ(with_busy_row_reason(gbk("添加失败！！"), conn), gbk("添加失败！！"));
+}
+
+// A statement that runs past the session's bound is given up by the server and told as busy; a
+// session that reads lists lifts the bound and gets what the same statement returns, within the read
+// time-out (here 4 s: a bound of 3 s; the statement takes 3.3 s).
+TEST_F(DatabaseTest, ListReadSessionLiftsTheStatementBound) {
+    DbParams session = params;
+    session.read_timeout_seconds = 4;
+    DbConnection bounded = open_database(session);
+    ASSERT_TRUE(bounded);
+    EXPECT_FALSE(db_query(bounded, "SELECT SLEEP(3.3)"));
+    EXPECT_TRUE(db_row_was_busy(bounded));
+    EXPECT_EQ(db_failure_text(bounded), gbk("数据库操作失败：") + db_row_busy_text());
+    DbConnection list_reader = open_database(session);
+    ASSERT_TRUE(db_lift_statement_bound(list_reader));
+    EXPECT_EQ(pc::test::query_scalar(list_reader, "SELECT @@SESSION.max_statement_time"), "0.000000");
+    EXPECT_EQ(pc::test::query_scalar(list_reader, "SELECT SLEEP(3.3)"), "0");
+    EXPECT_FALSE(db_lift_statement_bound(DbConnection{}));
 }
 
 // A change whose first statement must find its row stands only when it did.
@@ -418,7 +438,8 @@ TEST(Md5, LowerCaseHex) {
 TEST_F(DatabaseTest, DroppedConnectionIsReopenedWithItsSession) {
     const std::string session = "SELECT CONCAT_WS('|', @@character_set_client, @@character_set_connection, "
                                 "@@character_set_results, @@SESSION.sql_mode, "
-                                "@@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout)";
+                                "@@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout, "
+                                "@@SESSION.max_statement_time)";
     DbConnection used = open_database(params);
     ASSERT_TRUE(used);
     const std::string first_session = pc::test::query_scalar(used, session);
@@ -436,7 +457,7 @@ TEST_F(DatabaseTest, DroppedConnectionIsReopenedWithItsSession) {
     EXPECT_NE(second_id, first_id);
     EXPECT_EQ(pc::test::query_scalar(used, session), first_session);
     EXPECT_EQ(first_session.substr(0, 12), "gbk|gbk|gbk|");
-    EXPECT_EQ(first_session.substr(first_session.size() - 4), "|3|3");
+    EXPECT_EQ(first_session.substr(first_session.size() - 16), "|20|20|25.000000");
     EXPECT_EQ(db_escape(used, "\xBF\x27"), db_escape(conn, "\xBF\x27"));
     EXPECT_FALSE(db_escape(used, "\xBF\x27").empty());
 

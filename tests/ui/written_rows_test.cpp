@@ -1,7 +1,8 @@
-// A write is told as it landed: a row or table another session holds makes the server give the
-// statement up within a few seconds, before the console stops waiting (and it never lands later); the
-// action stops there and says so once; and a write that found no row is told as a failure with its
-// reason.
+// A write is told as it landed: a row or table another session holds past the lock wait, or rows
+// held in turn past the statement bound, make the server give the statement up before the console
+// stops waiting (and it never lands later); the action stops there and says so once; a row held for a
+// few seconds is waited for and the action completes; and a write that found no row is told as a
+// failure with its reason.
 #include "admin/channel_config.h"
 #include "admin/channel_config_page.h"
 #include "admin/channel_config_window.h"
@@ -31,8 +32,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 
 using namespace pc;
 using pc::test::WindowTest;
@@ -41,13 +46,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The console's lock wait with its usual read time-out: what these tests wait for.
-constexpr std::chrono::seconds lock_wait{db_lock_wait_seconds(db_read_timeout_seconds)};
-static_assert(lock_wait.count() == 3);
+// The read time-out the busy cases give the console's connections: a lock wait of 2 s and a statement
+// bound of 3 s keep each case short, and end, as the usual 20 s and 25 s of 30 do, before the console
+// stops waiting.
+constexpr unsigned quick_read_timeout = 4;
+static_assert(db_lock_wait_seconds(quick_read_timeout) == 2);
+static_assert(db_statement_bound_milliseconds(quick_read_timeout) == 3000);
+
+// The lock wait of the console's connections in the running test.
+std::chrono::seconds lock_wait{db_lock_wait_seconds(db_read_timeout_seconds)};
 
 // The waits for the database the window thread made while it was watched: how many there were, how
 // many showed the wait cursor, and how many lasted a lock wait (a statement given up behind another
-// session's lock; every other statement of these tests answers at once).
+// session's lock; every other statement of these tests answers at once). Other threads' waits (the
+// sessions that hold rows) are not the window's.
 struct DatabaseWaits {
     int waits = 0;
     int under_wait_cursor = 0;
@@ -59,6 +71,9 @@ DbWaitNotice program_notice = nullptr;
 
 void watch_wait(bool waiting) {
     program_notice(waiting);
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return;
+    }
     if (waiting) {
         ++watched.waits;
         const QCursor* cursor = QGuiApplication::overrideCursor();
@@ -70,13 +85,22 @@ void watch_wait(bool waiting) {
 }
 
 struct WriteCase;
+struct HeldInTurnCase;
 
 class WrittenRowsTest : public pc::test::MainWindowFixture {
   protected:
     // Runs cases of another session holding what an action needs.
     void run_busy_cases(const std::vector<WriteCase>& cases);
+    // Runs cases of other sessions holding rows for a few seconds each.
+    void run_held_in_turn_cases(const std::vector<HeldInTurnCase>& cases);
 
-    // The console's own time-outs: its lock wait is lock_wait.
+    // The read time-out of the connections the console opens from here on, and so their lock wait.
+    static void use_read_timeout(unsigned seconds) {
+        app_settings().database.read_timeout_seconds = seconds;
+        lock_wait = std::chrono::seconds(db_lock_wait_seconds(seconds));
+    }
+
+    // The main window, logged in, with the window thread's waits for the database watched.
     void SetUp() override {
         WindowTest::SetUp();
         open_main_window();
@@ -96,6 +120,7 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         WindowTest::TearDown();
     }
 
+  public:
     // Provider p: merchant A1 (assigned to sub-account li) with a configuration row, B2 without one.
     void seed() {
         for (const char* table :
@@ -115,6 +140,19 @@ class WrittenRowsTest : public pc::test::MainWindowFixture {
         insert_sub_account(conn, {.sub_user = "li", .passwd = "pw", .cj_name = "p"});
     }
 
+    // seed() with B2 and a third merchant, C3, also assigned to li.
+    void seed_three_merchants_of_li() {
+        seed();
+        ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'B2'"));
+        pc::test::insert_merchant(conn, {.user = "u3",
+                                         .passwd = "x",
+                                         .shopid = "C3",
+                                         .shopname = "c",
+                                         .cj_name = "p",
+                                         .sub_admin = "li"});
+    }
+
+  protected:
     // What another console does after the action's list was filled, before its last click.
     std::function<void()> meanwhile;
     void run_meanwhile() {
@@ -282,6 +320,55 @@ struct WriteCase {
     std::string expected_rows;
 };
 
+// Other sessions, one per hold, each taking its hold in a transaction of its own before the action's
+// last click and letting go `held` after the one before it did (the first `held` after all are taken).
+struct HeldInTurnCase {
+    const char* name;
+    unsigned read_timeout; // of the console's connections
+    void (WrittenRowsTest::*seed)();
+    std::vector<std::string> holds;
+    std::chrono::milliseconds held;
+    std::function<void(WrittenRowsTest&)> act;
+    std::string message; // the last message shown
+    const char* rows;    // a query of what the tables hold once every hold is let go
+    std::string expected_rows;
+};
+
+// The sessions of a HeldInTurnCase, on a thread of their own.
+class HeldInTurn {
+  public:
+    HeldInTurn(const DbParams& params, const std::vector<std::string>& holds, std::chrono::milliseconds held)
+        : thread_([this, params, holds, held] { hold_and_let_go(params, holds, held); }) {
+        taken_.get_future().wait();
+    }
+    HeldInTurn(const HeldInTurn&) = delete;
+    HeldInTurn& operator=(const HeldInTurn&) = delete;
+    // Returns once every hold is let go.
+    ~HeldInTurn() { thread_.join(); }
+
+  private:
+    void hold_and_let_go(const DbParams& params, const std::vector<std::string>& holds,
+                         std::chrono::milliseconds held) {
+        std::vector<DbConnection> sessions;
+        for (const std::string& hold : holds) {
+            DbConnection& session = sessions.emplace_back(open_database(params));
+            EXPECT_TRUE(db_begin(session));
+            EXPECT_TRUE(db_execute(session, hold)) << hold;
+            RecordSet rows = db_store_result(session);
+        }
+        taken_.set_value();
+        Clock::time_point let_go = Clock::now();
+        for (DbConnection& session : sessions) {
+            let_go += held;
+            std::this_thread::sleep_until(let_go);
+            EXPECT_TRUE(db_rollback(session));
+        }
+    }
+
+    std::promise<void> taken_;
+    std::thread thread_;
+};
+
 std::string busy(const std::string& prefix) {
     return prefix + gbk("数据库操作失败：") + db_row_busy_text();
 }
@@ -296,6 +383,7 @@ constexpr const char* a1_config_held = "SELECT * FROM zqv_shop_tools WHERE shopi
 // so once; and once the other session lets go, the rows are still as they were.
 void WrittenRowsTest::run_busy_cases(const std::vector<WriteCase>& cases) {
     WrittenRowsTest& t = *this;
+    use_read_timeout(quick_read_timeout);
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         t.seed();
@@ -328,8 +416,40 @@ void WrittenRowsTest::run_busy_cases(const std::vector<WriteCase>& cases) {
                   1);
         EXPECT_EQ(watched.lock_waits, 1) << "statements given up behind the lock";
         EXPECT_EQ(watched.under_wait_cursor, watched.waits);
-        // Not the read time-out's two thirds (20 s) a statement used to wait; not a benchmark.
+        // Given up at the lock wait of these cases, not at the usual one (20 s); not a benchmark.
         EXPECT_LT(waited, std::chrono::seconds(10));
+        EXPECT_EQ(t.scalar(c.rows), c.expected_rows);
+    }
+}
+
+// Each case: the other sessions take their holds just before the action's last click. The action
+// waits for them with the wait cursor and says once how it went: completed when each hold is let go
+// within the lock wait and all of them within the statement bound, given up by the server (and told
+// as busy, not as a lost connection) otherwise. Once every hold is let go, the rows are as the message
+// says: a statement given up never lands later.
+void WrittenRowsTest::run_held_in_turn_cases(const std::vector<HeldInTurnCase>& cases) {
+    WrittenRowsTest& t = *this;
+    for (const HeldInTurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_read_timeout(c.read_timeout);
+        (t.*c.seed)();
+        t.messages.clear();
+        std::optional<HeldInTurn> holders;
+        Clock::time_point holds_taken;
+        t.meanwhile = [&] {
+            holders.emplace(app_settings().database, c.holds, c.held);
+            watched = DatabaseWaits{};
+            holds_taken = Clock::now();
+        };
+        c.act(t);
+        const auto waited = Clock::now() - holds_taken;
+        t.meanwhile = nullptr;
+        holders.reset();
+        ASSERT_FALSE(t.messages.empty());
+        EXPECT_EQ(t.messages.back().text, c.message);
+        EXPECT_EQ(watched.under_wait_cursor, watched.waits);
+        // The action waited for the first hold rather than giving up before it was let go.
+        EXPECT_GE(waited, c.held);
         EXPECT_EQ(t.scalar(c.rows), c.expected_rows);
     }
 }
@@ -464,4 +584,50 @@ TEST_F(WrittenRowsTest, AWriteThatFoundNoRowIsToldAsFailed) {
     // Refused, the OPENID window stays open for another try.
     bind_openid("B2", false, "o1");
     EXPECT_NE(openid_window(), nullptr);
+}
+
+// Rows another session holds for a few seconds are waited for, with the usual time-outs, and the action
+// completes; rows held in turn, each let go within the lock wait, keep a statement waiting past the
+// statement bound: the server gives it up before the console stops waiting for it (the console's
+// connections get a read time-out of 6 s here: a lock wait of 4 s, a statement bound of 5 s; the
+// holds are let go 3 s apart, the last 9 s after the click).
+TEST_F(WrittenRowsTest, RowsHeldForSecondsAreWaitedForWithinTheStatementBound) {
+    const std::string sub_account_rows =
+        "SELECT CONCAT((SELECT COUNT(*) FROM zqv_shop_sub_admin WHERE sub_user = 'li'), '|', "
+        "(SELECT IFNULL(GROUP_CONCAT(shopid ORDER BY shopid), '') FROM zqv_shop_member WHERE sub_admin = "
+        "'li'))";
+    const auto held = [](const char* shopid) {
+        return std::string("SELECT * FROM zqv_shop_member WHERE shopid = '") + shopid + "' FOR UPDATE";
+    };
+    const std::vector<HeldInTurnCase> cases = {
+        {"reset a merchant's password while another session holds it 4.5 s",
+         db_read_timeout_seconds,
+         &WrittenRowsTest::seed,
+         {held("A1")},
+         std::chrono::milliseconds(4500),
+         [](WrittenRowsTest& t) { t.reset_password_of("A1"); },
+         password_reset_message("790862"),
+         "SELECT passwd = MD5('790862') FROM zqv_shop_member WHERE shopid = 'A1'",
+         "1"},
+        {"delete a sub-account whose merchant another session holds 4.5 s",
+         db_read_timeout_seconds,
+         &WrittenRowsTest::seed,
+         {held("A1")},
+         std::chrono::milliseconds(4500),
+         [](WrittenRowsTest& t) { t.delete_first_sub_account(); },
+         gbk("删除成功！"),
+         sub_account_rows.c_str(),
+         "0|"},
+        {"delete a sub-account whose three merchants other sessions hold in turn",
+         6,
+         &WrittenRowsTest::seed_three_merchants_of_li,
+         {held("A1"), held("B2"), held("C3")},
+         std::chrono::milliseconds(3000),
+         [](WrittenRowsTest& t) { t.delete_first_sub_account(); },
+         busy(gbk("删除失败，请重试") + "\n"),
+         sub_account_rows.c_str(),
+         "1|A1,B2,C3"},
+    };
+    static_assert(db_lock_wait_seconds(6) == 4 && db_statement_bound_milliseconds(6) == 5000);
+    run_held_in_turn_cases(cases);
 }
