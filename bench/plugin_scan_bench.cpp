@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
     const pc::bench::Spread floor = pc::bench::spread_of(alone);
     pc::bench::print_spread("  loaded in-process alone (floor)", floor);
     pc::bench::print_spread("  scan, libraries already loaded", pc::bench::spread_of(later_scans));
-    const bool ok =
-        pc::bench::report_seconds("  first scan (checked, tried, loaded)", first_scans, kTargetSeconds);
+    const bool ok = pc::bench::report_seconds("  first scan (tried and loaded)", first_scans, kTargetSeconds);
     std::printf("%-34s %6.1f x\n", "  first scan / floor",
                 pc::bench::spread_of(first_scans).median / floor.median);
     if (!complete) {
