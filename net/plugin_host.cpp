@@ -64,13 +64,14 @@ void* open_checked_library(const std::string& path, const std::string& export_na
     return passed ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
 }
 
-bool kept_loaded(const std::string& path) {
-    for (const auto& entry : loaded_libraries()) {
-        if (entry.first == path) {
-            return true;
+// The handle of the library of this path that the scans keep loaded, or none.
+void* kept_library(const std::string& path) {
+    for (const auto& [loaded_path, loaded] : loaded_libraries()) {
+        if (loaded_path == path) {
+            return loaded;
         }
     }
-    return false;
+    return nullptr;
 }
 
 // Tries, side by side, the files of the scan that it will load afresh: those not in the process yet
@@ -78,7 +79,8 @@ bool kept_loaded(const std::string& path) {
 TrialVerdicts try_new_libraries(const std::vector<std::string>& paths) {
     std::vector<std::string> fresh;
     for (const std::string& path : paths) {
-        if (!kept_loaded(path) && !library_in_process(path) && check_plugin_file(path) == PluginFault::none &&
+        if (kept_library(path) == nullptr && !library_in_process(path) &&
+            check_plugin_file(path) == PluginFault::none &&
             std::find(fresh.begin(), fresh.end(), path) == fresh.end()) {
             fresh.push_back(path);
         }
@@ -95,13 +97,8 @@ TrialVerdicts try_new_libraries(const std::vector<std::string>& paths) {
 // file is refused, cannot be loaded or has no _StartUp.
 PluginStartUp dll_bind(const std::string& path, const TrialVerdicts& verdicts) {
     auto& libraries = loaded_libraries();
-    void* handle = nullptr;
-    for (const auto& [loaded_path, loaded] : libraries) {
-        if (loaded_path == path) {
-            handle = loaded;
-        }
-    }
-    bool fresh = handle == nullptr;
+    void* handle = kept_library(path);
+    const bool fresh = handle == nullptr;
     if (fresh) {
         handle = open_checked_library(path, "_StartUp", verdicts);
         if (handle == nullptr) {
