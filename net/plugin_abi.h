@@ -20,7 +20,9 @@
  * further than the block malloc gave: a text without its NUL ends there, and an icon whose count
  * runs past the block, or above 1 MiB, shows no picture.
  *
- * Plugins run inside the console's process: a faulty plugin can end it. */
+ * A file is loaded on trial in a child process before the console loads it, and a file that the
+ * loader cannot take (damaged headers or tables) is skipped. Once loaded, plugins run inside the
+ * console's process: a plugin whose own code crashes ends it. */
 #include <stdint.h>
 
 #ifdef __cplusplus

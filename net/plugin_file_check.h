@@ -9,7 +9,6 @@ namespace pc {
 
 enum class PluginFault : std::uint8_t {
     none,
-    // Found by check_plugin_file, before anything is loaded:
     unreadable,         // cannot be opened or read, or not a regular file
     empty,              // holds no bytes
     not_elf,            // not an ELF file (a text, a Windows DLL)
@@ -17,10 +16,6 @@ enum class PluginFault : std::uint8_t {
     not_shared_library, // ELF for this machine, but no shared library (an object file, a core dump)
                         // or one without program headers of the loader's shape
     cut_short,          // a header table or a segment lies past the end of the file
-    // Found when the checked file is loaded:
-    not_loadable,    // the system's loader refuses it (a library it needs is missing, say)
-    no_start_up,     // no export _StartUp
-    failed_to_start, // _StartUp emptied the descriptor cell
 };
 
 // Reads the ELF header, the program-header table and the section-header table of the file at `path`

@@ -1,10 +1,12 @@
 #include "net/plugin_host.h"
 
-#include "core/gbk_text.h"
 #include "core/text_number.h"
 #include "core/text_ops.h"
 #include "net/plugin_abi.h"
+#include "net/plugin_file_check.h"
+#include "net/plugin_trial_load.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -30,44 +33,80 @@ std::deque<std::pair<std::string, void*>>& loaded_libraries() {
     return libraries;
 }
 
-// A library already in the process (a scan or a click loaded it) is taken as it is: dlopen with
-// RTLD_NOLOAD maps no file. Any other file is checked before it is loaded, so that a file cut short
-// is refused instead of mapped.
-void* open_checked_library(const std::string& path, PluginFault& fault) {
+// What the trial loads of a scan found, by path: whether the file passed.
+using TrialVerdicts = std::map<std::string, bool>;
+
+// Whether a library of this path is in the process (a scan or a click loaded it). dlopen with
+// RTLD_NOLOAD maps no file; the reference it takes when it finds one is given back.
+bool library_in_process(const std::string& path) {
+    void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (loaded != nullptr) {
+        dlclose(loaded);
+    }
+    return loaded != nullptr;
+}
+
+// A library already in the process is taken as it is. Any other file is loaded only after its header
+// check, so that a file cut short is refused instead of mapped, and its trial load with
+// `export_name`, so that a file whose tables would crash the loader ends only its trial's child: the
+// verdict in `verdicts` when the scan tried the file already, else a trial of its own.
+void* open_checked_library(const std::string& path, const std::string& export_name,
+                           const TrialVerdicts& verdicts) {
     if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
         return loaded;
     }
-    fault = check_plugin_file(path);
-    if (fault != PluginFault::none) {
+    if (check_plugin_file(path) != PluginFault::none) {
         return nullptr;
     }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        fault = PluginFault::not_loadable;
-    }
-    return handle;
+    const auto verdict = verdicts.find(path);
+    const bool passed =
+        verdict != verdicts.end() ? verdict->second : trial_load_plugins({path}, export_name).front();
+    return passed ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
 }
 
-// Loads a library for the scans (reusing one already loaded) and looks its _StartUp up; none, with
-// the fault that kept it, when the file is refused, cannot be loaded or has no _StartUp.
-PluginStartUp dll_bind(const std::string& path, PluginFault& fault) {
-    auto& libraries = loaded_libraries();
-    void* handle = nullptr;
-    for (const auto& [loaded_path, loaded] : libraries) {
+// The handle of the library of this path that the scans keep loaded, or none.
+void* kept_library(const std::string& path) {
+    for (const auto& [loaded_path, loaded] : loaded_libraries()) {
         if (loaded_path == path) {
-            handle = loaded;
+            return loaded;
         }
     }
-    bool fresh = handle == nullptr;
+    return nullptr;
+}
+
+// Tries, side by side, the files of the scan that it will load afresh: those not in the process yet
+// that pass their header check.
+TrialVerdicts try_new_libraries(const std::vector<std::string>& paths) {
+    std::vector<std::string> fresh;
+    for (const std::string& path : paths) {
+        if (kept_library(path) == nullptr && !library_in_process(path) &&
+            check_plugin_file(path) == PluginFault::none &&
+            std::find(fresh.begin(), fresh.end(), path) == fresh.end()) {
+            fresh.push_back(path);
+        }
+    }
+    const std::vector<bool> passed = trial_load_plugins(fresh, "_StartUp");
+    TrialVerdicts verdicts;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        verdicts[fresh[i]] = passed[i];
+    }
+    return verdicts;
+}
+
+// Loads a library for the scans (reusing one already loaded) and looks its _StartUp up; none when the
+// file is refused, cannot be loaded or has no _StartUp.
+PluginStartUp dll_bind(const std::string& path, const TrialVerdicts& verdicts) {
+    auto& libraries = loaded_libraries();
+    void* handle = kept_library(path);
+    const bool fresh = handle == nullptr;
     if (fresh) {
-        handle = open_checked_library(path, fault);
+        handle = open_checked_library(path, "_StartUp", verdicts);
         if (handle == nullptr) {
             return nullptr;
         }
     }
     void* symbol = dlsym(handle, "_StartUp");
     if (symbol == nullptr) {
-        fault = PluginFault::no_start_up;
         if (fresh) {
             dlclose(handle);
         }
@@ -161,17 +200,20 @@ std::vector<std::string> find_plugin_files(const std::string& folder) {
     return names;
 }
 
-PluginScan scan_plugin_files(const std::string& folder, const std::vector<std::string>& names) {
-    PluginScan scan;
+std::vector<PluginEntry> scan_plugin_files(const std::string& folder, const std::vector<std::string>& names) {
+    std::vector<PluginEntry> rows;
     auto* record = static_cast<PluginDescriptor*>(std::calloc(1, sizeof(PluginDescriptor)));
     if (record == nullptr) {
-        return scan;
+        return rows;
     }
+    std::vector<std::string> paths;
     for (const auto& name : names) {
-        PluginFault fault = PluginFault::none;
-        PluginStartUp start_up = dll_bind(plugin_path(folder, name), fault);
+        paths.push_back(plugin_path(folder, name));
+    }
+    const TrialVerdicts verdicts = try_new_libraries(paths);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        PluginStartUp start_up = dll_bind(paths[i], verdicts);
         if (start_up == nullptr) {
-            scan.skipped.push_back({name, fault});
             continue;
         }
         const PluginDescriptor before = *record;
@@ -181,61 +223,22 @@ PluginScan scan_plugin_files(const std::string& folder, const std::vector<std::s
             // The plugin emptied the cell: it failed to start, like one without _StartUp, and gives
             // no row. Blocks it put into the shared record and then replaced are freed all the same.
             free_replaced_blocks(before, *record);
-            scan.skipped.push_back({name, PluginFault::failed_to_start});
             continue;
         }
         const PluginDescriptor& d = *cell;
-        scan.rows.push_back({name, slot_text(d.plugin_name), slot_bytes(d.plugin_icon),
-                             slot_text(d.plugin_text1), slot_text(d.plugin_text2)});
+        rows.push_back({names[i], slot_text(d.plugin_name), slot_bytes(d.plugin_icon),
+                        slot_text(d.plugin_text1), slot_text(d.plugin_text2)});
         free_replaced_blocks(before, *record);
     }
     free_replaced_blocks(*record, PluginDescriptor{});
     std::free(record);
-    return scan;
-}
-
-SkippedPluginLine skipped_plugin_line(const SkippedPlugin& skipped) {
-    const char* reason = "";
-    switch (skipped.fault) {
-    case PluginFault::none:
-        break;
-    case PluginFault::unreadable:
-        reason = "已跳过：无法读取这个文件";
-        break;
-    case PluginFault::empty:
-        reason = "已跳过：文件是空的";
-        break;
-    case PluginFault::not_elf:
-        reason = "已跳过：不是共享库文件";
-        break;
-    case PluginFault::other_machine:
-        reason = "已跳过：这个库不是为本机的处理器或位数编译的";
-        break;
-    case PluginFault::not_shared_library:
-        reason = "已跳过：不是共享库，是其他种类的程序文件";
-        break;
-    case PluginFault::cut_short:
-        reason = "已跳过：文件不完整，比文件头所述的短（可能未复制完）";
-        break;
-    case PluginFault::not_loadable:
-        reason = "已跳过：系统无法载入这个库（可能缺少它所需的库）";
-        break;
-    case PluginFault::no_start_up:
-        reason = "已跳过：库中没有导出函数 _StartUp";
-        break;
-    case PluginFault::failed_to_start:
-        reason = "已跳过：_StartUp 没有给出插件的描述（启动失败）";
-        break;
-    }
-    // File names on this system are UTF-8; the page shows GBK texts.
-    return {utf8_to_gbk(skipped.file), gbk(reason)};
+    return rows;
 }
 
 std::intptr_t invoke_plugin_export(const std::string& path, const std::string& export_name,
                                    std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
                                    std::intptr_t lparam) {
-    PluginFault fault = PluginFault::none;
-    void* handle = open_checked_library(path, fault);
+    void* handle = open_checked_library(path, export_name, {});
     if (handle == nullptr) {
         return -1;
     }

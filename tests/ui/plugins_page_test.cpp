@@ -1,3 +1,4 @@
+#include "../unit/damaged_plugins.h"
 #include "../unit/temp_folder.h"
 #include "app/console_windows.h"
 #include "core/gbk_text.h"
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QTreeView>
 #include <filesystem>
-#include <map>
 
 using namespace pc;
 using pc::test::left_click;
@@ -40,44 +40,39 @@ TEST_F(WindowTest, PluginsPageListsAndLaunchesPlugins) {
     for (int press = 1; press <= 2; ++press) {
         main->press(form::MainWindow::首页按钮);
         EXPECT_EQ(main->tab_current(form::MainWindow::选择夹), 8);
-        // The plugin's row, then a line for the file without _StartUp.
-        ASSERT_EQ(main->list_view_count(form::PluginsPage::插件列表), 2);
+        // The plugin's row only: the file without _StartUp gives none.
+        ASSERT_EQ(main->list_view_count(form::PluginsPage::插件列表), 1);
         EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 0), gbk("全功能插件"));
         EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 2),
                   "1.0 call " + std::to_string(press));
         EXPECT_TRUE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 0));
-        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 1, 0), "a.lanxiu_main");
-        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 1, 1),
-                  gbk("已跳过：库中没有导出函数 _StartUp"));
-        EXPECT_FALSE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 1));
         EXPECT_EQ(plugin_files(), std::vector<std::string>{"b.lanxiu_main"});
     }
-    // A click on the row starts its plugin; a click on the skipped file's line or below the rows
-    // starts nothing, also after one on the row.
+    // A click on the row starts its plugin; a click below the rows starts nothing, also after one on
+    // the row.
     auto* view = qobject_cast<QTreeView*>(main->control(form::PluginsPage::插件列表));
     ASSERT_NE(view, nullptr);
     main->widget()->show();
     const QPoint on_row = view->visualRect(view->model()->index(0, 1)).center();
-    const QPoint on_skipped = view->visualRect(view->model()->index(1, 1)).center();
     const QPoint below_rows(on_row.x(), view->viewport()->height() - 5);
     ASSERT_FALSE(view->indexAt(below_rows).isValid());
     left_click(view->viewport(), below_rows);
-    left_click(view->viewport(), on_skipped);
     EXPECT_EQ(pc::testing::read_whole_file(log), "");
     left_click(view->viewport(), on_row);
     EXPECT_EQ(pc::testing::read_whole_file(log), "0 0 0|#P##" + gbk("真") + "\n");
     left_click(view->viewport(), below_rows);
-    left_click(view->viewport(), on_skipped);
     EXPECT_EQ(pc::testing::read_whole_file(log), "0 0 0|#P##" + gbk("真") + "\n");
 
     unsetenv("PC_PLUGIN_LOG");
     ui::set_run_directory("");
 }
 
-// Files named like plugins that are none, among them a library copied only in part (which the loader
-// would map past its end, ending the console): the plugins page lists the good plugin as before and
-// says of each other file, one line each, that it was skipped and why.
-TEST_F(WindowTest, PluginsPageSaysWhichFilesWereSkippedAndWhy) {
+// Files named like plugins that would end the console if it loaded them: copies cut short (the loader
+// would map them past their end), and libraries whole in length but damaged inside, in their dynamic
+// section or their symbol and hash tables (the loader trusts those). Beside them files that are no
+// libraries at all, and a good plugin. The page lists the good plugin, at every press, and nothing
+// else: no row and no message for the others.
+TEST_F(WindowTest, PluginsPageListsOnlyThePluginsThatLoad) {
     DbConnection conn;
     PC_USE_TEST_DATABASE(conn);
     pc::testing::TempFolder folder;
@@ -90,6 +85,9 @@ TEST_F(WindowTest, PluginsPageSaysWhichFilesWereSkippedAndWhy) {
     pc::testing::write_whole_file(plugins / "start.lanxiu_main", library.substr(0, 8192));
     pc::testing::write_whole_file(plugins / "empty.lanxiu_main", "");
     pc::testing::write_whole_file(plugins / "说明.lanxiu_main", "安装说明\n");
+    for (const pc::testing::DamagedPlugin& damaged : pc::testing::damaged_plugins(library)) {
+        pc::testing::write_whole_file(plugins / damaged.file, damaged.bytes);
+    }
     fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "full.lanxiu_main", plugins / "good.lanxiu_main");
     ui::set_run_directory(folder.folder());
 
@@ -97,26 +95,16 @@ TEST_F(WindowTest, PluginsPageSaysWhichFilesWereSkippedAndWhy) {
     login_state().provider_name = "P";
     ui::Window* main = create_main_window();
     ASSERT_NE(main, nullptr);
-    main->press(form::MainWindow::首页按钮);
-    ASSERT_EQ(main->list_view_count(form::PluginsPage::插件列表), 5);
-    EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 0), gbk("全功能插件"));
-    EXPECT_TRUE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 0));
-    EXPECT_EQ(plugin_files(), std::vector<std::string>{"good.lanxiu_main"});
-    // The skipped files follow, in the order the folder lists them (which the test leaves open).
-    const std::map<std::string, std::string> expected = {
-        {"half.lanxiu_main", gbk("已跳过：文件不完整，比文件头所述的短（可能未复制完）")},
-        {"start.lanxiu_main", gbk("已跳过：文件不完整，比文件头所述的短（可能未复制完）")},
-        {"empty.lanxiu_main", gbk("已跳过：文件是空的")},
-        {gbk("说明.lanxiu_main"), gbk("已跳过：不是共享库文件")},
-    };
-    std::map<std::string, std::string> shown;
-    for (int row = 1; row < 5; ++row) {
-        shown[main->list_view_item_text(form::PluginsPage::插件列表, row, 0)] =
-            main->list_view_item_text(form::PluginsPage::插件列表, row, 1);
-        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, row, 2), "");
-        EXPECT_FALSE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, row));
+    for (int press = 1; press <= 2; ++press) {
+        main->press(form::MainWindow::首页按钮);
+        ASSERT_EQ(main->list_view_count(form::PluginsPage::插件列表), 1);
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 0), gbk("全功能插件"));
+        EXPECT_EQ(main->list_view_item_text(form::PluginsPage::插件列表, 0, 2),
+                  "1.0 call " + std::to_string(press));
+        EXPECT_TRUE(ui::list_row_has_picture(*main, form::PluginsPage::插件列表, 0));
+        EXPECT_EQ(plugin_files(), std::vector<std::string>{"good.lanxiu_main"});
     }
-    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(messages.empty());
     release_plugin_libraries();
     ui::set_run_directory("");
 }

@@ -104,8 +104,8 @@ TEST(PluginFileCheck, HeadersMustFitTheFileAndThisMachine) {
 }
 
 // A scan of a folder holding copies cut short, an empty file and a text file beside a good plugin: the
-// good one is listed, the others are skipped with what is wrong with them, and nothing is loaded that
-// could end the process (a copy cut in its segments ends it with SIGBUS when mapped).
+// good one is listed, the others give no row, and nothing is loaded that could end the process (a copy
+// cut in its segments ends it with SIGBUS when mapped).
 TEST(PluginFileCheck, ScanSkipsFilesThatFailTheirCheck) {
     const std::string good = good_plugin_bytes();
     TempFolder folder;
@@ -114,18 +114,10 @@ TEST(PluginFileCheck, ScanSkipsFilesThatFailTheirCheck) {
     write_whole_file(folder.path / "text.lanxiu_main", "not a library\n");
     fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "full.lanxiu_main", folder.path / "good.lanxiu_main");
 
-    const PluginScan scan = scan_plugin_files(
+    const std::vector<PluginEntry> rows = scan_plugin_files(
         folder.folder(), {"cut.lanxiu_main", "empty.lanxiu_main", "good.lanxiu_main", "text.lanxiu_main"});
-    ASSERT_EQ(scan.rows.size(), 1u);
-    EXPECT_EQ(scan.rows[0].file, "good.lanxiu_main");
-    std::vector<std::pair<std::string, PluginFault>> skipped;
-    for (const SkippedPlugin& s : scan.skipped) {
-        skipped.emplace_back(s.file, s.fault);
-    }
-    EXPECT_EQ(skipped,
-              (std::vector<std::pair<std::string, PluginFault>>{{"cut.lanxiu_main", PluginFault::cut_short},
-                                                                {"empty.lanxiu_main", PluginFault::empty},
-                                                                {"text.lanxiu_main", PluginFault::not_elf}}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].file, "good.lanxiu_main");
     // A click on a file that fails its check loads nothing either.
     EXPECT_EQ(invoke_plugin_export(folder.file("cut.lanxiu_main"), "_windows", 0, 0, 0, 0), -1);
     release_plugin_libraries();

@@ -52,9 +52,9 @@ TEST_F(PluginHostTest, FindsRegularPluginFilesOnly) {
 }
 
 TEST_F(PluginHostTest, SharedDescriptorCarriesUnwrittenSlotsOver) {
-    const PluginScan scan = scan_plugin_files(
+    // a has no _StartUp and gone.lanxiu_main is no file: neither gives a row.
+    std::vector<PluginEntry> rows = scan_plugin_files(
         folder.folder(), {"a.lanxiu_main", "b.lanxiu_main", "c.lanxiu_main", "gone.lanxiu_main"});
-    std::vector<PluginEntry> rows = scan.rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].file, "b.lanxiu_main");
     EXPECT_EQ(rows[0].name, gbk("全功能插件"));
@@ -66,14 +66,9 @@ TEST_F(PluginHostTest, SharedDescriptorCarriesUnwrittenSlotsOver) {
     EXPECT_EQ(rows[1].text1, rows[0].text1);
     EXPECT_EQ(rows[1].text2, rows[0].text2);
     EXPECT_EQ(rows[1].icon, rows[0].icon);
-    ASSERT_EQ(scan.skipped.size(), 2u);
-    EXPECT_EQ(scan.skipped[0].file, "a.lanxiu_main");
-    EXPECT_EQ(scan.skipped[0].fault, PluginFault::no_start_up);
-    EXPECT_EQ(scan.skipped[1].file, "gone.lanxiu_main");
-    EXPECT_EQ(scan.skipped[1].fault, PluginFault::unreadable);
 
     // A second scan calls _StartUp again without loading the library again.
-    rows = scan_plugin_files(folder.folder(), {"b.lanxiu_main"}).rows;
+    rows = scan_plugin_files(folder.folder(), {"b.lanxiu_main"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text2, "1.0 call 2");
     release_plugin_libraries();
@@ -81,8 +76,7 @@ TEST_F(PluginHostTest, SharedDescriptorCarriesUnwrittenSlotsOver) {
 
 TEST_F(PluginHostTest, SlotsAreReadWithinTheirBlocks) {
     // D claims a 2 GB icon in a 16-byte block and leaves its description without a NUL.
-    std::vector<PluginEntry> rows =
-        scan_plugin_files(folder.folder(), {"b.lanxiu_main", "D.Lanxiu_Main"}).rows;
+    std::vector<PluginEntry> rows = scan_plugin_files(folder.folder(), {"b.lanxiu_main", "D.Lanxiu_Main"});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].name, "oversized");
     EXPECT_EQ(rows[1].icon, "");
@@ -98,33 +92,23 @@ TEST_F(PluginHostTest, AnEmptiedCellIsAPluginThatFailedToStart) {
     fs::copy_file(fs::path(PC_TEST_PLUGIN_DIR) / "null_cell.lanxiu_main", folder.path / "n.lanxiu_main");
     struct Case {
         std::vector<std::string> scanned;
-        std::vector<std::string> rows;    // file and name of each row
-        std::vector<std::string> skipped; // files that failed to start
+        std::vector<std::string> rows; // file and name of each row
     };
     const Case cases[] = {
-        {{"n.lanxiu_main"}, {}, {"n.lanxiu_main"}},
-        {{"b.lanxiu_main", "n.lanxiu_main"}, {"b.lanxiu_main " + gbk("全功能插件")}, {"n.lanxiu_main"}},
+        {{"n.lanxiu_main"}, {}},
+        {{"b.lanxiu_main", "n.lanxiu_main"}, {"b.lanxiu_main " + gbk("全功能插件")}},
         // The name the failed plugin left in the shared descriptor is replaced by the next one's.
-        {{"n.lanxiu_main", "c.lanxiu_main"}, {"c.lanxiu_main second"}, {"n.lanxiu_main"}},
+        {{"n.lanxiu_main", "c.lanxiu_main"}, {"c.lanxiu_main second"}},
         {{"n.lanxiu_main", "a.lanxiu_main", "n.lanxiu_main", "b.lanxiu_main"},
-         {"b.lanxiu_main " + gbk("全功能插件")},
-         {"n.lanxiu_main", "n.lanxiu_main"}},
+         {"b.lanxiu_main " + gbk("全功能插件")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scanned.size());
-        const PluginScan scan = scan_plugin_files(folder.folder(), c.scanned);
         std::vector<std::string> rows;
-        for (const PluginEntry& row : scan.rows) {
+        for (const PluginEntry& row : scan_plugin_files(folder.folder(), c.scanned)) {
             rows.push_back(row.file + " " + row.name);
         }
         EXPECT_EQ(rows, c.rows);
-        std::vector<std::string> failed;
-        for (const SkippedPlugin& skipped : scan.skipped) {
-            if (skipped.fault == PluginFault::failed_to_start) {
-                failed.push_back(skipped.file);
-            }
-        }
-        EXPECT_EQ(failed, c.skipped);
     }
     release_plugin_libraries();
 }
