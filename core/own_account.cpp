@@ -1,5 +1,6 @@
 #include "core/own_account.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_ops.h"
 
@@ -29,8 +30,8 @@ std::string password_update_statement(const DbConnection& conn, const std::strin
 
 std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
                                       const std::string& refund_password) {
-    return "UPDATE zqv_admin_member SET re_passwd = '" + db_escape(conn, refund_password) +
-           "' WHERE name = '" + db_escape(conn, provider_name) + "'";
+    return "UPDATE zqv_admin_member SET re_passwd = '" + db_escape(conn, refund_password) + "' WHERE " +
+           exact_condition(conn, "name", provider_name);
 }
 
 std::optional<std::string> stored_password_digest(const DbConnection& conn, const std::string& login_user,

@@ -85,13 +85,12 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
               "select * from zqv_shop_member where cj_name='p' and shopname like '%" + gbk("一号") +
                   "%' order by cj_name DESC");
     EXPECT_EQ(assign_merchant_update_statement(conn, "p", "li", "A1"),
-              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p' AND EXISTS "
-              "(SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = 'li' AND HEX(sub_user) = HEX('li') "
-              "AND cj_name = 'p')");
-    EXPECT_EQ(
-        release_merchant_statement(conn, "p", "li", "A1"),
-        "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p' AND sub_admin = "
-        "'li' AND HEX(sub_admin) = HEX('li')");
+              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p' AND "
+              "HEX(cj_name) = HEX('p') AND EXISTS (SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = "
+              "'li' AND HEX(sub_user) = HEX('li') AND cj_name = 'p' AND HEX(cj_name) = HEX('p'))");
+    EXPECT_EQ(release_merchant_statement(conn, "p", "li", "A1"),
+              "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p' AND "
+              "HEX(cj_name) = HEX('p') AND sub_admin = 'li' AND HEX(sub_admin) = HEX('li')");
 
     // Quotes in any typed value stay inside their quotes.
     EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),
