@@ -33,6 +33,15 @@ std::string own_config_rows(const DbConnection& conn, const LoginState& state) {
     return provider + " AND shopid IN (" + own_shopids_subquery(conn, state) + ")";
 }
 
+// own_config_rows for writes: the account's names byte for byte.
+std::string own_config_rows_exact(const DbConnection& conn, const LoginState& state) {
+    const std::string provider = exact_condition(conn, "cj_name", state.provider_name);
+    if (state.is_main_account == 1) {
+        return provider;
+    }
+    return provider + " AND shopid IN (" + own_shopids_subquery_exact(conn, state) + ")";
+}
+
 } // namespace
 
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state) {
@@ -42,13 +51,15 @@ std::string channel_list_statement(const DbConnection& conn, const LoginState& s
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& shopid) {
     return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) +
-           "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows(conn, state);
+           "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows_exact(conn, state);
 }
 
 bool config_rows_all_own(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
     // The insert turns into an update of the row that holds the shop id: only the provider's own.
+    // Its name byte for byte: the row of a provider named like it but for letter case or trailing
+    // blanks is another's.
     return shop_id_rows_all_own(conn, "zqv_shop_tools", shopid,
-                                "cj_name = '" + db_escape(conn, state.provider_name) + "'");
+                                exact_condition(conn, "cj_name", state.provider_name));
 }
 
 bool is_number_literal(const std::string& text) {
@@ -125,8 +136,8 @@ std::string channel_edit_statement(const DbConnection& conn, const LoginState& s
     return "UPDATE `zqv_shop_tools` SET `store_id`='" + db_escape(conn, input.store_id) +
            "',`koubei_shopid`='" + db_escape(conn, input.koubei_shopid) + "',`auth_token`='" +
            db_escape(conn, input.auth_token) + "',`wx_sub_mch_id`=" + input.wx_sub_mch_id +
-           " WHERE shopid = '" + db_escape(conn, input.shopid) + "' AND cj_name = '" +
-           db_escape(conn, state.provider_name) + "'";
+           " WHERE shopid = '" + db_escape(conn, input.shopid) + "' AND " +
+           exact_condition(conn, "cj_name", state.provider_name);
 }
 
 std::optional<std::string> channel_defaults_refusal(const ChannelDefaults& defaults) {

@@ -37,12 +37,13 @@ ChannelDefaults channel_defaults();
 // assigned to it now (zqv_shop_member.sub_admin).
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state);
 // The account's configuration row of this store name and shop id: the row chosen in the list, never
-// another store of the same name.
+// another store of the same name. The account's names are compared byte for byte (role_filter_exact).
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& shopid);
 
 // True when no configuration row of another provider holds `shopid` (the insert would update that
-// row); false too when the lookup fails.
+// row), a provider named like the account but for letter case or trailing blanks included; false too
+// when the lookup fails.
 bool config_rows_all_own(const DbConnection& conn, const LoginState& state, const std::string& shopid);
 
 // True for a text the server reads whole as a number: an optional sign, digits with an optional
@@ -56,8 +57,9 @@ std::optional<std::string> channel_save_statement(const DbConnection& conn, cons
                                                   const ChannelConfigRow& input,
                                                   const ChannelDefaults& defaults);
 // What the insert-or-update changes in the row the shop already has (its four typed columns), as an
-// update of the provider's row alone: what a save sends when console.ini lacks the defaults a new row
-// would take. The sub-merchant id goes in unquoted, so the caller checks it is a number first.
+// update of the provider's row alone (its name byte for byte): what a save sends when console.ini
+// lacks the defaults a new row would take. The sub-merchant id goes in unquoted, so the caller checks
+// it is a number first.
 std::string channel_edit_statement(const DbConnection& conn, const LoginState& state,
                                    const ChannelConfigRow& input);
 

@@ -27,6 +27,12 @@ std::optional<bool> found_any(const DbConnection& conn, const std::string& state
     return found;
 }
 
+// The provider's own configuration row of a shop id, its name byte for byte: a row another provider
+// wrote under the shop id is not the merchant's.
+std::string own_config_row(const DbConnection& conn, const LoginState& state) {
+    return exact_condition(conn, "`cj_name`", state.provider_name);
+}
+
 } // namespace
 
 void random_seed() {
@@ -101,11 +107,10 @@ std::array<std::string, 2> huabei_update_statements(const DbConnection& conn, co
                                                     const std::string& shopid, const HuabeiChoices& c) {
     const std::string id = db_escape(conn, shopid);
     return {"UPDATE `zqv_shop_member` SET `huabei`=" + c.huabei + ",`shouxufei`=" + c.shouxufei +
-                " WHERE `shopid` = '" + id + "'",
+                " WHERE `shopid` = '" + id + "' AND " + role_filter_exact(conn, state),
             "UPDATE `zqv_shop_tools` SET `huabei_mini`='" + db_escape(conn, c.minimum) + "',`huabei_max`='" +
                 db_escape(conn, c.maximum) + "',`huabei6`=" + c.huabei6 + ",`huabei12`=" + c.huabei12 +
-                " WHERE `shopid` = '" + id + "' AND `cj_name` = '" + db_escape(conn, state.provider_name) +
-                "'"};
+                " WHERE `shopid` = '" + id + "' AND " + own_config_row(conn, state)};
 }
 
 std::string free_shop_id(const DbConnection& conn, DateTime now, const RandomNumber& random) {
@@ -226,9 +231,17 @@ HuabeiUpdate update_huabei(const DbConnection& conn, const LoginState& state, co
     const auto updates = huabei_update_statements(conn, state, shopid, choices);
     // Whether the second update has a row to change: asked inside the transaction, with its condition.
     const std::string config_row = "SELECT shopid FROM zqv_shop_tools WHERE shopid = '" +
-                                   db_escape(conn, shopid) + "' AND cj_name = '" +
-                                   db_escape(conn, state.provider_name) + "'";
-    if (!db_begin(conn) || !db_execute(conn, updates[0]) || !db_execute(conn, updates[1])) {
+                                   db_escape(conn, shopid) + "' AND " + own_config_row(conn, state);
+    if (!db_begin(conn) || !db_execute(conn, updates[0])) {
+        return fail();
+    }
+    // The merchant may have left the account since the lookup (gone to a provider named like it but
+    // for letter case or trailing blanks, say): its row is then not written, and nothing is.
+    if (db_matched_rows(conn) <= 0) {
+        db_rollback(conn);
+        return HuabeiUpdate::not_own;
+    }
+    if (!db_execute(conn, updates[1])) {
         return fail();
     }
     const std::optional<bool> configured = found_any(conn, config_row);

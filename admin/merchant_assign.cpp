@@ -21,35 +21,24 @@ std::string assign_merchant_statement(const DbConnection& conn, const std::strin
     return select_statement("zqv_shop_member", "*", condition, "cj_name DESC");
 }
 
-namespace {
-
-// `column` holds `value` exactly: the first comparison goes through the column's index, the server's
-// collation forgiving letter case and trailing blanks; the hexadecimal texts then forgive nothing.
-std::string exactly(const DbConnection& conn, const std::string& column, const std::string& value) {
-    const std::string text = "'" + db_escape(conn, value) + "'";
-    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
-}
-
-} // namespace
-
 std::string sub_account_exists_statement(const DbConnection& conn, const std::string& provider_name,
                                          const std::string& sub_user) {
-    return "SELECT sub_user FROM zqv_shop_sub_admin WHERE " + exactly(conn, "sub_user", sub_user) +
-           " AND cj_name = '" + db_escape(conn, provider_name) + "'";
+    return "SELECT sub_user FROM zqv_shop_sub_admin WHERE " + exact_condition(conn, "sub_user", sub_user) +
+           " AND " + exact_condition(conn, "cj_name", provider_name);
 }
 
 std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
                                              const std::string& sub_user, const std::string& shopid) {
     return "UPDATE zqv_shop_member SET sub_admin = '" + db_escape(conn, sub_user) + "' WHERE shopid = '" +
-           db_escape(conn, shopid) + "' AND cj_name = '" + db_escape(conn, provider_name) + "' AND EXISTS (" +
-           sub_account_exists_statement(conn, provider_name, sub_user) + ")";
+           db_escape(conn, shopid) + "' AND " + exact_condition(conn, "cj_name", provider_name) +
+           " AND EXISTS (" + sub_account_exists_statement(conn, provider_name, sub_user) + ")";
 }
 
 std::string release_merchant_statement(const DbConnection& conn, const std::string& provider_name,
                                        const std::string& sub_user, const std::string& shopid) {
-    return "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = '" + db_escape(conn, shopid) +
-           "' AND cj_name = '" + db_escape(conn, provider_name) + "' AND " +
-           exactly(conn, "sub_admin", sub_user);
+    return "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = '" + db_escape(conn, shopid) + "' AND " +
+           exact_condition(conn, "cj_name", provider_name) + " AND " +
+           exact_condition(conn, "sub_admin", sub_user);
 }
 
 std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, const std::string& provider_name,

@@ -15,9 +15,10 @@ std::string& assign_sub_user();
 // The provider's merchants, or those whose name contains `fragment` (every value escaped on `conn`).
 std::string assign_merchant_statement(const DbConnection& conn, const std::string& provider_name,
                                       const std::optional<std::string>& fragment);
-// Assigning and releasing touch only the provider's own merchant with that shop id. An assignment is
-// written only while the sub-account still exists under the provider, its name byte for byte:
-// another console may have deleted it, and a sub-account created later under that name must not
+// Assigning and releasing touch only the provider's own merchant with that shop id, the provider's name
+// byte for byte (a provider named like it but for letter case or trailing blanks is another). An
+// assignment is written only while the sub-account still exists under the provider, its name byte for
+// byte: another console may have deleted it, and a sub-account created later under that name must not
 // inherit the merchant.
 std::string assign_merchant_update_statement(const DbConnection& conn, const std::string& provider_name,
                                              const std::string& sub_user, const std::string& shopid);
@@ -36,7 +37,7 @@ std::optional<std::vector<AssignRow>> assign_rows(const DbConnection& conn, cons
                                                   const std::optional<std::string>& fragment,
                                                   const std::string& sub_user);
 
-// The provider's sub-account of that name, byte for byte; only its name is fetched.
+// The provider's sub-account of that name, both names byte for byte; only its name is fetched.
 std::string sub_account_exists_statement(const DbConnection& conn, const std::string& provider_name,
                                          const std::string& sub_user);
 

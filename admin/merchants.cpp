@@ -33,16 +33,18 @@ std::string merchant_search_statement(const DbConnection& conn, const LoginState
 std::string password_reset_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopid, const std::string& default_password) {
     return "UPDATE zqv_shop_member SET passwd = '" + md5_hex(default_password) + "' WHERE shopid = '" +
-           db_escape(conn, shopid) + "' AND " + role_filter(conn, state);
+           db_escape(conn, shopid) + "' AND " + role_filter_exact(conn, state);
 }
 
 std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
                                                       const std::string& shopid) {
     const std::string id = db_escape(conn, shopid);
-    // A configuration row another provider once wrote under this shop id is that provider's.
-    return {"DELETE  FROM zqv_shop_member WHERE shopid = '" + id + "'",
-            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "' AND cj_name = '" +
-                db_escape(conn, state.provider_name) + "'",
+    // The member row is deleted only while it is the account's: the rest of the transaction stands
+    // only when it was (delete_merchant_rows). A configuration row another provider once wrote under
+    // this shop id is that provider's.
+    return {"DELETE  FROM zqv_shop_member WHERE shopid = '" + id + "' AND " + role_filter_exact(conn, state),
+            "DELETE  FROM zqv_shop_tools WHERE shopid = '" + id + "' AND " +
+                exact_condition(conn, "cj_name", state.provider_name),
             "DELETE  FROM zqv_shop_sub_member WHERE shopid = '" + id + "'",
             "DELETE  FROM zqv_shop_paylog WHERE shopid = '" + id + "'"};
 }
@@ -113,11 +115,19 @@ MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState
     if (!*owned) {
         return MerchantDeletion::not_own;
     }
+    // The merchant may have left the account since the lookup (moved to a provider named like it but
+    // for letter case or trailing blanks, say): then the member delete finds no row and nothing of the
+    // merchant's is deleted.
     const auto statements = merchant_delete_statements(conn, state, shopid);
-    if (!db_execute_all(conn, {statements.begin(), statements.end()}, &failure)) {
-        return MerchantDeletion::failed;
+    switch (db_execute_all_on_row(conn, {statements.begin(), statements.end()}, &failure)) {
+    case DbChange::applied:
+        return MerchantDeletion::deleted;
+    case DbChange::unmatched:
+        return MerchantDeletion::not_own;
+    case DbChange::failed:
+        break;
     }
-    return MerchantDeletion::deleted;
+    return MerchantDeletion::failed;
 }
 
 } // namespace pc

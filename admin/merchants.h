@@ -21,11 +21,13 @@ std::string merchant_by_id_statement(const DbConnection& conn, const LoginState&
 std::string merchant_search_statement(const DbConnection& conn, const LoginState& state,
                                       const std::string& fragment);
 
-// Sets the password of the account's merchant `shopid` to the digest of `default_password`.
+// Sets the password of the account's merchant `shopid` (role_filter_exact) to the digest of
+// `default_password`.
 std::string password_reset_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopid, const std::string& default_password);
 
-// The four deletes of a merchant's rows: member, the provider's channel configuration, staff, payments.
+// The four deletes of a merchant's rows: member (only while it is the account's, role_filter_exact),
+// the provider's channel configuration (its name byte for byte), staff, payments.
 std::array<std::string, 4> merchant_delete_statements(const DbConnection& conn, const LoginState& state,
                                                       const std::string& shopid);
 
@@ -70,8 +72,9 @@ enum class MerchantDeletion { deleted, not_own, failed };
 
 // Runs the four deletes in one transaction, all or nothing, for one of the account's own merchants.
 // An id that is not the account's (another provider's, or the empty id, which would match rows of no
-// merchant) is refused before anything runs. On `failed` (the ownership lookup included), `failure`
-// holds what the user is told.
+// merchant) is refused before anything runs; one that has left the account since is refused by the
+// member delete, which then finds no row, and nothing stands (`not_own`). On `failed` (the ownership
+// lookup included), `failure` holds what the user is told.
 MerchantDeletion delete_merchant_rows(const DbConnection& conn, const LoginState& state,
                                       const std::string& shopid, std::string& failure);
 

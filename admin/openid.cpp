@@ -9,9 +9,12 @@ namespace {
 constexpr const char* tools_table = "zqv_shop_tools";
 
 // The merchant's configuration row, and only when the account owns it: shop ids are typed and
-// stored by every provider, and the empty id is no merchant's.
-std::string shop_condition(const DbConnection& conn, const LoginState& state, const std::string& shopid) {
-    return "shopid = '" + db_escape(conn, shopid) + "' and " + role_filter(conn, state);
+// stored by every provider, and the empty id is no merchant's. A write takes the account's names byte
+// for byte (role_filter_exact).
+std::string shop_condition(const DbConnection& conn, const LoginState& state, const std::string& shopid,
+                           bool for_write) {
+    return "shopid = '" + db_escape(conn, shopid) + "' and " +
+           (for_write ? role_filter_exact(conn, state) : role_filter(conn, state));
 }
 
 std::string openid_assignment(const DbConnection& conn, OpenIdColumn column, const std::string& openid) {
@@ -31,14 +34,14 @@ std::string openid_column(OpenIdColumn column) {
 
 std::string current_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                      const std::string& shopid) {
-    return select_statement(tools_table, openid_column(column), shop_condition(conn, state, shopid),
+    return select_statement(tools_table, openid_column(column), shop_condition(conn, state, shopid, false),
                             "openid ASC");
 }
 
 std::string store_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                    const std::string& shopid, const std::string& openid) {
     return update_statement(tools_table, openid_assignment(conn, column, openid),
-                            shop_condition(conn, state, shopid));
+                            shop_condition(conn, state, shopid, true));
 }
 
 std::optional<std::string> load_openid(const DbConnection& conn, const LoginState& state, OpenIdColumn column,

@@ -23,7 +23,8 @@ std::string openid_column(OpenIdColumn column);
 // account's configuration rows.
 std::string current_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                      const std::string& shopid);
-// The statement that stores the OPENID in the merchant's configuration row, confined likewise.
+// The statement that stores the OPENID in the merchant's configuration row, confined likewise, the
+// account's names byte for byte (role_filter_exact).
 std::string store_openid_statement(const DbConnection& conn, const LoginState& state, OpenIdColumn column,
                                    const std::string& shopid, const std::string& openid);
 

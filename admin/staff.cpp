@@ -1,5 +1,6 @@
 #include "admin/staff.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_ops.h"
 
@@ -11,10 +12,12 @@ std::string staff_number_statement(const DbConnection& conn, const std::string& 
            "' and workid = '" + db_escape(conn, workid) + "'";
 }
 
-std::string staff_assignments(const DbConnection& conn, const StaffRow& e) {
-    return "passwd='" + staff_password_digest(e.password) + "',name='" + db_escape(conn, e.name) +
-           "',shopid='" + db_escape(conn, e.shopid) + "',shopname='" + db_escape(conn, e.shopname) +
-           "',workid='" + db_escape(conn, e.workid) + "'";
+std::string staff_insert_statement(const DbConnection& conn, const LoginState& state, const StaffRow& e) {
+    const std::string id = db_escape(conn, e.shopid);
+    return "insert into zqv_shop_sub_member (passwd,name,shopid,shopname,workid) select '" +
+           staff_password_digest(e.password) + "','" + db_escape(conn, e.name) + "','" + id + "','" +
+           db_escape(conn, e.shopname) + "','" + db_escape(conn, e.workid) +
+           "' from zqv_shop_member where shopid = '" + id + "' and " + role_filter_exact(conn, state);
 }
 
 std::optional<std::string> first_missing_staff_field(const StaffRow& entry) {
@@ -50,8 +53,11 @@ std::optional<bool> staff_number_taken(const DbConnection& conn, const std::stri
     return taken;
 }
 
-bool insert_staff(const DbConnection& conn, const StaffRow& entry) {
-    return db_insert(conn, "zqv_shop_sub_member", staff_assignments(conn, entry));
+StaffInsert insert_staff(const DbConnection& conn, const LoginState& state, const StaffRow& entry) {
+    if (!db_execute(conn, staff_insert_statement(conn, state, entry))) {
+        return StaffInsert::failed;
+    }
+    return db_matched_rows(conn) > 0 ? StaffInsert::added : StaffInsert::not_own;
 }
 
 } // namespace pc

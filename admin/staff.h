@@ -2,6 +2,7 @@
 // Staff logins of a merchant: the staff-number check, the insert and the message with the new
 // credentials.
 #include "core/database.h"
+#include "core/login_state.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +23,11 @@ struct StaffRow {
 std::string staff_number_statement(const DbConnection& conn, const std::string& shopid,
                                    const std::string& workid);
 
-// The assignments of the staff insert (the digest of the password, never the password itself).
-std::string staff_assignments(const DbConnection& conn, const StaffRow& entry);
+// The staff insert (the digest of the password, never the password itself), written only while the
+// shop id is one of the account's merchants, its names byte for byte (role_filter_exact): the values
+// are selected from the account's member row, so a merchant that has left the account since it was
+// chosen (gone to a provider named like it but for letter case or trailing blanks, say) gets none.
+std::string staff_insert_statement(const DbConnection& conn, const LoginState& state, const StaffRow& entry);
 
 // The message naming the first empty box (number, name, password, in the window's order); none when
 // all three are filled.
@@ -41,6 +45,12 @@ std::string staff_credentials_text(const std::string& workid, const std::string&
 std::optional<bool> staff_number_taken(const DbConnection& conn, const std::string& shopid,
                                        const std::string& workid);
 
-bool insert_staff(const DbConnection& conn, const StaffRow& entry);
+enum class StaffInsert {
+    added,
+    not_own, // the shop id is not (or no longer) one of the account's merchants: nothing written
+    failed,
+};
+
+StaffInsert insert_staff(const DbConnection& conn, const LoginState& state, const StaffRow& entry);
 
 } // namespace pc

@@ -48,7 +48,14 @@ void submit_staff(ui::Window& window, DbConnection& conn) {
         ui::show_message(gbk("系统已存在此WORKID"));
         return;
     }
-    if (!insert_staff(conn, entry)) {
+    switch (insert_staff(conn, login_state(), entry)) {
+    case StaffInsert::added:
+        break;
+    case StaffInsert::not_own:
+        // The merchant left the account after the lookup above.
+        ui::show_message(merchant_not_own_text());
+        return;
+    case StaffInsert::failed:
         // Left silent, the user could not tell a refused login from a lost click; the server's reason
         // (a number too long for its column, say) comes with it.
         show_db_failure(gbk("新增失败！") + "\n" + db_failure_text(conn));

@@ -1,5 +1,6 @@
 #include "admin/sub_accounts.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/picture_format.h"
 #include "core/text_number.h"
@@ -7,18 +8,12 @@
 namespace pc {
 namespace {
 
-// `column` holds `value` exactly: the first comparison goes through the column's index, the server's
-// collation forgiving letter case and trailing blanks; the hexadecimal texts then forgive nothing.
-std::string exactly(const DbConnection& conn, const std::string& column, const std::string& value) {
-    const std::string text = "'" + db_escape(conn, value) + "'";
-    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
-}
-
 // The provider's sub-account row of that login name, byte for byte: never a row whose names the server
 // only takes for them.
 std::string own_sub_account_row(const DbConnection& conn, const std::string& provider_name,
                                 const std::string& sub_user) {
-    return exactly(conn, "sub_user", sub_user) + " AND " + exactly(conn, "cj_name", provider_name);
+    return exact_condition(conn, "sub_user", sub_user) + " AND " +
+           exact_condition(conn, "cj_name", provider_name);
 }
 
 } // namespace
@@ -71,19 +66,18 @@ std::vector<std::string> sub_account_removal_statements(const DbConnection& conn
                                                         const std::string& provider_name,
                                                         const std::string& sub_user) {
     const std::string user = db_escape(conn, sub_user);
-    const std::string provider = db_escape(conn, provider_name);
+    const std::string provider = exact_condition(conn, "cj_name", provider_name);
     return {sub_account_delete_statement(conn, provider_name, sub_user),
-            "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = '" + user + "' AND cj_name = '" +
-                provider + "'",
-            "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = '" + user + "' AND cj_name = '" +
-                provider + "'"};
+            "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = '" + user + "' AND " + provider,
+            "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = '" + user + "' AND " + provider};
 }
 
 DbChange remove_sub_account(const DbConnection& conn, const std::string& provider_name,
                             const std::string& sub_user, std::string& failure) {
     // The delete comes first, so that a sub-account already gone changes nothing. The releases that
-    // follow take the name as the server compares it, so that no sub-account the server takes for this
-    // one inherits a merchant either.
+    // follow take the sub-account's name as the server compares it, so that no sub-account the server
+    // takes for this one inherits a merchant either, and the provider's name byte for byte, so that no
+    // other provider's merchant is released.
     return db_execute_all_on_row(conn, sub_account_removal_statements(conn, provider_name, sub_user),
                                  &failure);
 }

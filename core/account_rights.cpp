@@ -17,13 +17,32 @@ std::string own_shopids_subquery(const DbConnection& conn, const LoginState& sta
     return "SELECT shopid FROM zqv_shop_member WHERE " + role_filter(conn, state);
 }
 
+std::string exact_condition(const DbConnection& conn, const std::string& column, const std::string& value) {
+    const std::string text = "'" + db_escape(conn, value) + "'";
+    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
+}
+
+std::string role_filter_exact(const DbConnection& conn, const LoginState& state) {
+    const std::string provider = exact_condition(conn, "cj_name", state.provider_name);
+    if (state.is_main_account == 1) {
+        return provider;
+    }
+    return exact_condition(conn, "sub_admin", state.sub_user) + " AND " + provider;
+}
+
+std::string own_shopids_subquery_exact(const DbConnection& conn, const LoginState& state) {
+    return "SELECT shopid FROM zqv_shop_member WHERE " + role_filter_exact(conn, state);
+}
+
 std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& state,
                                    const std::string& shopid) {
     if (shopid.empty()) {
         return false;
     }
+    // The account's names byte for byte: it guards writes, and a merchant of a provider named like the
+    // account but for letter case or trailing blanks is not the account's.
     RecordSet rs = db_query(conn, "SELECT shopid FROM zqv_shop_member WHERE shopid = '" +
-                                      db_escape(conn, shopid) + "' AND " + role_filter(conn, state));
+                                      db_escape(conn, shopid) + "' AND " + role_filter_exact(conn, state));
     if (!rs) {
         return std::nullopt;
     }

@@ -2,8 +2,9 @@
 // What the logged-in account may touch. Many providers share one database and shop names repeat
 // across them, so every statement on merchants and their rows is confined by the role filter: a main
 // account owns the rows of its provider (`cj_name`), a sub-account those of its provider that are
-// assigned to it (`sub_admin`). The pages a sub-account may use follow its five flags; the
-// provider-wide pages (sub-accounts, refund password, QR codes and OPENIDs) are the main account's.
+// assigned to it (`sub_admin`); a write compares those names byte for byte (role_filter_exact). The
+// pages a sub-account may use follow its five flags; the provider-wide pages (sub-accounts, refund
+// password, QR codes and OPENIDs) are the main account's.
 #include "core/database.h"
 #include "core/login_state.h"
 
@@ -20,8 +21,24 @@ std::string role_filter(const DbConnection& conn, const LoginState& state);
 // The account's own shop ids, as a subquery for "shopid IN (...)".
 std::string own_shopids_subquery(const DbConnection& conn, const LoginState& state);
 
-// Whether `shopid` is one of the account's own merchants (an empty id never is); none when the lookup
-// fails.
+// `column` holds `value` byte for byte: "column = 'v' AND HEX(column) = HEX('v')", the value escaped
+// on `conn`. The first comparison lets the server use the column's index, its collation forgiving
+// letter case and trailing blanks; the hexadecimal texts then forgive nothing. Every write that
+// selects rows by the account's names carries its names in this form: a provider (or sub-account)
+// whose name differs from the account's only in letter case or trailing blanks may appear between an
+// action's checks and its write, and its rows must never be written.
+std::string exact_condition(const DbConnection& conn, const std::string& column, const std::string& value);
+
+// The role filter for writes: its names compared byte for byte (exact_condition), "cj_name = 'P' AND
+// HEX(cj_name) = HEX('P')" for a main account, the same for sub_admin and then cj_name for a
+// sub-account.
+std::string role_filter_exact(const DbConnection& conn, const LoginState& state);
+
+// own_shopids_subquery for writes, under role_filter_exact.
+std::string own_shopids_subquery_exact(const DbConnection& conn, const LoginState& state);
+
+// Whether `shopid` is one of the account's own merchants, its names byte for byte (an empty id never
+// is); none when the lookup fails.
 std::optional<bool> merchant_owned(const DbConnection& conn, const LoginState& state,
                                    const std::string& shopid);
 

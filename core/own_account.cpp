@@ -1,5 +1,6 @@
 #include "core/own_account.h"
 
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "core/text_ops.h"
 
@@ -7,18 +8,11 @@ namespace pc {
 
 namespace {
 
-// `column` holds `value` exactly: the first comparison goes through the column's index, the server's
-// collation forgiving letter case and trailing blanks; the hexadecimal texts then forgive nothing.
-std::string exactly(const DbConnection& conn, const std::string& column, const std::string& value) {
-    const std::string text = "'" + db_escape(conn, value) + "'";
-    return column + " = " + text + " AND HEX(" + column + ") = HEX(" + text + ")";
-}
-
 // The logged-in login's own row: its login name and its provider, byte for byte, so that another login
 // of the provider whose name differs only in letter case or trailing blanks is never reached.
 std::string own_row(const DbConnection& conn, const std::string& login_user,
                     const std::string& provider_name) {
-    return exactly(conn, "user", login_user) + " AND " + exactly(conn, "name", provider_name);
+    return exact_condition(conn, "user", login_user) + " AND " + exact_condition(conn, "name", provider_name);
 }
 
 } // namespace
@@ -33,13 +27,13 @@ std::string password_update_statement(const DbConnection& conn, const std::strin
                                       const std::string& provider_name, const std::string& old_digest,
                                       const std::string& new_password) {
     return "UPDATE zqv_admin_member SET passwd = '" + md5_hex(text_trim(new_password)) + "' WHERE " +
-           own_row(conn, login_user, provider_name) + " AND " + exactly(conn, "passwd", old_digest);
+           own_row(conn, login_user, provider_name) + " AND " + exact_condition(conn, "passwd", old_digest);
 }
 
 std::string refund_password_statement(const DbConnection& conn, const std::string& provider_name,
                                       const std::string& refund_password) {
-    return "UPDATE zqv_admin_member SET re_passwd = '" + db_escape(conn, refund_password) +
-           "' WHERE name = '" + db_escape(conn, provider_name) + "'";
+    return "UPDATE zqv_admin_member SET re_passwd = '" + db_escape(conn, refund_password) + "' WHERE " +
+           exact_condition(conn, "name", provider_name);
 }
 
 std::optional<std::string> stored_password_digest(const DbConnection& conn, const std::string& login_user,

@@ -113,8 +113,8 @@ std::string flow_fee_update_statement(const DbConnection& conn, const LoginState
                                       const std::string& to_bound) {
     return "UPDATE zqv_shop_paylog SET sxf = ROUND(Money*" + rate_text + ",2) WHERE Shopid = '" +
            db_escape(conn, shopid) + "' AND Payclass = '" + gbk(pay_class_name(pay_class)) +
-           paid_in_range(from_bound, to_bound) + " AND Shopid IN (" + own_shopids_subquery(conn, account) +
-           ")";
+           paid_in_range(from_bound, to_bound) + " AND Shopid IN (" +
+           own_shopids_subquery_exact(conn, account) + ")";
 }
 
 FlowRowStatements::FlowRowStatements(const DbConnection& conn, const std::string& from_bound,
@@ -231,6 +231,7 @@ bool recompute_fees(FlowStatsPageAccess& page, const LoginState& account, const 
             fail_run(page, flow_fee_failure_text(failure, i, count));
             return false;
         }
+        merchant_fees_recomputed(shopid);
     }
     return true;
 }

@@ -46,8 +46,10 @@ enum class FlowPayClass { alipay, wechat };
 std::string flow_rate_text(float rate);
 
 // The UPDATE that recomputes the stored fee of the shop's paid orders of one class in the range. It
-// carries the account's ownership itself: a shop id that is not the account's merchant (and, for a
-// sub-account, assigned to it) when the update runs has no order changed.
+// carries the account's ownership itself, its names byte for byte (own_shopids_subquery_exact): a shop
+// id that is not the account's merchant (and, for a sub-account, assigned to it) when the update runs
+// has no order changed, also when it has just gone to a provider named like the account but for
+// letter case or trailing blanks.
 std::string flow_fee_update_statement(const DbConnection& conn, const LoginState& account,
                                       const std::string& rate_text, const std::string& shopid,
                                       FlowPayClass pay_class, const std::string& from_bound,
@@ -125,11 +127,12 @@ class FlowStatsPageAccess {
 
 // The whole run on the worker's own connection (closed at its end, none when it could not be opened):
 // first the merchants of `merchants` that are still `account`'s (merchants_still_owned), then optional
-// fee updates, one row per merchant kept (merchant_counted after each), then the merchants counted
-// asked again in one lookup (keep_rows_still_owned): a merchant deleted meanwhile, whose shop id
-// another provider may hold by now, loses its row, so that the list and the totals hold only what is
-// still the account's. Totals, export offered, wait window closed; the merchants left out at the start
-// or at the end are named in one notice.
+// fee updates (merchant_fees_recomputed after each merchant's), one row per merchant kept
+// (merchant_counted after each), then the merchants counted asked again in one lookup
+// (keep_rows_still_owned): a merchant deleted meanwhile, whose shop id another provider may hold by
+// now, loses its row, so that the list and the totals hold only what is still the account's. Totals,
+// export offered, wait window closed; the merchants left out at the start or at the end are named in
+// one notice.
 // Fee rates are read through current_fee_rates() as each update is built. The range boxes are read
 // once, at the start. A statement that fails ends the run at once: the list is left empty, the totals
 // empty, the export not offered, and the failure is shown (after the fee recomputation, with how many

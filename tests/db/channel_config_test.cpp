@@ -39,13 +39,13 @@ TEST_F(ChannelConfigTest, StatementsAsSentWithValuesEscaped) {
     EXPECT_EQ(channel_list_statement(conn, sub_account),
               "SELECT * FROM zqv_shop_tools WHERE cj_name = 'p' AND shopid IN (SELECT shopid FROM "
               "zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
-    EXPECT_EQ(
-        channel_delete_statement(conn, sub_account, "n", "A1"),
-        "DELETE FROM `zqv_shop_tools` WHERE shopname = 'n' AND shopid = 'A1' AND cj_name = 'p' AND shopid IN "
-        "(SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's1' AND cj_name = 'p')");
-    EXPECT_EQ(
-        channel_delete_statement(conn, quoted, "a'b", "x'y"),
-        "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND shopid = 'x\\'y' AND cj_name = 'o\\'p'");
+    EXPECT_EQ(channel_delete_statement(conn, sub_account, "n", "A1"),
+              "DELETE FROM `zqv_shop_tools` WHERE shopname = 'n' AND shopid = 'A1' AND cj_name = 'p' AND "
+              "HEX(cj_name) = HEX('p') AND shopid IN (SELECT shopid FROM zqv_shop_member WHERE sub_admin = "
+              "'s1' AND HEX(sub_admin) = HEX('s1') AND cj_name = 'p' AND HEX(cj_name) = HEX('p'))");
+    EXPECT_EQ(channel_delete_statement(conn, quoted, "a'b", "x'y"),
+              "DELETE FROM `zqv_shop_tools` WHERE shopname = 'a\\'b' AND shopid = 'x\\'y' AND cj_name = "
+              "'o\\'p' AND HEX(cj_name) = HEX('o\\'p')");
 }
 
 TEST_F(ChannelConfigTest, SaveStatementForEachAccountKind) {
@@ -136,7 +136,8 @@ TEST_F(ChannelConfigTest, DefaultsFromTheSettingsAreNeededForANewRowOnly) {
     }
     EXPECT_EQ(channel_edit_statement(conn, main_account_of("o'p"), {"s'1", "k1", "t1", "77", "A'1", "n1"}),
               "UPDATE `zqv_shop_tools` SET `store_id`='s\\'1',`koubei_shopid`='k1',`auth_token`='t1',"
-              "`wx_sub_mch_id`=77 WHERE shopid = 'A\\'1' AND cj_name = 'o\\'p'");
+              "`wx_sub_mch_id`=77 WHERE shopid = 'A\\'1' AND cj_name = 'o\\'p' AND HEX(cj_name) = "
+              "HEX('o\\'p')");
 }
 
 TEST_F(ChannelConfigTest, FirstEmptyRequiredFieldInWindowOrder) {

@@ -151,14 +151,17 @@ TEST_F(FlowStatsTest, StatementsAsTheServerIsAsked) {
         flow_fee_update_statement(conn, account, "0.0038", shop_a, FlowPayClass::alipay, from, to),
         gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0.0038,2) WHERE Shopid = '2018080158203947' AND "
             "Payclass = '支付宝") +
-            tail + " AND Shopid IN (SELECT shopid FROM zqv_shop_member WHERE cj_name = 'p')");
-    EXPECT_EQ(flow_fee_update_statement(conn, pc::test::sub_account_of("o'p", "s"), "0", shop_a,
-                                        FlowPayClass::wechat, from, to),
-              gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0,2) WHERE Shopid = '2018080158203947' AND "
-                  "Payclass = '微信支付") +
-                  tail +
-                  " AND Shopid IN (SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's' AND cj_name = "
-                  "'o\\'p')");
+            tail +
+            " AND Shopid IN (SELECT shopid FROM zqv_shop_member WHERE cj_name = 'p' AND HEX(cj_name) = "
+            "HEX('p'))");
+    EXPECT_EQ(
+        flow_fee_update_statement(conn, pc::test::sub_account_of("o'p", "s"), "0", shop_a,
+                                  FlowPayClass::wechat, from, to),
+        gbk("UPDATE zqv_shop_paylog SET sxf = ROUND(Money*0,2) WHERE Shopid = '2018080158203947' AND "
+            "Payclass = '微信支付") +
+            tail +
+            " AND Shopid IN (SELECT shopid FROM zqv_shop_member WHERE sub_admin = 's' AND HEX(sub_admin) "
+            "= HEX('s') AND cj_name = 'o\\'p' AND HEX(cj_name) = HEX('o\\'p'))");
 }
 
 TEST_F(FlowStatsTest, ValuesFromTheBoxesAreEscaped) {
@@ -485,17 +488,26 @@ TEST_F(FlowStatsTest, OnlyTheMerchantsStillTheAccountsAreCountedAndRewritten) {
     EXPECT_EQ(page.rows.size(), 1u);
 }
 
-// The fee update carries the ownership itself, for a shop id that changed hands after the check.
+// The fee update carries the ownership itself, for a shop id that changed hands after the check: to
+// another provider, or to one whose name the server's comparison cannot tell from the account's (a
+// sub-account's twin likewise).
 TEST_F(FlowStatsTest, TheFeeUpdateWritesOnlyTheAccountsMerchant) {
     pay(shop_a, "支付宝", "100", "1533100000", "已支付", "9");
     pay(shop_b, "支付宝", "100", "1533100000", "已支付", "9");
-    ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = 'q' WHERE shopid = '" +
-                                     std::string(shop_b) + "'"));
-    for (const char* shopid : {shop_a, shop_b}) {
-        ASSERT_TRUE(db_execute(
-            conn, flow_fee_update_statement(conn, account, "0.01", shopid, FlowPayClass::alipay, from, to)));
+    for (const char* owner : {"q", "P", "p "}) {
+        SCOPED_TRACE(owner);
+        ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_paylog SET sxf = 9"));
+        ASSERT_TRUE(db_execute(conn, "UPDATE zqv_shop_member SET cj_name = '" + std::string(owner) +
+                                         "' WHERE shopid = '" + std::string(shop_b) + "'"));
+        for (const char* shopid : {shop_a, shop_b}) {
+            ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, account, "0.01", shopid,
+                                                                   FlowPayClass::alipay, from, to)));
+        }
+        for (const char* other : {"other", "SUB1", "sub1 "}) {
+            ASSERT_TRUE(
+                db_execute(conn, flow_fee_update_statement(conn, pc::test::sub_account_of("p", other), "0.02",
+                                                           shop_a, FlowPayClass::alipay, from, to)));
+        }
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), "1.00,9.00");
     }
-    ASSERT_TRUE(db_execute(conn, flow_fee_update_statement(conn, pc::test::sub_account_of("p", "other"),
-                                                           "0.02", shop_a, FlowPayClass::alipay, from, to)));
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sxf ORDER BY Shopid) FROM zqv_shop_paylog"), "1.00,9.00");
 }

@@ -193,7 +193,9 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
                  EXPECT_EQ(staff_number_taken(conn, "A1", workid), true) << workid;
              }
              EXPECT_EQ(staff_number_taken(conn, "A1", "7"), false);
-             EXPECT_TRUE(insert_staff(conn, StaffRow{"7", "m", "pw", "A1", "a"}));
+             EXPECT_EQ(
+                 insert_staff(conn, pc::test::main_account_of("Acme"), StaffRow{"7", "m", "pw", "A1", "a"}),
+                 StaffInsert::added);
          },
          {},
          {"staff|A1|[7]|m|" + md5_hex("pw")}},
@@ -201,8 +203,9 @@ TEST_F(IdentityTest, EachActionChangesExactlyItsRows) {
          [&] {
              DbConnection loose = loose_connection();
              ASSERT_TRUE(db_use_strict_mode(loose));
-             EXPECT_FALSE(
-                 insert_staff(loose, StaffRow{"0123" + std::string(28, ' ') + "X", "m", "pw", "A1", "a"}));
+             EXPECT_EQ(insert_staff(loose, pc::test::main_account_of("Acme"),
+                                    StaffRow{"0123" + std::string(28, ' ') + "X", "m", "pw", "A1", "a"}),
+                       StaffInsert::failed);
          }},
     };
     for (const Case& c : cases) {

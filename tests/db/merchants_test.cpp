@@ -72,10 +72,18 @@ TEST_F(MerchantsTest, PageStatementsExactly) {
         "SELECT * FROM zqv_shop_member WHERE sub_admin = 's' AND cj_name = 'p' AND shopname LIKE  '%%'");
     EXPECT_EQ(password_reset_statement(conn, main_account("p"), "n'", "790862"),
               "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopid = 'n\\'' "
-              "AND cj_name = 'p'");
+              "AND cj_name = 'p' AND HEX(cj_name) = HEX('p')");
+    EXPECT_EQ(password_reset_statement(conn, sub_account("p", "s'"), "A1", "790862"),
+              "UPDATE zqv_shop_member SET passwd = 'd811384b054381f08d294e72cad4ba95' WHERE shopid = 'A1' "
+              "AND sub_admin = 's\\'' AND HEX(sub_admin) = HEX('s\\'') AND cj_name = 'p' AND HEX(cj_name) = "
+              "HEX('p')");
     const auto deletes = merchant_delete_statements(conn, main_account("p"), "A'1");
-    EXPECT_EQ(deletes[0], "DELETE  FROM zqv_shop_member WHERE shopid = 'A\\'1'");
-    EXPECT_EQ(deletes[1], "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1' AND cj_name = 'p'");
+    EXPECT_EQ(
+        deletes[0],
+        "DELETE  FROM zqv_shop_member WHERE shopid = 'A\\'1' AND cj_name = 'p' AND HEX(cj_name) = HEX('p')");
+    EXPECT_EQ(
+        deletes[1],
+        "DELETE  FROM zqv_shop_tools WHERE shopid = 'A\\'1' AND cj_name = 'p' AND HEX(cj_name) = HEX('p')");
     EXPECT_EQ(deletes[2], "DELETE  FROM zqv_shop_sub_member WHERE shopid = 'A\\'1'");
     EXPECT_EQ(deletes[3], "DELETE  FROM zqv_shop_paylog WHERE shopid = 'A\\'1'");
     EXPECT_EQ(password_reset_message("790862"), gbk("已将当前商户密码重置为790862"));
@@ -261,9 +269,12 @@ TEST_F(MerchantsTest, AccountStatementsExactly) {
     EXPECT_EQ(lookups[2], "SELECT * FROM zqv_shop_tools WHERE shopid = 'A1' AND cj_name = 'p'");
     const auto updates =
         huabei_update_statements(conn, main_account("p'"), "A'1", {"1", "0", "100", "5'0", "1", "0"});
-    EXPECT_EQ(updates[0], "UPDATE `zqv_shop_member` SET `huabei`=1,`shouxufei`=0 WHERE `shopid` = 'A\\'1'");
+    EXPECT_EQ(updates[0],
+              "UPDATE `zqv_shop_member` SET `huabei`=1,`shouxufei`=0 WHERE `shopid` = 'A\\'1' AND "
+              "cj_name = 'p\\'' AND HEX(cj_name) = HEX('p\\'')");
     EXPECT_EQ(updates[1], "UPDATE `zqv_shop_tools` SET `huabei_mini`='100',`huabei_max`='5\\'0',`huabei6`=1,"
-                          "`huabei12`=0 WHERE `shopid` = 'A\\'1' AND `cj_name` = 'p\\''");
+                          "`huabei12`=0 WHERE `shopid` = 'A\\'1' AND `cj_name` = 'p\\'' AND HEX(`cj_name`) = "
+                          "HEX('p\\'')");
 }
 
 TEST_F(MerchantsTest, FreeShopIdSkipsTakenCandidates) {

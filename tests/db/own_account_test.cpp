@@ -130,9 +130,10 @@ TEST_F(OwnAccountTest, StatementsAsSent) {
                   "' WHERE user = 'o\\'u' AND HEX(user) = HEX('o\\'u') AND name = 'p\\'' AND HEX(name) = "
                   "HEX('p\\'') AND passwd = 'd\\'' AND HEX(passwd) = HEX('d\\'')");
     EXPECT_EQ(refund_password_statement(conn, "p", "123456"),
-              "UPDATE zqv_admin_member SET re_passwd = '123456' WHERE name = 'p'");
-    EXPECT_EQ(refund_password_statement(conn, "o'p", "1"),
-              "UPDATE zqv_admin_member SET re_passwd = '1' WHERE name = 'o\\'p'");
+              "UPDATE zqv_admin_member SET re_passwd = '123456' WHERE name = 'p' AND HEX(name) = HEX('p')");
+    EXPECT_EQ(
+        refund_password_statement(conn, "o'p", "1"),
+        "UPDATE zqv_admin_member SET re_passwd = '1' WHERE name = 'o\\'p' AND HEX(name) = HEX('o\\'p')");
 }
 
 // Two logins of provider p with passwords of their own, and provider q.

@@ -112,10 +112,13 @@ TEST_F(QrCodesTest, OpenIdStatementsAsSent) {
     EXPECT_EQ(current_openid_statement(conn, p, OpenIdColumn::summary, "A'1"),
               "select push_openid from zqv_shop_tools where shopid = 'A\\'1' and cj_name = 'p' order by "
               "openid ASC");
-    EXPECT_EQ(store_openid_statement(conn, p, OpenIdColumn::notification, "A1", "abc"),
-              "update zqv_shop_tools set openid='abc' where shopid = 'A1' and cj_name = 'p'");
+    EXPECT_EQ(
+        store_openid_statement(conn, p, OpenIdColumn::notification, "A1", "abc"),
+        "update zqv_shop_tools set openid='abc' where shopid = 'A1' and cj_name = 'p' AND HEX(cj_name) = "
+        "HEX('p')");
     EXPECT_EQ(store_openid_statement(conn, p, OpenIdColumn::summary, "A1", "a'c"),
-              "update zqv_shop_tools set push_openid='a\\'c' where shopid = 'A1' and cj_name = 'p'");
+              "update zqv_shop_tools set push_openid='a\\'c' where shopid = 'A1' and cj_name = 'p' AND "
+              "HEX(cj_name) = HEX('p')");
 }
 
 TEST_F(QrCodesTest, OpenIdReadAndStoredPerColumn) {

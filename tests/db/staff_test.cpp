@@ -16,13 +16,16 @@ TEST_F(StaffTest, StatementsExactly) {
     EXPECT_EQ(staff_number_statement(conn, "A'1", "0'7"),
               "select workid from zqv_shop_sub_member where shopid = 'A\\'1' and workid = '0\\'7'");
     StaffRow entry{"007", gbk("小王"), "pw", "A1", gbk("一号店")};
-    EXPECT_EQ(staff_assignments(conn, entry),
-              gbk("passwd='8fe4c11451281c094a6578e6ddbf5eed',name='小王',shopid='A1',shopname='一号店',"
-                  "workid='007'"));
-    entry.name = "o'k";
-    EXPECT_EQ(staff_assignments(conn, entry),
-              gbk("passwd='8fe4c11451281c094a6578e6ddbf5eed',name='o\\'k',shopid='A1',shopname='一号店',"
-                  "workid='007'"));
+    EXPECT_EQ(staff_insert_statement(conn, pc::test::main_account_of("p"), entry),
+              gbk("insert into zqv_shop_sub_member (passwd,name,shopid,shopname,workid) select "
+                  "'8fe4c11451281c094a6578e6ddbf5eed','小王','A1','一号店','007' from zqv_shop_member where "
+                  "shopid = 'A1' and cj_name = 'p' AND HEX(cj_name) = HEX('p')"));
+    entry = {"0'7", "o'k", "pw", "A'1", "n'"};
+    EXPECT_EQ(staff_insert_statement(conn, pc::test::sub_account_of("p'", "s'"), entry),
+              "insert into zqv_shop_sub_member (passwd,name,shopid,shopname,workid) select "
+              "'8fe4c11451281c094a6578e6ddbf5eed','o\\'k','A\\'1','n\\'','0\\'7' from zqv_shop_member where "
+              "shopid = 'A\\'1' and sub_admin = 's\\'' AND HEX(sub_admin) = HEX('s\\'') AND cj_name = 'p\\'' "
+              "AND HEX(cj_name) = HEX('p\\'')");
 }
 
 TEST(StaffLogic, EmptyBoxesAreNamed) {
@@ -76,11 +79,25 @@ TEST_F(StaffTest, TakenIsWhatTheServerFinds) {
     EXPECT_FALSE(staff_number_taken(none, "A1", "101").has_value());
 }
 
-TEST_F(StaffTest, InsertStoresTheDigest) {
-    DbConnection none;
-    ASSERT_TRUE(insert_staff(conn, {"7", "o'k", "", "A1", gbk("一号店")}));
+// A staff login goes only to a merchant of the account, its names byte for byte: not to one that has
+// gone to a provider (or sub-account) the server's comparison cannot tell from it.
+TEST_F(StaffTest, InsertStoresTheDigestForTheAccountsMerchantOnly) {
+    pc::test::insert_merchant(conn, {.shopid = "A1", .cj_name = "p", .sub_admin = "s"});
+    pc::test::insert_merchant(conn, {.shopid = "T1", .cj_name = "P"});
+    pc::test::insert_merchant(conn, {.shopid = "T2", .cj_name = "p", .sub_admin = "S"});
+    const LoginState p = pc::test::main_account_of("p");
+    const LoginState s = pc::test::sub_account_of("p", "s");
+    ASSERT_EQ(insert_staff(conn, p, {"7", "o'k", "", "A1", gbk("一号店")}), StaffInsert::added);
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', passwd, name, shopname) FROM zqv_shop_sub_member WHERE shopid = "
                      "'A1' AND workid = '7'"),
               gbk("d41d8cd98f00b204e9800998ecf8427e|o'k|一号店"));
-    EXPECT_FALSE(insert_staff(none, {"8", "x", "", "A1", "n"}));
+    EXPECT_EQ(insert_staff(conn, s, {"8", "x", "", "A1", "n"}), StaffInsert::added);
+    EXPECT_EQ(insert_staff(conn, p, {"9", "x", "", "T1", "n"}), StaffInsert::not_own);
+    EXPECT_EQ(insert_staff(conn, s, {"9", "x", "", "T2", "n"}), StaffInsert::not_own);
+    EXPECT_EQ(insert_staff(conn, p, {"9", "x", "", "", "n"}), StaffInsert::not_own);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(CONCAT(shopid, '=', workid) ORDER BY workid) FROM "
+                     "zqv_shop_sub_member"),
+              "A1=7,A1=8");
+    DbConnection none;
+    EXPECT_EQ(insert_staff(none, p, {"8", "x", "", "A1", "n"}), StaffInsert::failed);
 }

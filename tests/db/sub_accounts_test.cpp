@@ -73,8 +73,10 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
               (std::vector<std::string>{
                   "DELETE FROM `zqv_shop_sub_admin` WHERE sub_user = 'l\\'i' AND HEX(sub_user) = "
                   "HEX('l\\'i') AND cj_name = 'p' AND HEX(cj_name) = HEX('p')",
-                  "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'",
-                  "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p'"}));
+                  "UPDATE zqv_shop_member SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p' AND "
+                  "HEX(cj_name) = HEX('p')",
+                  "UPDATE zqv_shop_tools SET sub_admin = '' WHERE sub_admin = 'l\\'i' AND cj_name = 'p' AND "
+                  "HEX(cj_name) = HEX('p')"}));
     SubAccountRow f{"li", "pw", "2018-8-1 22:05:09", "p", {1, 0, 1, 0, 1}, gbk("小李")};
     EXPECT_EQ(sub_account_statement(conn, f),
               "INSERT INTO `zqv_shop_sub_admin`( `sub_user`, `passwd`, `time`, `cj_name`, `is_zhangdan`, "
@@ -87,13 +89,12 @@ TEST_F(SubAccountsTest, StatementsAsSentWithEscapedValues) {
               "select * from zqv_shop_member where cj_name='p' and shopname like '%" + gbk("一号") +
                   "%' order by cj_name DESC");
     EXPECT_EQ(assign_merchant_update_statement(conn, "p", "li", "A1"),
-              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p' AND EXISTS "
-              "(SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = 'li' AND HEX(sub_user) = HEX('li') "
-              "AND cj_name = 'p')");
-    EXPECT_EQ(
-        release_merchant_statement(conn, "p", "li", "A1"),
-        "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p' AND sub_admin = "
-        "'li' AND HEX(sub_admin) = HEX('li')");
+              "UPDATE zqv_shop_member SET sub_admin = 'li' WHERE shopid = 'A1' AND cj_name = 'p' AND "
+              "HEX(cj_name) = HEX('p') AND EXISTS (SELECT sub_user FROM zqv_shop_sub_admin WHERE sub_user = "
+              "'li' AND HEX(sub_user) = HEX('li') AND cj_name = 'p' AND HEX(cj_name) = HEX('p'))");
+    EXPECT_EQ(release_merchant_statement(conn, "p", "li", "A1"),
+              "UPDATE zqv_shop_member SET sub_admin = '' WHERE shopid = 'A1' AND cj_name = 'p' AND "
+              "HEX(cj_name) = HEX('p') AND sub_admin = 'li' AND HEX(sub_admin) = HEX('li')");
 
     // Quotes in any typed value stay inside their quotes.
     EXPECT_EQ(sub_account_lookup_statement(conn, "a' OR '1'='1"),

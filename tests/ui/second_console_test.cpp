@@ -49,6 +49,7 @@
 #include <functional>
 #include <initializer_list>
 #include <thread>
+#include <utility>
 
 namespace pc::test {
 namespace {
@@ -285,6 +286,9 @@ struct Case {
     const char* during = nullptr;
     // What an action that goes ahead leaves of the rows; nullptr: the rows as it found them.
     const char* rows_after = nullptr;
+    // The change comes after the flow run has recomputed the fees of `during`, before the next
+    // merchant's, rather than after it has counted it.
+    bool during_fees = false;
 };
 
 // Test names carry the case's name; its fields are not printed.
@@ -514,6 +518,32 @@ constexpr const char* edited_sub_account_and_a1 =
 
 std::string a1_left_out() {
     return merchants_left_out_text({"A1 " + gbk("一号店")});
+}
+
+// Merchant B2 handed to `twin`, a provider the server's comparison cannot tell from p, which then files
+// an order of its own on it when `files_an_order`.
+void move_b2_to(SecondConsole& other, const char* twin, bool files_an_order) {
+    ASSERT_TRUE(db_execute(other.connection(), "UPDATE zqv_shop_member SET cj_name = '" + std::string(twin) +
+                                                   "' WHERE shopid = 'B2'"));
+    if (files_an_order) {
+        ASSERT_TRUE(insert_payment(other.connection(), {.Shopid = "B2",
+                                                        .Shoppayid = "t1",
+                                                        .Payclass = gbk("支付宝"),
+                                                        .Money = "50",
+                                                        .Time = 1533052800,
+                                                        .Shopname = "two",
+                                                        .status = gbk("已支付"),
+                                                        .sxf = "5"}));
+    }
+}
+
+// A flow run of the day with B2 gone: A1 alone, its stored fee recomputed at 0.38 %.
+void flow_run_counts_a1_alone(SecondConsoleTest& t) {
+    t.run_flow_statistics();
+    EXPECT_EQ(t.rows_shown(form::FlowStatsPage::超级列表框2, {0, 2, 7}),
+              std::vector<std::string>{"A1 100 0.38"});
+    EXPECT_EQ(t.texts({form::FlowStatsPage::支付宝总和标签, form::FlowStatsPage::标签_支付宝手续费}),
+              (std::vector<std::string>{"100", "0.38"}));
 }
 
 const Case cases[] = {
@@ -777,6 +807,22 @@ const Case cases[] = {
      "SELECT GROUP_CONCAT(CONCAT_WS('|', sub_user, passwd, time, cj_name, nickname) ORDER BY sub_user) FROM "
      "zqv_shop_sub_admin",
      "n1|theirs|t|q|,s|pw|t|p|", sub_account_name_taken_text, nullptr},
+    // Fees recomputed while, between A1's updates and B2's, B2 goes to a provider twin (which may file
+    // an order of its own on it): the fee update compares the account's names byte for byte, so neither
+    // B2's order nor the twin's has its fee written; A1's is, and B2 is left out when the run ends.
+    {"FlowFeesWhileAMerchantMovesToAProviderTwin", Account::main_account,
+     [](SecondConsoleTest& t) { t.add_orders_and_coupons(); },
+     [](SecondConsole& other) { move_b2_to(other, provider_twin, false); }, flow_run_counts_a1_alone,
+     stored_fees, "b1=9.00,p1=0.38", [] { return merchants_left_out_text({"B2 two"}); }, nullptr, "A1",
+     nullptr, true},
+    {"SubAccountFlowFeesWhileAMerchantMovesToAProviderTwinThatFilesAnOrder", Account::sub_account,
+     [](SecondConsoleTest& t) {
+         t.add_orders_and_coupons();
+         t.assign_b2();
+     },
+     [](SecondConsole& other) { move_b2_to(other, "p ", true); }, flow_run_counts_a1_alone, stored_fees,
+     "b1=9.00,p1=0.38,t1=5.00", [] { return merchants_left_out_text({"B2 two"}); }, nullptr, "A1", nullptr,
+     true},
 };
 
 // Clears the seam between a run's merchants once no run can call it any more.
@@ -784,6 +830,7 @@ struct MerchantCountedHookReset {
     ~MerchantCountedHookReset() {
         SecondConsoleTest::runs_ended();
         set_merchant_counted_hook({});
+        set_merchant_fees_recomputed_hook({});
     }
 };
 
@@ -802,14 +849,19 @@ TEST_P(SecondConsoleTest, ActionAfterAChangeElsewhere) {
         before = scalar(c.rows);
     } else {
         // The other desk acts on this thread while the run's worker waits between two merchants.
-        set_merchant_counted_hook([&](const std::string& shopid) {
+        MerchantCountedHook change_after = [&](const std::string& shopid) {
             if (shopid == c.during) {
                 ui::run_on_ui_thread([&] {
                     c.change(other);
                     before = scalar(c.rows);
                 });
             }
-        });
+        };
+        if (c.during_fees) {
+            set_merchant_fees_recomputed_hook(std::move(change_after));
+        } else {
+            set_merchant_counted_hook(std::move(change_after));
+        }
     }
     messages.clear();
     c.act(*this);
