@@ -15,6 +15,7 @@
 #include "admin/sub_accounts_page.h"
 #include "admin/sub_accounts_window.h"
 #include "app/profile_window.h"
+#include "console/merchant_list_ui.h"
 #include "core/account_rights.h"
 #include "core/date_time.h"
 #include "core/merchant_cache.h"
@@ -380,6 +381,13 @@ class SecondConsoleTest : public MainWindowFixture, public ::testing::WithParamI
     // Merchant B2 given to sub-account s as well.
     void assign_b2() {
         ASSERT_EQ(set_merchant_assignment(conn, provider, "B2", true, "s"), AssignmentWrite::written);
+    }
+
+    // Merchant B2 given to sub-account s before the console was set up: its merchant list holds B2 too,
+    // read as the main window's set-up reads it.
+    void assign_b2_before_set_up() {
+        assign_b2();
+        ASSERT_TRUE(load_merchant_list(*main, conn));
     }
 
     // The flow statistics of 2018-08-01 from their page, the stored fees recomputed at 0.38 %.
@@ -818,7 +826,7 @@ const Case cases[] = {
     {"SubAccountFlowFeesWhileAMerchantMovesToAProviderTwinThatFilesAnOrder", Account::sub_account,
      [](SecondConsoleTest& t) {
          t.add_orders_and_coupons();
-         t.assign_b2();
+         t.assign_b2_before_set_up();
      },
      [](SecondConsole& other) { move_b2_to(other, "p ", true); }, flow_run_counts_a1_alone, stored_fees,
      "b1=9.00,p1=0.38,t1=5.00", [] { return merchants_left_out_text({"B2 two"}); }, nullptr, "A1", nullptr,
