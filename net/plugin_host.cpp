@@ -6,7 +6,6 @@
 #include "net/plugin_file_check.h"
 #include "net/plugin_trial_load.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +32,8 @@ std::deque<std::pair<std::string, void*>>& loaded_libraries() {
     return libraries;
 }
 
-// What the trial loads of a scan found, by path: whether the file passed.
+// What a scan found of the files it loads afresh, by path: whether the file passed its header check
+// and its trial load.
 using TrialVerdicts = std::map<std::string, bool>;
 
 // Whether a library of this path is in the process (a scan or a click loaded it). dlopen with
@@ -49,18 +49,16 @@ bool library_in_process(const std::string& path) {
 // A library already in the process is taken as it is. Any other file is loaded only after its header
 // check, so that a file cut short is refused instead of mapped, and its trial load with
 // `export_name`, so that a file whose tables would crash the loader ends only its trial's child: the
-// verdict in `verdicts` when the scan tried the file already, else a trial of its own.
+// verdict in `verdicts` when the scan judged the file already, else a check and a trial of its own.
 void* open_checked_library(const std::string& path, const std::string& export_name,
                            const TrialVerdicts& verdicts) {
     if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
         return loaded;
     }
-    if (check_plugin_file(path) != PluginFault::none) {
-        return nullptr;
-    }
     const auto verdict = verdicts.find(path);
-    const bool passed =
-        verdict != verdicts.end() ? verdict->second : trial_load_plugins({path}, export_name).front();
+    const bool passed = verdict != verdicts.end() ? verdict->second
+                                                  : check_plugin_file(path) == PluginFault::none &&
+                                                        trial_load_plugins({path}, export_name).front();
     return passed ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
 }
 
@@ -74,21 +72,24 @@ void* kept_library(const std::string& path) {
     return nullptr;
 }
 
-// Tries, side by side, the files of the scan that it will load afresh: those not in the process yet
-// that pass their header check.
+// Judges the files of the scan that are not in the process yet: each is header-checked once, and
+// those that pass are tried side by side.
 TrialVerdicts try_new_libraries(const std::vector<std::string>& paths) {
-    std::vector<std::string> fresh;
+    TrialVerdicts verdicts;
+    std::vector<std::string> tried;
     for (const std::string& path : paths) {
-        if (kept_library(path) == nullptr && !library_in_process(path) &&
-            check_plugin_file(path) == PluginFault::none &&
-            std::find(fresh.begin(), fresh.end(), path) == fresh.end()) {
-            fresh.push_back(path);
+        if (verdicts.count(path) != 0 || library_in_process(path)) {
+            continue;
+        }
+        const bool whole = check_plugin_file(path) == PluginFault::none;
+        verdicts[path] = false;
+        if (whole) {
+            tried.push_back(path);
         }
     }
-    const std::vector<bool> passed = trial_load_plugins(fresh, "_StartUp");
-    TrialVerdicts verdicts;
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        verdicts[fresh[i]] = passed[i];
+    const std::vector<bool> passed = trial_load_plugins(tried, "_StartUp");
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        verdicts[tried[i]] = passed[i];
     }
     return verdicts;
 }
