@@ -44,17 +44,14 @@ std::string running_program_folder() {
 class SpawnSetup {
   public:
     SpawnSetup() {
-        ready_ = ::posix_spawn_file_actions_init(&files_) == 0;
-        if (::posix_spawnattr_init(&attributes_) != 0) {
-            ::posix_spawn_file_actions_destroy(&files_);
-            ready_ = false;
-            return;
-        }
+        files_made_ = ::posix_spawn_file_actions_init(&files_) == 0;
+        attributes_made_ = ::posix_spawnattr_init(&attributes_) == 0;
         sigset_t none;
         sigset_t all;
         sigemptyset(&none);
         sigfillset(&all);
-        ready_ = ready_ && ::posix_spawn_file_actions_addopen(&files_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+        ready_ = files_made_ && attributes_made_ &&
+                 ::posix_spawn_file_actions_addopen(&files_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
                  ::posix_spawn_file_actions_addopen(&files_, 1, "/dev/null", O_WRONLY, 0) == 0 &&
                  ::posix_spawn_file_actions_addopen(&files_, 2, "/dev/null", O_WRONLY, 0) == 0 &&
                  ::posix_spawn_file_actions_addclosefrom_np(&files_, 3) == 0 &&
@@ -64,9 +61,14 @@ class SpawnSetup {
                  ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
                  ::posix_spawnattr_setsigdefault(&attributes_, &all) == 0;
     }
+    // Each object is destroyed only when its init succeeded, once.
     ~SpawnSetup() {
-        ::posix_spawnattr_destroy(&attributes_);
-        ::posix_spawn_file_actions_destroy(&files_);
+        if (attributes_made_) {
+            ::posix_spawnattr_destroy(&attributes_);
+        }
+        if (files_made_) {
+            ::posix_spawn_file_actions_destroy(&files_);
+        }
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
@@ -85,6 +87,8 @@ class SpawnSetup {
   private:
     posix_spawn_file_actions_t files_{};
     posix_spawnattr_t attributes_{};
+    bool files_made_ = false;
+    bool attributes_made_ = false;
     bool ready_ = false;
 };
 
