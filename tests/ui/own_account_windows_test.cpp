@@ -1,6 +1,7 @@
 #include "admin/sub_accounts_page.h"
 #include "app/profile_window.h"
 #include "console/refund_password_window.h"
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "form/PermissionsPage.h"
 #include "form/ProfileWindow.h"
@@ -265,6 +266,25 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordNotStoredLeavesNoFile) {
     EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
     EXPECT_EQ(file(folder / "refund.txt"), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The provider's login row deleted while the file is chosen: nothing is stored, so no file is left and
+// no success is told.
+TEST_F(OwnAccountWindowsTest, RefundPasswordOfAProviderDeletedMeanwhileLeavesNoFile) {
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    ui::set_save_dialog_responder([this](const ui::SaveDialogRequest&) {
+        EXPECT_TRUE(db_execute(conn, "DELETE FROM zqv_admin_member WHERE name = 'p'"));
+        return (folder / "refund.txt").string();
+    });
+    window->press(form::RefundPasswordWindow::按钮1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, rights_changed_text());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name = 'q'"), "keep");
+    deliver_deletes();
+    EXPECT_FALSE(widget.isNull());
 }
 
 TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseSaysSoBeforeAnyFile) {
