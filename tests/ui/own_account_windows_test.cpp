@@ -149,6 +149,27 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
     EXPECT_FALSE(widget.isNull());
 }
 
+// Another login of the same name under the provider, with a password of its own: its password does not
+// open this account's change, and its row stays as it was.
+TEST_F(OwnAccountWindowsTest, PasswordOfAnotherLoginOfTheSameNameIsRefused) {
+    pc::test::insert_admin(conn, {.user = "u", .passwd = md5_hex("other"), .name = "p"});
+    ui::Window* window = create_profile_window();
+    ASSERT_NE(window, nullptr);
+    type(*window, form::ProfileWindow::原密码, "other");
+    type(*window, form::ProfileWindow::新密码, "n");
+    type(*window, form::ProfileWindow::确认密码, "n");
+    window->press(form::ProfileWindow::按钮1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("原密码错误！"));
+    for (const char* password : {"secret", "other"}) {
+        EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_admin_member WHERE name = 'p' AND passwd = '" +
+                                         md5_hex(password) + "'"),
+                  "1")
+            << password;
+    }
+    EXPECT_EQ(program_ends, 0);
+}
+
 TEST_F(OwnAccountWindowsTest, PasswordChangeWithoutDatabase) {
     app_settings().database.port = 1;
     ui::Window* window = create_profile_window();
