@@ -53,13 +53,16 @@ void change_own_password(ui::Window& window, DbConnection& conn) {
         show_db_failure(conn);
         return;
     }
-    if (auto refusal = password_change_refusal(old_password, *stored, new_password, confirmation)) {
+    // Only the password of the row that logged in opens: another login of the same name under the
+    // provider has a password of its own, and its row is not this account's.
+    const std::string own_digest = account_row_mark(*stored) == login_state().row_mark ? *stored : "";
+    if (auto refusal = password_change_refusal(old_password, own_digest, new_password, confirmation)) {
         ui::show_message(*refusal);
         return;
     }
     // Ending the program after a change that was not stored would send the user to log in with a
     // password that does not work; the window stays open for another try instead.
-    if (auto failure = store_own_password(conn, login_user, provider_name, *stored, new_password)) {
+    if (auto failure = store_own_password(conn, login_user, provider_name, own_digest, new_password)) {
         ui::show_message(*failure);
         return;
     }

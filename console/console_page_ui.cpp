@@ -3,7 +3,6 @@
 #include "console/date_box.h"
 #include "console/rights_ui.h"
 #include "core/login_state.h"
-#include "core/settings.h"
 #include "runtime/page_run.h"
 #include "runtime/window.h"
 
@@ -14,11 +13,8 @@ void select_console_page(ui::Window& main, ConsolePage page) {
 }
 
 bool open_console_page(ConsolePage page) {
-    if (!may_open_page(login_state(), page)) {
-        return false;
-    }
-    DbConnection conn = open_database();
-    return may_now_or_told(conn, page);
+    // A page closed at the login is out of reach: its button is disabled, and nothing is told.
+    return may_open_page(login_state(), page) && may_act_or_told(page);
 }
 
 void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box) {
@@ -31,7 +27,7 @@ void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box,
 }
 
 bool statistics_run_may_start(const ui::PageRun& run, ConsolePage page) {
-    return may_open_page(login_state(), page) && !run.running() && may_act_or_told(page);
+    return !run.running() && open_console_page(page);
 }
 
 } // namespace pc

@@ -16,9 +16,10 @@ inline constexpr const char* console_pages = form::MainWindow::选择夹;
 // Makes `page` the current page of 选择夹.
 void select_console_page(ui::Window& main, ConsolePage page);
 
-// The first step of showing a page that works on the account's merchants: false, with nothing done,
-// for an account the page is closed to, now or since the login (told). The account's merchants
-// (MerchantCache and 组合框1) are not read again: they were read once, when the main window was set up.
+// The first step of showing a page that works on the account's merchants: false, saying nothing, for a
+// page closed to the account at the login (its button is out of reach); otherwise may_act_or_told. The
+// account's merchants (MerchantCache and 组合框1) are not read again: they were read once, when the main
+// window was set up.
 bool open_console_page(ConsolePage page);
 
 // Opens a statistics page whose range is set in two date-time boxes: nothing for an account the page
@@ -26,9 +27,8 @@ bool open_console_page(ConsolePage page);
 // current.
 void show_ranged_page(ui::Window& main, ConsolePage page, const char* start_box, const char* end_box);
 
-// Whether a statistics page's run may start: false, saying nothing, for a page closed to the account at
-// the login (its button is out of reach) or while the page's `run` still goes on; otherwise
-// may_act_or_told. The run checks the account itself, whatever path reached it.
+// Whether a statistics page's run may start: false, saying nothing, while the page's `run` still goes
+// on; otherwise open_console_page. The run checks the account itself, whatever path reached it.
 bool statistics_run_may_start(const ui::PageRun& run, ConsolePage page);
 
 } // namespace pc

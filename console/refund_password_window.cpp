@@ -50,6 +50,12 @@ void generate_refund_password(ui::Window& window, DbConnection& conn) {
         ui::show_message(gbk("发生错误，请再试一次"));
         return;
     }
+    if (db_matched_rows(conn) == 0) {
+        // The provider's rows went while the file was chosen: nothing stored, so no file is left.
+        db_rollback(conn);
+        ui::show_message(rights_changed_text());
+        return;
+    }
     if (!file.close(true)) {
         db_rollback(conn);
         ui::show_message(refund_file_failure_text(file.fault()));

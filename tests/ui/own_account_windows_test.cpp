@@ -1,6 +1,7 @@
 #include "admin/sub_accounts_page.h"
 #include "app/profile_window.h"
 #include "console/refund_password_window.h"
+#include "core/account_rights.h"
 #include "core/gbk_text.h"
 #include "form/PermissionsPage.h"
 #include "form/ProfileWindow.h"
@@ -148,6 +149,27 @@ TEST_F(OwnAccountWindowsTest, PasswordChangeRefusalsThenStoreAndEnd) {
     EXPECT_FALSE(widget.isNull());
 }
 
+// Another login of the same name under the provider, with a password of its own: its password does not
+// open this account's change, and its row stays as it was.
+TEST_F(OwnAccountWindowsTest, PasswordOfAnotherLoginOfTheSameNameIsRefused) {
+    pc::test::insert_admin(conn, {.user = "u", .passwd = md5_hex("other"), .name = "p"});
+    ui::Window* window = create_profile_window();
+    ASSERT_NE(window, nullptr);
+    type(*window, form::ProfileWindow::原密码, "other");
+    type(*window, form::ProfileWindow::新密码, "n");
+    type(*window, form::ProfileWindow::确认密码, "n");
+    window->press(form::ProfileWindow::按钮1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, gbk("原密码错误！"));
+    for (const char* password : {"secret", "other"}) {
+        EXPECT_EQ(query_scalar(conn, "SELECT COUNT(*) FROM zqv_admin_member WHERE name = 'p' AND passwd = '" +
+                                         md5_hex(password) + "'"),
+                  "1")
+            << password;
+    }
+    EXPECT_EQ(program_ends, 0);
+}
+
 TEST_F(OwnAccountWindowsTest, PasswordChangeWithoutDatabase) {
     app_settings().database.port = 1;
     ui::Window* window = create_profile_window();
@@ -265,6 +287,25 @@ TEST_F(OwnAccountWindowsTest, RefundPasswordNotStoredLeavesNoFile) {
     EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name='p'"), "old");
     EXPECT_EQ(file(folder / "refund.txt"), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The provider's login row deleted while the file is chosen: nothing is stored, so no file is left and
+// no success is told.
+TEST_F(OwnAccountWindowsTest, RefundPasswordOfAProviderDeletedMeanwhileLeavesNoFile) {
+    ui::Window* window = create_refund_password_window();
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> widget = window->widget();
+    ui::set_save_dialog_responder([this](const ui::SaveDialogRequest&) {
+        EXPECT_TRUE(db_execute(conn, "DELETE FROM zqv_admin_member WHERE name = 'p'"));
+        return (folder / "refund.txt").string();
+    });
+    window->press(form::RefundPasswordWindow::按钮1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, rights_changed_text());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(query_scalar(conn, "SELECT re_passwd FROM zqv_admin_member WHERE name = 'q'"), "keep");
+    deliver_deletes();
+    EXPECT_FALSE(widget.isNull());
 }
 
 TEST_F(OwnAccountWindowsTest, RefundPasswordWithoutDatabaseSaysSoBeforeAnyFile) {
