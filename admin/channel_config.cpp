@@ -24,34 +24,28 @@ namespace {
 
 // The account's configuration rows: the provider's for a main account; for a sub-account those of the
 // merchants assigned to it now, read from the merchant table (assignment never updates the
-// configuration row's own sub_admin, which may still name an earlier sub-account).
-std::string own_config_rows(const DbConnection& conn, const LoginState& state) {
-    const std::string provider = "cj_name = '" + db_escape(conn, state.provider_name) + "'";
+// configuration row's own sub_admin, which may still name an earlier sub-account). A write takes the
+// account's names byte for byte.
+std::string own_config_rows(const DbConnection& conn, const LoginState& state, bool for_write) {
+    const std::string provider = for_write ? exact_condition(conn, "cj_name", state.provider_name)
+                                           : "cj_name = '" + db_escape(conn, state.provider_name) + "'";
     if (state.is_main_account == 1) {
         return provider;
     }
-    return provider + " AND shopid IN (" + own_shopids_subquery(conn, state) + ")";
-}
-
-// own_config_rows for writes: the account's names byte for byte.
-std::string own_config_rows_exact(const DbConnection& conn, const LoginState& state) {
-    const std::string provider = exact_condition(conn, "cj_name", state.provider_name);
-    if (state.is_main_account == 1) {
-        return provider;
-    }
-    return provider + " AND shopid IN (" + own_shopids_subquery_exact(conn, state) + ")";
+    return provider + " AND shopid IN (" +
+           (for_write ? own_shopids_subquery_exact(conn, state) : own_shopids_subquery(conn, state)) + ")";
 }
 
 } // namespace
 
 std::string channel_list_statement(const DbConnection& conn, const LoginState& state) {
-    return "SELECT * FROM zqv_shop_tools WHERE " + own_config_rows(conn, state);
+    return "SELECT * FROM zqv_shop_tools WHERE " + own_config_rows(conn, state, false);
 }
 
 std::string channel_delete_statement(const DbConnection& conn, const LoginState& state,
                                      const std::string& shopname, const std::string& shopid) {
     return "DELETE FROM `zqv_shop_tools` WHERE shopname = '" + db_escape(conn, shopname) +
-           "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows_exact(conn, state);
+           "' AND shopid = '" + db_escape(conn, shopid) + "' AND " + own_config_rows(conn, state, true);
 }
 
 bool config_rows_all_own(const DbConnection& conn, const LoginState& state, const std::string& shopid) {

@@ -179,18 +179,14 @@ std::optional<HuabeiSettings> load_huabei_settings(const DbConnection& conn, con
     const auto lookups = huabei_lookup_statements(conn, state, shopid);
     // The first lookup that fails ends the read: behind another session's lock the next would wait as
     // long again.
-    RecordSet huabei = db_query(conn, lookups[0]);
-    if (!huabei) {
-        return std::nullopt;
+    std::array<RecordSet, 3> found;
+    for (std::size_t i = 0; i < lookups.size(); ++i) {
+        found[i] = db_query(conn, lookups[i]);
+        if (!found[i]) {
+            return std::nullopt;
+        }
     }
-    RecordSet fee = db_query(conn, lookups[1]);
-    if (!fee) {
-        return std::nullopt;
-    }
-    RecordSet tools = db_query(conn, lookups[2]);
-    if (!tools) {
-        return std::nullopt;
-    }
+    const auto& [huabei, fee, tools] = found;
     std::string flag;
     db_read_field(huabei, "huabei", flag);
     settings.huabei_on = flag == "1";

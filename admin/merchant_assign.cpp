@@ -75,11 +75,13 @@ AssignmentWrite set_merchant_assignment(const DbConnection& conn, const std::str
     if (db_matched_rows(conn) > 0) {
         return AssignmentWrite::written;
     }
-    // Nothing matched: the user is told which of the rows is no longer as the window showed it.
+    // Nothing matched: the user is told which of the rows is no longer as the window showed it, the
+    // provider's name compared as the write compared it (a merchant gone to a provider named like it
+    // but for letter case or trailing blanks is gone, not held by another sub-account).
     if (!assigned) {
         RecordSet rs =
             db_query(conn, "SELECT shopid FROM zqv_shop_member WHERE shopid = '" + db_escape(conn, shopid) +
-                               "' AND cj_name = '" + db_escape(conn, provider_name) + "'");
+                               "' AND " + exact_condition(conn, "cj_name", provider_name));
         if (!rs) {
             return AssignmentWrite::failed;
         }

@@ -27,11 +27,11 @@ QPointer<ui::Window>& open_window() {
     return window;
 }
 
-void reload_assign_list(ui::Window& window, const DbConnection& conn,
-                        const std::optional<std::string>& fragment) {
+// Fills the list on the window's connection, opened again when the server has dropped it while the
+// window stood idle.
+void reload_assign_list(ui::Window& window, DbConnection& conn, const std::optional<std::string>& fragment) {
     window.list_clear(assign_list);
-    if (!allowed_or_told(may_change_provider_settings(login_state())) ||
-        !may_now_or_told(conn, ConsolePage::permissions)) {
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return;
     }
     std::optional<std::vector<AssignRow>> rows =
@@ -53,7 +53,7 @@ void reload_assign_list(ui::Window& window, const DbConnection& conn,
 
 // 按钮1 "搜索": the merchants whose name holds the text of 编辑框1. A character GBK cannot hold would be
 // sent as "?": refused at its box, and the list stays as it was.
-void search_assign_list(ui::Window& window, const DbConnection& conn) {
+void search_assign_list(ui::Window& window, DbConnection& conn) {
     std::string fragment;
     if (!ui::read_storable_text(window, form::MerchantAssignWindow::编辑框1, gbk("搜索框"), fragment)) {
         return;

@@ -90,11 +90,12 @@ ui::Window* create_openid_window() {
     return window;
 }
 
-// The stored OPENID of `shopid`, read on the window's connection; none (the user told once) when the
-// account may not act now or the lookup failed or was given up behind another session's lock.
-std::optional<std::string> read_current_openid(const DbConnection& conn, OpenIdColumn column,
+// The stored OPENID of `shopid`, read on the window's connection (opened again when the server has
+// dropped it while the window stood idle); none (the user told once) when the account may not act now
+// or the lookup failed or was given up behind another session's lock.
+std::optional<std::string> read_current_openid(DbConnection& conn, OpenIdColumn column,
                                                const std::string& shopid) {
-    if (!may_now_or_told(conn, ConsolePage::permissions)) {
+    if (!may_act_or_told(conn, ConsolePage::permissions)) {
         return std::nullopt;
     }
     std::optional<std::string> openid = load_openid(conn, login_state(), column, shopid);

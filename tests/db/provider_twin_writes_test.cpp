@@ -196,6 +196,15 @@ TEST_F(ProviderTwinTest, SubAccountRemovalReleasesNoMerchantOfTheTwin) {
     EXPECT_EQ(scalar(twin_merchant), "s|s");
 }
 
+// An assignment or release of the twin's merchant finds nothing, and says that the merchant is no
+// longer the account's (not that another sub-account holds it).
+TEST_F(ProviderTwinTest, AssignmentOfTheTwinsMerchantIsToldAsNotOwn) {
+    for (bool assigned : {true, false}) {
+        EXPECT_EQ(set_merchant_assignment(conn, "p", "T1", assigned, "s"), AssignmentWrite::merchant_gone)
+            << assigned;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ProviderTwinWriteTest, ::testing::ValuesIn(writes),
                          [](const ::testing::TestParamInfo<Write>& param) {
                              return std::string(param.param.name);

@@ -366,6 +366,22 @@ TEST_F(PermissionsPageTest, AssignmentWindowChecksAndWritesAtOnce) {
     EXPECT_EQ(assign->list_view_count(assign_list), 0);
 }
 
+// The server drops the assignment window's connection while the window stands idle: the list button
+// reads on it, opened again, and nothing is told.
+TEST_F(PermissionsPageTest, AssignmentListAfterTheServerDroppedTheWindowsConnection) {
+    assign_sub_user() = "li";
+    ui::Window* assign = create_merchant_assign_window();
+    ASSERT_NE(assign, nullptr);
+    assign->show();
+    // The connection opened last on this test's database: the one the window opened for itself.
+    const std::string id = query_scalar(conn, "SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE DB = "
+                                              "DATABASE() AND ID <> CONNECTION_ID()");
+    ASSERT_TRUE(db_execute(conn, "KILL " + id));
+    assign->press(form::MerchantAssignWindow::按钮2);
+    EXPECT_TRUE(messages.empty()) << messages.front().text;
+    EXPECT_EQ(assign->list_view_count(assign_list), 3);
+}
+
 TEST_F(PermissionsPageTest, ClickOnACheckBoxIsTheUsersChange) {
     assign_sub_user() = "li";
     ui::Window* assign = create_merchant_assign_window();

@@ -364,6 +364,24 @@ TEST_F(QrCodePageTest, SummaryOpenIdRetargetsTheOpenWindow) {
     EXPECT_EQ(stored("openid", "A1"), "n1");
 }
 
+// The server drops the window's connection while the window stands idle: the next opening reads the
+// stored OPENID on it, opened again, and nothing is told.
+TEST_F(QrCodePageTest, RetargetAfterTheServerDroppedTheWindowsConnection) {
+    select_shop("A1");
+    choose(1);
+    ui::Window* window = openid_window();
+    ASSERT_NE(window, nullptr);
+    // The connection opened last on this test's database: the one the window opened for itself.
+    const std::string id = scalar("SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                                  "AND ID <> CONNECTION_ID()");
+    ASSERT_TRUE(db_execute(conn, "KILL " + id));
+    messages.clear();
+    open_push_openid_binding(*main);
+    EXPECT_TRUE(messages.empty()) << messages.front().text;
+    EXPECT_EQ(openid_window(), window);
+    EXPECT_EQ(window->text(form::OpenIdWindow::编辑框1), "p1");
+}
+
 TEST_F(QrCodePageTest, SummaryOpenIdWithoutSelectionWritesNothing) {
     open_push_openid_binding(*main);
     ui::Window* window = openid_window();
